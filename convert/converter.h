@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "convert/convert_host.h"
+#include "settings/main_choices.h"
+#include "settings/preference_values.h"
+
+namespace quillmar {
+
+// The choices a conversion reads, as the main window holds them.
+struct TConvertChoices {
+  int Language = 0;     // 0 "C/C++", any other Delphi
+  int HtmlFlavour = 0;  // 0 "HTML3.2", 1 "HTML4.01", 2 "xhtml1.0", 3 "xhtml1.1"
+  bool CodeOnly = true;
+  std::filesystem::path DataFolder;  // word lists and templates
+  char DecimalSeparator = '.';       // of the user's locale, for the size text
+};
+
+// The window's current choices, with the data folder and separator given.
+TConvertChoices ConvertChoicesOf(const TMainChoices& choices, std::filesystem::path data_folder,
+                                 char decimal_separator);
+
+// Converts text in place: on return it holds the code block or the whole page.
+// Shows the start and finish texts through the host. Errors (a tab length that
+// is no number, a missing template, a template that does not fit its
+// arguments) throw std::runtime_error with the message a user should read.
+void Convert(std::string& text, const TConvertChoices& choices,
+             const TPreferenceValues& preferences, TConvertHost& host);
+
+}  // namespace quillmar

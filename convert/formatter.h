@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar {
+
+// Fills a template's %s specifiers from texts: "%" [index ":"] ["-"] [width]
+// ["." precision] "s", and "%%" for a percent sign. A specifier without an
+// index takes the argument after the one the previous specifier used. The
+// arguments are put in as they stand and never scanned again. A missing
+// argument or a specifier of another kind throws std::runtime_error.
+std::string Format(std::string_view pattern, const std::vector<std::string>& arguments);
+
+}  // namespace quillmar

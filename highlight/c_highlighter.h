@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "highlight/highlight_context.h"
+
+namespace quillmar {
+
+// The markup a C/C++ conversion writes, for one HTML flavour. Written exactly
+// as it stands, never escaped; any text may be empty.
+struct TCCodeStyle {
+  std::string CodeStart;     // before the code, followed by CR LF
+  std::string CodeEnd;       // after the code and one more CR LF, followed by CR LF
+  std::string KeywordStart;  // around each keyword
+  std::string KeywordEnd;
+  std::string CommentStart;  // around each comment, its opening and closing characters included
+  std::string CommentEnd;
+  std::int32_t TabLength = 0;  // spaces for a tab outside strings and comments
+};
+
+// The source as one HTML code block, with keywords (from keyword.txt in the
+// data folder) and comments marked up. When keyword.txt is missing, shows
+// "Can't load keyword.txt!!" and returns the empty text. A keyword file that
+// cannot be read throws. The text ends at its first NUL, if it holds one.
+std::string ConvertCCode(std::string source, const TCCodeStyle& style,
+                         const THighlightContext& context);
+
+}  // namespace quillmar

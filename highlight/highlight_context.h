@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace quillmar {
+
+// What a highlighter needs from its caller: where the word lists are, and how
+// to show a message such as "Can't load keyword.txt!!". The call returns when
+// the user has seen the message.
+struct THighlightContext {
+  std::filesystem::path DataFolder;
+  std::function<void(const std::string& message)> ShowMessage;
+};
+
+// The folder of the running executable, from /proc/self/exe.
+std::filesystem::path ExecutableFolder();
+
+// data/ beside the running executable.
+std::filesystem::path DefaultDataFolder();
+
+}  // namespace quillmar

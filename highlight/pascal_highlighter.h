@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "highlight/highlight_context.h"
+
+namespace quillmar {
+
+// The markup a Delphi conversion writes, for one HTML flavour. Written exactly
+// as it stands, never escaped; any text may be empty.
+struct TPascalCodeStyle {
+  std::string CodeStart;  // before the code, followed by CR LF
+  std::string CodeEnd;    // after the code, followed by CR LF
+  std::string ReservedWordsStart;
+  std::string ReservedWordsEnd;
+  std::string DirectivesStart;  // around a directive that counts in its statement
+  std::string DirectivesEnd;
+  std::string CommentsStart;  // around each comment, its delimiters included
+  std::string CommentsEnd;
+  std::int32_t TabLength = 0;  // spaces for a tab outside strings and comments
+};
+
+// Whether a directive (lower-cased) counts as one in a statement whose first
+// word, as written in the source, is leading_word. Some directives, such as
+// read and write, count only in a property declaration.
+bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_word);
+
+// The source as one HTML code block, with reserved words, directives (from
+// reserved_words.txt and directives.txt in the data folder) and comments
+// marked up. When a list file is missing, shows "Can't load <file>!!" and
+// returns the empty text. A list file that cannot be read throws. The text ends
+// at its first NUL, if it holds one.
+std::string ConvertPascalCode(std::string source, const TPascalCodeStyle& style,
+                              const THighlightContext& context);
+
+}  // namespace quillmar

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar {
+
+// The whole file as bytes, with no conversion of any kind. Throws
+// std::runtime_error naming the file when it cannot be opened or read.
+std::string ReadTextFile(const std::filesystem::path& path);
+
+// The text up to its first NUL byte.
+std::string_view CutAtNul(std::string_view text);
+
+// The lines of a text, cut at CR LF, at a lone CR or at a lone LF, up to the
+// first NUL. A line break at the very end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// The same lines, each followed by CR LF, the last one included: what a text
+// becomes when it is loaded as lines and taken back as one text.
+std::string LinesText(std::string_view text);
+
+// A data file (word list, template) read as lines.
+std::vector<std::string> ReadDataFileLines(const std::filesystem::path& path);
+
+// Writes bytes to a temporary file in the target's folder and renames it over
+// the target, so a failure never leaves a half-written file and the old file
+// stays as it was. An existing target keeps its permission bits. Throws
+// std::runtime_error naming the target when anything fails.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace quillmar

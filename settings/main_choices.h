@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+// A group of choices of which at most one is chosen, as the main window shows
+// it. The index is -1 for no choice. Setting it from code clamps it (below -1
+// gives -1, at or past the count gives the last choice), and a change to a real
+// choice runs OnClick, as a click on that choice would.
+class TRadioChoice {
+ public:
+  TRadioChoice(std::vector<std::string> items, int index, bool enabled = true);
+
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int index);
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const std::vector<std::string>& Items() const { return FItems; }
+
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool enabled);
+
+  std::function<void()> OnClick;   // the group's click handler
+  std::function<void()> OnChange;  // any change of index or availability, for a view
+
+ private:
+  std::vector<std::string> FItems;
+  int FItemIndex;
+  bool FEnabled;
+};
+
+// The five choices of the main window, and the availability of the output
+// choice and of the "&OK" button that the input choice decides.
+class TMainChoices {
+ public:
+  TMainChoices();  // the designed state of a new window
+  TMainChoices(const TMainChoices&) = delete;
+  TMainChoices& operator=(const TMainChoices&) = delete;
+
+  TRadioChoice Input{{"Clipboard", "D&&D"}, 0};
+  TRadioChoice Output{{"Clipboard", "File"}, 0, false};
+  TRadioChoice Html{{"HTML3.2", "HTML4.01", "xhtml1.0", "xhtml1.1"}, 0};
+  TRadioChoice Language{{"C/C++", "Delphi"}, 0};
+
+  bool CodeOnly() const { return FCodeOnly; }
+  void SetCodeOnly(bool ticked);
+  bool ExecEnabled() const { return FExecEnabled; }
+  void SetExecEnabled(bool enabled);
+
+  // The input group's click handler: "Clipboard" greys the output choice, sets
+  // it to "Clipboard" and makes the button available; "D&&D" does the reverse.
+  void InputRadioGroupClick();
+
+  std::function<void()> OnChange;  // any change at all, for a view
+
+ private:
+  void Changed();
+
+  bool FCodeOnly = true;
+  bool FExecEnabled = true;
+};
+
+}  // namespace quillmar

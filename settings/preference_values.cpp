@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "settings/preference_values.h"
+
+#include <optional>
+
+namespace quillmar {
+
+namespace {
+
+constexpr std::size_t Index(TPreference value) { return static_cast<std::size_t>(value); }
+
+using K = TPreferenceKind;
+using P = TPreference;
+
+constexpr std::array<TPreferenceInfo, kPreferenceCount> kTable{{
+    {P::CCodeColor, "CCodeColor", K::Colour},
+    {P::CCodeBGColor, "CCodeBGColor", K::Colour},
+    {P::KeywordColor, "KeywordColor", K::Colour},
+    {P::KeywordItalic, "KeywordItalic", K::Flag},
+    {P::KeywordBold, "KeywordBold", K::Flag},
+    {P::CommentColor, "CommentColor", K::Colour},
+    {P::CommentItalic, "CommentItalic", K::Flag},
+    {P::CommentBold, "CommentBold", K::Flag},
+    {P::DelphiCodeColor, "DelphiCodeColor", K::Colour},
+    {P::DelphiCodeBGColor, "DelphiCodeBGColor", K::Colour},
+    {P::ReservedWordsColor, "ReservedWordsColor", K::Colour},
+    {P::ReservedWordsItalic, "ReservedWordsItalic", K::Flag},
+    {P::ReservedWordsBold, "ReservedWordsBold", K::Flag},
+    {P::DirectivesColor, "DirectivesColor", K::Colour},
+    {P::DirectivesItalic, "DirectivesItalic", K::Flag},
+    {P::DirectivesBold, "DirectivesBold", K::Flag},
+    {P::CommentsColor, "CommentsColor", K::Colour},
+    {P::CommentsItalic, "CommentsItalic", K::Flag},
+    {P::CommentsBold, "CommentsBold", K::Flag},
+    {P::TabLength, "TabLength", K::Text},
+}};
+
+// What an empty colour box reads as: a fixed text, or what another colour reads.
+struct TFallback {
+  P Value;
+  std::string_view Text;          // when not empty
+  std::optional<P> ColourOf = {};  // otherwise
+};
+
+constexpr std::array<TFallback, 9> kFallbacks{{
+    {P::CCodeColor, "#000000"},
+    {P::CCodeBGColor, "#FFFFFF"},
+    {P::KeywordColor, "", P::CCodeColor},
+    {P::CommentColor, "", P::CCodeColor},
+    {P::DelphiCodeColor, "#000000"},
+    {P::DelphiCodeBGColor, "#FFFFFF"},
+    {P::ReservedWordsColor, "", P::DelphiCodeColor},
+    {P::DirectivesColor, "", P::DelphiCodeColor},
+    {P::CommentsColor, "", P::DelphiCodeColor},
+}};
+
+}  // namespace
+
+const std::array<TPreferenceInfo, kPreferenceCount>& PreferenceTable() { return kTable; }
+
+TPreferenceValues::TPreferenceValues() {
+  SetCCodeColor("#000000");
+  SetCCodeBGColor("#ffffff");
+  SetKeywordBold(true);
+  SetCommentColor("#000077");
+  SetDelphiCodeColor("#000000");
+  SetDelphiCodeBGColor("#ffffff");
+  SetReservedWordsBold(true);
+  SetDirectivesBold(true);
+  SetCommentsColor("#000077");
+  SetTabLength("4");
+}
+
+const std::string& TPreferenceValues::BoxText(TPreference value) const {
+  return FTexts[Index(value)];
+}
+
+void TPreferenceValues::SetBoxText(TPreference value, std::string text) {
+  FTexts[Index(value)] = std::move(text);
+}
+
+bool TPreferenceValues::Flag(TPreference value) const { return FFlags[Index(value)]; }
+
+void TPreferenceValues::SetFlag(TPreference value, bool ticked) { FFlags[Index(value)] = ticked; }
+
+std::string TPreferenceValues::Read(TPreference value) const {
+  const std::string& text = BoxText(value);
+  if (!text.empty()) return text;
+  for (const auto& fallback : kFallbacks) {
+    if (fallback.Value != value) continue;
+    if (fallback.ColourOf) return Read(*fallback.ColourOf);
+    return std::string(fallback.Text);
+  }
+  return text;  // the tab length has no fallback
+}
+
+}  // namespace quillmar
