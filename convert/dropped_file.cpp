@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#include "convert/dropped_file.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "highlight/text_file.h"
+
+namespace quillmar {
+
+std::string LoadSourceFile(const std::filesystem::path& path) {
+  return LinesText(ReadTextFile(path));
+}
+
+std::filesystem::path HtmlPathBeside(const std::filesystem::path& source) {
+  std::string name = source.filename().string();
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return source.parent_path() / (name + ".html");
+}
+
+void SaveBeside(const std::filesystem::path& source, std::string_view result) {
+  const std::filesystem::path target = HtmlPathBeside(source);
+  std::error_code error;
+  // Writing over the source would replace it with its own converted form.
+  if (target == source || std::filesystem::equivalent(target, source, error))
+    throw std::runtime_error("\"" + source.string() +
+                             "\" already has the extension .html; it is not overwritten with "
+                             "its converted form.");
+  WriteFileAtomically(target, LinesText(result));
+}
+
+}  // namespace quillmar

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+// A source file as a conversion takes it: its lines up to the first NUL, each
+// followed by CR LF. Throws when the file cannot be read.
+std::string LoadSourceFile(const std::filesystem::path& path);
+
+// Where a converted file goes: beside it, with the extension (from the last
+// "." of the file name on) replaced by ".html", or ".html" added.
+std::filesystem::path HtmlPathBeside(const std::filesystem::path& source);
+
+// Writes a conversion's result beside its source, as lines each followed by
+// CR LF, through a temporary file renamed over the target. Refuses, with an
+// error and without writing, when the target would be the source itself.
+void SaveBeside(const std::filesystem::path& source, std::string_view result);
+
+}  // namespace quillmar
