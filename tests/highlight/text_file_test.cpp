@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "highlight/text_file.h"
+#include "test_data_folder.h"
+
+namespace quillmar {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(TextFile, SplitsAtEveryKindOfLineBreak) {
+  struct {
+    std::string_view text;
+    Lines lines;
+    std::string_view joined;
+  } cases[] = {
+      {"", {}, ""},
+      {"a", {"a"}, "a\r\n"},
+      {"a\r\nb\r\n", {"a", "b"}, "a\r\nb\r\n"},
+      {"a\nb\rc", {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
+      {"a\n\rb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},  // LF CR is two line ends
+      {"\r\n", {""}, "\r\n"},
+      {"\n\n", {"", ""}, "\r\n\r\n"},
+      {" x \t", {" x \t"}, " x \t\r\n"},  // nothing is trimmed
+      {std::string_view("a\nb\0c\nd", 7), {"a", "b"}, "a\r\nb\r\n"},  // stops at NUL
+      {"\xEF\xBB\xBFint", {"\xEF\xBB\xBFint"}, "\xEF\xBB\xBFint\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitLines(c.text), c.lines) << testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(LinesText(c.text), c.joined) << testing::PrintToString(std::string(c.text));
+  }
+}
+
+TEST(TextFile, ReadsFilesAsBytesAndNamesAMissingOne) {
+  test::TTempFolder folder;
+  folder.Write("bytes", std::string("a\0\xff\r\n", 5));
+  EXPECT_EQ(ReadTextFile(folder.Path() / "bytes"), std::string("a\0\xff\r\n", 5));
+  EXPECT_EQ(ReadDataFileLines(folder.Path() / "bytes"), Lines{"a"});
+
+  try {
+    ReadTextFile(folder.Path() / "missing.txt");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos) << error.what();
+  }
+  EXPECT_THROW(ReadTextFile(folder.Path()), std::runtime_error);  // a folder is no file
+}
+
+TEST(TextFile, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile) {
+  test::TTempFolder folder;
+  const auto target = folder.Path() / "out.html";
+  WriteFileAtomically(target, "first");
+  std::filesystem::permissions(target, std::filesystem::perms(0640));
+  WriteFileAtomically(target, "second");
+  EXPECT_EQ(ReadTextFile(target), "second");
+  EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(TextFile, FailedAtomicWriteNamesTheTargetAndKeepsTheOldFile) {
+  test::TTempFolder folder;
+  const auto target = folder.Path() / "dir";
+  std::filesystem::create_directory(target);  // rename cannot replace a folder by a file
+  try {
+    WriteFileAtomically(target, "text");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find(target.string()), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(target));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+  EXPECT_THROW(WriteFileAtomically(folder.Path() / "no" / "such" / "folder.txt", "x"),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace quillmar
