@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Straightforward character-by-character highlighters, written to read like
+// the rules they follow and nothing else. The real ones skip whole runs of
+// bytes at a time; tests and fuzzers compare the two on arbitrary input.
+
+#include <algorithm>
+#include <string>
+
+#include "highlight/c_highlighter.h"
+#include "highlight/char_class.h"
+#include "highlight/pascal_highlighter.h"
+#include "highlight/string_reader.h"
+#include "highlight/string_writer.h"
+#include "highlight/word_list.h"
+
+namespace quillmar::test {
+
+inline std::string TabText(int length) { return std::string(std::max(length, 0), ' '); }
+
+inline std::string ReferenceCCode(const std::string& source, const TCCodeStyle& style,
+                                  const TWordList& keywords) {
+  TStringReader r(source);
+  TStringWriter w(2 * static_cast<std::int64_t>(source.size()));
+  const std::string tab = TabText(style.TabLength);
+  auto word_step = [&](std::string_view word) {
+    if (word.empty()) return;
+    if (keywords.Contains(LowerAscii(word))) {
+      w.Write(style.KeywordStart);
+      w.Write(word);
+      w.Write(style.KeywordEnd);
+    } else {
+      w.Write(word);
+    }
+  };
+  w.WriteLine(style.CodeStart);
+  std::int64_t start = r.Position;
+  while (!r.EndOfText()) {
+    char ch = r.NextChar();
+    if (IsIdentifierChar(ch)) continue;
+    word_step(r.Extract(start, r.Position - start - 1));
+    if (ch == '\t') {
+      w.Write(tab);
+    } else if (ch == '"') {
+      WriteEscaped(w, ch);
+      if (!(r.Position >= 2 && r.Text[r.Position - 2] == '\'')) {
+        while (r.PeekChar() != '"' && !r.EndOfText()) {
+          char c = r.NextChar();
+          WriteEscaped(w, c);
+          if (c == '\\' && !r.EndOfText()) WriteEscaped(w, r.NextChar());
+        }
+        if (!r.EndOfText()) WriteEscaped(w, r.NextChar());
+      }
+    } else if (ch == '/' && r.PeekChar() == '*') {
+      w.Write(style.CommentStart);
+      w.Write("/*");
+      r.NextChar();
+      char c;
+      do {
+        if (r.EndOfText()) break;
+        c = r.NextChar();
+        WriteEscaped(w, c);
+      } while (!(c == '*' && r.PeekChar() == '/'));
+      if (!r.EndOfText()) w.WriteChar(r.NextChar());
+      w.Write(style.CommentEnd);
+    } else if (ch == '/' && r.PeekChar() == '/') {
+      w.Write(style.CommentStart);
+      w.Write("//");
+      r.NextChar();
+      while (r.PeekChar() != '\n' && r.PeekChar() != '\r' && !r.EndOfText())
+        WriteEscaped(w, r.NextChar());
+      w.Write(style.CommentEnd);
+    } else if (ch == '/') {
+      w.WriteChar(ch);
+    } else {
+      WriteEscaped(w, ch);
+    }
+    start = r.Position;
+  }
+  word_step(r.Extract(start, r.Position - start));
+  w.WriteLine("");
+  w.WriteLine(style.CodeEnd);
+  return w.GetText();
+}
+
+inline std::string ReferencePascalCode(const std::string& source, const TPascalCodeStyle& style,
+                                       const TWordList& reserved, const TWordList& directives) {
+  TStringReader r(source);
+  TStringWriter w(2 * static_cast<std::int64_t>(source.size()));
+  const std::string tab = TabText(style.TabLength);
+  std::string leading;
+  auto word_step = [&](std::string_view word) {
+    if (word.empty()) return;
+    if (leading.empty()) leading = word;
+    std::string lower = LowerAscii(word);
+    if (reserved.Contains(lower)) {
+      w.Write(style.ReservedWordsStart);
+      w.Write(word);
+      w.Write(style.ReservedWordsEnd);
+    } else if (directives.Contains(lower) && IsDirectiveInContext(lower, leading)) {
+      w.Write(style.DirectivesStart);
+      w.Write(word);
+      w.Write(style.DirectivesEnd);
+    } else {
+      w.Write(word);
+    }
+  };
+  auto copy_until = [&](char closing) {
+    while (r.PeekChar() != closing && !r.EndOfText()) WriteEscaped(w, r.NextChar());
+    if (!r.EndOfText()) w.WriteChar(r.NextChar());
+  };
+  w.WriteLine(style.CodeStart);
+  std::int64_t start = r.Position;
+  while (!r.EndOfText()) {
+    char ch = r.NextChar();
+    if (IsIdentifierChar(ch)) continue;
+    word_step(r.Extract(start, r.Position - start - 1));
+    if (ch == '\t') {
+      w.Write(tab);
+    } else if (ch == '\'') {
+      w.WriteChar(ch);
+      copy_until('\'');
+    } else if (ch == '(' && r.PeekChar() == '*') {
+      w.Write(style.CommentsStart);
+      w.WriteChar('(');
+      w.WriteChar(r.NextChar());
+      char c;
+      do {
+        if (r.EndOfText()) break;
+        c = r.NextChar();
+        WriteEscaped(w, c);
+      } while (!(c == '*' && r.PeekChar() == ')'));
+      if (!r.EndOfText()) w.WriteChar(r.NextChar());
+      w.Write(style.CommentsEnd);
+    } else if (ch == '/' && r.PeekChar() == '/') {
+      w.Write(style.CommentsStart);
+      w.WriteChar('/');
+      w.WriteChar(r.NextChar());
+      while (r.PeekChar() != '\n' && r.PeekChar() != '\r' && !r.EndOfText())
+        WriteEscaped(w, r.NextChar());
+      w.Write(style.CommentsEnd);
+    } else if (ch == ';') {
+      leading.clear();
+      w.WriteChar(ch);
+    } else if (ch == '{') {
+      w.Write(style.CommentsStart);
+      w.WriteChar(ch);
+      copy_until('}');
+      w.Write(style.CommentsEnd);
+    } else {
+      WriteEscaped(w, ch);
+    }
+    start = r.Position;
+  }
+  word_step(r.Extract(start, r.Position - start));
+  w.WriteLine(style.CodeEnd);
+  return w.GetText();
+}
+
+}  // namespace quillmar::test
