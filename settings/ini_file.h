@@ -7,11 +7,26 @@
 
 namespace quillmar {
 
-// An INI file: sections of key=value lines. Reads never fail: a missing file,
-// section or key gives the default. Each write rewrites the whole file through
-// a temporary file renamed over it, keeping every other section, key and
-// comment in its place; a file that cannot be written throws
-// std::runtime_error naming it.
+// An INI file: sections of key=value lines. Reads never fail: a missing or
+// unreadable file, section or key gives the default. Each write rewrites the
+// whole file through a temporary file renamed over it, keeping every other
+// section, key and comment in its place; a file that cannot be written throws
+// std::runtime_error naming it, and so does a file that exists but cannot be
+// read, which is left as it is rather than replaced.
+//
+// The format:
+// - Lines end in CR LF, LF or CR; a written file has CR LF after every line.
+// - "[name]" starts a section; a line whose first non-blank character is ";"
+//   or "#" is a comment. Comments, blank lines and lines of no known form are
+//   kept as they stand. Nothing after a value counts as a comment.
+// - Section names and keys match without regard to ASCII case. Only the first
+//   section of a name and the first key of a name within it count.
+// - Blanks (spaces, tabs) around section names, keys and values are ignored.
+//   A value that begins and ends with '"' loses that one pair of quotes, and a
+//   written value that has a blank at either end, or such quotes, is quoted,
+//   so every value reads back exactly as written.
+// - A changed key keeps its line and the text up to its value; a new key goes
+//   after the last key of its section, a new section at the end of the file.
 class TIniFile {
  public:
   explicit TIniFile(std::filesystem::path path);  // does not touch the file
@@ -28,6 +43,9 @@ class TIniFile {
   // An integer, non-zero for true.
   bool ReadBool(std::string_view section, std::string_view key, bool default_value) const;
 
+  // A value holding a line break cannot be stored and throws
+  // std::runtime_error, leaving the file as it was. A section or key that
+  // would not read back as itself throws std::invalid_argument.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
   void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" or "0"

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "settings/main_choices.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quillmar {
+
+TRadioChoice::TRadioChoice(std::vector<std::string> items, int index, bool enabled)
+    : FItems(std::move(items)), FItemIndex(index), FEnabled(enabled) {}
+
+void TRadioChoice::SetItemIndex(int index) {
+  // With no items there is nothing to choose, so every index means none.
+  index = std::clamp(index, -1, Count() - 1);
+  if (index == FItemIndex)
+    return;
+  FItemIndex = index;
+  if (OnChange)
+    OnChange();
+  if (index != -1 && OnClick)
+    OnClick();
+}
+
+void TRadioChoice::SetEnabled(bool enabled) {
+  if (enabled == FEnabled)
+    return;
+  FEnabled = enabled;
+  if (OnChange)
+    OnChange();
+}
+
+TMainChoices::TMainChoices() {
+  Input.OnClick = [this] { InputRadioGroupClick(); };
+  for (TRadioChoice* group : {&Input, &Output, &Html, &Language})
+    group->OnChange = [this] { Changed(); };
+}
+
+void TMainChoices::SetCodeOnly(bool ticked) {
+  if (ticked == FCodeOnly)
+    return;
+  FCodeOnly = ticked;
+  Changed();
+}
+
+void TMainChoices::SetExecEnabled(bool enabled) {
+  if (enabled == FExecEnabled)
+    return;
+  FExecEnabled = enabled;
+  Changed();
+}
+
+void TMainChoices::InputRadioGroupClick() {
+  if (Input.ItemIndex() == 0) {
+    Output.SetEnabled(false);
+    Output.SetItemIndex(0);
+    SetExecEnabled(true);
+  } else {
+    Output.SetEnabled(true);
+    SetExecEnabled(false);
+  }
+}
+
+void TMainChoices::Changed() {
+  if (OnChange)
+    OnChange();
+}
+
+}  // namespace quillmar

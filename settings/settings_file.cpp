@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "settings/settings_file.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+namespace {
+
+constexpr std::string_view kMain = "Main";
+constexpr std::string_view kPreference = "Preference";
+
+struct TChoiceKey {
+  std::string_view Key;
+  TRadioChoice TMainChoices::*Group;
+};
+
+constexpr std::array<TChoiceKey, 4> kChoiceKeys{{
+    {"Input", &TMainChoices::Input},
+    {"Output", &TMainChoices::Output},
+    {"HTML", &TMainChoices::Html},
+    {"Language", &TMainChoices::Language},
+}};
+
+constexpr std::string_view kCodeOnly = "CodeOnly";
+
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) {
+  std::string name = executable.filename().string();
+  for (char& c : name)
+    c = AsciiLower(c);
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos)
+    name.erase(dot);
+  return executable.parent_path() / (name + ".ini");
+}
+
+void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues& preferences) {
+  // Each value is set before the next key is read: setting Input can make
+  // Output available, and a loaded code colour is the default of the
+  // category colours that follow it.
+  for (const TChoiceKey& entry : kChoiceKeys) {
+    TRadioChoice& group = choices.*entry.Group;
+    group.SetItemIndex(ini.ReadInteger(kMain, entry.Key, group.ItemIndex()));
+  }
+  choices.SetCodeOnly(ini.ReadBool(kMain, kCodeOnly, choices.CodeOnly()));
+
+  for (const TPreferenceInfo& info : PreferenceTable()) {
+    if (info.Kind == TPreferenceKind::Flag)
+      preferences.SetFlag(info.Value,
+                          ini.ReadBool(kPreference, info.Name, preferences.Flag(info.Value)));
+    else
+      preferences.SetBoxText(info.Value,
+                             ini.ReadString(kPreference, info.Name, preferences.Read(info.Value)));
+  }
+}
+
+void SaveSettings(TIniFile& ini, const TMainChoices& choices,
+                  const TPreferenceValues& preferences) {
+  for (const TChoiceKey& entry : kChoiceKeys)
+    ini.WriteInteger(kMain, entry.Key, (choices.*entry.Group).ItemIndex());
+  ini.WriteBool(kMain, kCodeOnly, choices.CodeOnly());
+
+  // Colours go out as they read, fallback applied, so no colour is ever
+  // stored empty; the tab length reads as its box's text exactly.
+  for (const TPreferenceInfo& info : PreferenceTable()) {
+    if (info.Kind == TPreferenceKind::Flag)
+      ini.WriteBool(kPreference, info.Name, preferences.Flag(info.Value));
+    else
+      ini.WriteString(kPreference, info.Name, preferences.Read(info.Value));
+  }
+}
+
+}  // namespace quillmar
