@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: MIT
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "temp_folder.h"
+
+namespace quillmar {
+namespace {
+
+using testing::TTempFolder;
+using P = TPreference;
+
+TEST(SettingsFilePath, LowerCasesTheFileNameAndReplacesItsExtension) {
+  struct {
+    const char* Executable;
+    const char* Expected;
+  } cases[] = {
+      {"/opt/Tools/Viewer.EXE", "/opt/Tools/viewer.ini"},
+      {"/usr/bin/quillmar", "/usr/bin/quillmar.ini"},
+      {"/opt/My.Tools/Quillmar", "/opt/My.Tools/quillmar.ini"},
+      {"/opt/x/a.b.c", "/opt/x/a.b.ini"},
+      {"Quillmar", "quillmar.ini"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SettingsFilePath(c.Executable), std::filesystem::path(c.Expected)) << c.Executable;
+}
+
+// A main window's state: the choices and the preference values of a new
+// window, then whatever loading the settings makes of them.
+struct TWindow {
+  TMainChoices Choices;
+  TPreferenceValues Preferences;
+
+  void Load(const TIniFile& ini) { LoadSettings(ini, Choices, Preferences); }
+  void Save(TIniFile& ini) const { SaveSettings(ini, Choices, Preferences); }
+};
+
+bool HasLine(const std::string& file, const std::string& line) {
+  return ("\r\n" + file).find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+TEST(Settings, FirstStartWithoutAFileWritesAllKeys) {
+  TTempFolder folder;
+  TIniFile ini(folder / "quillmar.ini");
+  TWindow window;
+  window.Load(ini);
+
+  EXPECT_EQ(window.Choices.Input.ItemIndex(), 0);
+  EXPECT_FALSE(window.Choices.Output.Enabled());
+  EXPECT_TRUE(window.Choices.ExecEnabled());
+  // The empty category colours are filled in with their fallbacks.
+  for (P value : {P::KeywordColor, P::ReservedWordsColor, P::DirectivesColor})
+    EXPECT_EQ(window.Preferences.BoxText(value), "#000000");
+  EXPECT_EQ(window.Preferences.BoxText(P::CommentColor), "#000077");
+  EXPECT_FALSE(std::filesystem::exists(folder / "quillmar.ini"));
+
+  window.Save(ini);
+  EXPECT_EQ(folder.Read("quillmar.ini"),
+            "[Main]\r\n"
+            "Input=0\r\n"
+            "Output=0\r\n"
+            "HTML=0\r\n"
+            "Language=0\r\n"
+            "CodeOnly=1\r\n"
+            "\r\n"
+            "[Preference]\r\n"
+            "CCodeColor=#000000\r\n"
+            "CCodeBGColor=#ffffff\r\n"
+            "KeywordColor=#000000\r\n"
+            "KeywordItalic=0\r\n"
+            "KeywordBold=1\r\n"
+            "CommentColor=#000077\r\n"
+            "CommentItalic=0\r\n"
+            "CommentBold=0\r\n"
+            "DelphiCodeColor=#000000\r\n"
+            "DelphiCodeBGColor=#ffffff\r\n"
+            "ReservedWordsColor=#000000\r\n"
+            "ReservedWordsItalic=0\r\n"
+            "ReservedWordsBold=1\r\n"
+            "DirectivesColor=#000000\r\n"
+            "DirectivesItalic=0\r\n"
+            "DirectivesBold=1\r\n"
+            "CommentsColor=#000077\r\n"
+            "CommentsItalic=0\r\n"
+            "CommentsBold=0\r\n"
+            "TabLength=4\r\n");
+}
+
+TEST(Settings, MissingCategoryColoursTakeTheCodeColourJustLoaded) {
+  struct {
+    const char* Line;
+    const char* Keyword;
+    const char* Comment;
+    const char* ReservedWords;
+    const char* Comments;
+  } cases[] = {
+      {"CCodeColor=#123456", "#123456", "#000077", "#000000", "#000077"},
+      {"DelphiCodeColor=#abcdef", "#000000", "#000077", "#abcdef", "#000077"},
+  };
+  for (const auto& c : cases) {
+    TTempFolder folder;
+    folder.Write("quillmar.ini", std::string("[Preference]\n") + c.Line + "\n");
+    TIniFile ini(folder / "quillmar.ini");
+    TWindow window;
+    window.Load(ini);
+    EXPECT_EQ(window.Preferences.BoxText(P::KeywordColor), c.Keyword) << c.Line;
+    EXPECT_EQ(window.Preferences.BoxText(P::CommentColor), c.Comment) << c.Line;
+    EXPECT_EQ(window.Preferences.BoxText(P::ReservedWordsColor), c.ReservedWords) << c.Line;
+    EXPECT_EQ(window.Preferences.BoxText(P::DirectivesColor), c.ReservedWords) << c.Line;
+    EXPECT_EQ(window.Preferences.BoxText(P::CommentsColor), c.Comments) << c.Line;
+
+    window.Save(ini);
+    EXPECT_TRUE(HasLine(folder.Read("quillmar.ini"), std::string("KeywordColor=") + c.Keyword));
+  }
+}
+
+TEST(Settings, PresentEmptyValuesStayEmptyUntilSaved) {
+  TTempFolder folder;
+  folder.Write("quillmar.ini",
+               "[Preference]\nCCodeColor=#123456\nKeywordColor=\nCCodeBGColor=\nTabLength=\n");
+  TIniFile ini(folder / "quillmar.ini");
+  TWindow window;
+  window.Load(ini);
+  EXPECT_EQ(window.Preferences.BoxText(P::KeywordColor), "");
+  EXPECT_EQ(window.Preferences.KeywordColor(), "#123456");
+  EXPECT_EQ(window.Preferences.BoxText(P::CCodeBGColor), "");
+  EXPECT_EQ(window.Preferences.TabLength(), "");
+
+  // An empty colour goes out as its fallback, an empty tab length as it is.
+  window.Save(ini);
+  std::string file = folder.Read("quillmar.ini");
+  EXPECT_TRUE(HasLine(file, "KeywordColor=#123456"));
+  EXPECT_TRUE(HasLine(file, "CCodeBGColor=#FFFFFF"));
+  EXPECT_TRUE(HasLine(file, "TabLength="));
+}
+
+TEST(Settings, MainChoicesLoadAndSaveBack) {
+  struct TCase {
+    const char* Main;
+    int Input, Output, Html, Language;
+    bool CodeOnly, OutputEnabled, ExecEnabled;
+    const char* Saved;
+  } cases[] = {
+      {"HTML=7", 0, 0, 3, 0, true, false, true, "HTML=3"},
+      {"HTML=-5", 0, 0, -1, 0, true, false, true, "HTML=-1"},
+      {"HTML=2", 0, 0, 2, 0, true, false, true, "HTML=2"},
+      {"Language=0x1", 0, 0, 0, 1, true, false, true, "Language=1"},
+      {"CodeOnly=yes", 0, 0, 0, 0, true, false, true, "CodeOnly=1"},
+      {"CodeOnly=2", 0, 0, 0, 0, true, false, true, "CodeOnly=1"},
+      {"CodeOnly=0", 0, 0, 0, 0, false, false, true, "CodeOnly=0"},
+      {"Input=1", 1, 0, 0, 0, true, true, false, "Input=1"},
+      {"Input=1\nOutput=1", 1, 1, 0, 0, true, true, false, "Output=1"},
+      // No click ran: the output is set on a group that stays greyed.
+      {"Output=1", 0, 1, 0, 0, true, false, true, "Output=1"},
+      {"Input=nonsense\nOutput=", 0, 0, 0, 0, true, false, true, "Input=0"},
+  };
+  for (const TCase& c : cases) {
+    TTempFolder folder;
+    folder.Write("quillmar.ini", std::string("[Main]\n") + c.Main + "\n");
+    TIniFile ini(folder / "quillmar.ini");
+    TWindow window;
+    window.Load(ini);
+    const TMainChoices& m = window.Choices;
+    EXPECT_EQ(m.Input.ItemIndex(), c.Input) << c.Main;
+    EXPECT_EQ(m.Output.ItemIndex(), c.Output) << c.Main;
+    EXPECT_EQ(m.Html.ItemIndex(), c.Html) << c.Main;
+    EXPECT_EQ(m.Language.ItemIndex(), c.Language) << c.Main;
+    EXPECT_EQ(m.CodeOnly(), c.CodeOnly) << c.Main;
+    EXPECT_EQ(m.Output.Enabled(), c.OutputEnabled) << c.Main;
+    EXPECT_EQ(m.ExecEnabled(), c.ExecEnabled) << c.Main;
+
+    window.Save(ini);
+    EXPECT_TRUE(HasLine(folder.Read("quillmar.ini"), c.Saved)) << c.Main;
+  }
+}
+
+TEST(Settings, DefaultsAreTheCurrentState) {
+  TTempFolder folder;
+  folder.Write("quillmar.ini", "[Main]\nCodeOnly=yes\n[Preference]\nKeywordBold=maybe\n");
+  TIniFile ini(folder / "quillmar.ini");
+  TWindow window;
+  window.Choices.SetCodeOnly(false);
+  window.Choices.Html.SetItemIndex(2);
+  window.Preferences.SetKeywordBold(false);
+  window.Preferences.SetCommentColor("#abcdef");
+  window.Load(ini);
+  EXPECT_FALSE(window.Choices.CodeOnly());
+  EXPECT_EQ(window.Choices.Html.ItemIndex(), 2);
+  EXPECT_FALSE(window.Preferences.KeywordBold());
+  EXPECT_EQ(window.Preferences.BoxText(P::CommentColor), "#abcdef");
+}
+
+TEST(Settings, SaveKeepsCommentsAndUnknownEntries) {
+  TTempFolder folder;
+  folder.Write("quillmar.ini",
+               "; written by hand\n"
+               "[Main]\n"
+               "Input=1\n"
+               "WindowLeft=20\n"
+               "\n"
+               "[Plugins]\n"
+               "Spell=on\n");
+  TIniFile ini(folder / "quillmar.ini");
+  TWindow window;
+  window.Load(ini);
+  window.Choices.Language.SetItemIndex(1);
+  window.Save(ini);
+
+  std::string file = folder.Read("quillmar.ini");
+  EXPECT_EQ(file.substr(0, file.find("\r\n[Preference]")),
+            "; written by hand\r\n"
+            "[Main]\r\n"
+            "Input=1\r\n"
+            "WindowLeft=20\r\n"
+            "Output=0\r\n"
+            "HTML=0\r\n"
+            "Language=1\r\n"
+            "CodeOnly=1\r\n"
+            "\r\n"
+            "[Plugins]\r\n"
+            "Spell=on\r\n");
+  EXPECT_TRUE(HasLine(file, "TabLength=4"));
+  EXPECT_EQ(file.find('\n'), file.find("\r\n") + 1);
+  for (std::size_t at = file.find('\n'); at != std::string::npos; at = file.find('\n', at + 1))
+    EXPECT_EQ(file[at - 1], '\r') << "at " << at;
+}
+
+TEST(Settings, ReadOnlyFolderGivesAnErrorNamingTheFileAndKeepsTheOldOne) {
+  TTempFolder folder;
+  const std::string old_file = "[Main]\r\nInput=1\r\n";
+  folder.Write("quillmar.ini", old_file);
+  std::filesystem::permissions(
+      folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (folder.Writable())
+    GTEST_SKIP() << "permission bits do not stop this user from writing";
+
+  TIniFile ini(folder / "quillmar.ini");
+  TWindow window;
+  window.Load(ini);
+  try {
+    window.Save(ini);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find((folder / "quillmar.ini").string()), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(folder.Read("quillmar.ini"), old_file);
+}
+
+}  // namespace
+}  // namespace quillmar
