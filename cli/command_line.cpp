@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: MIT
+#include "cli/command_line.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "quillmar_version.h"
+
+namespace quillmar::cli {
+
+namespace {
+
+// Hundreds of threads buy nothing: conversions are bound by memory and disk.
+constexpr unsigned kMaxJobs = 1024;
+
+enum class TOption {
+  Language,
+  Format,
+  Page,
+  CodeOnly,
+  Output,
+  Beside,
+  Jobs,
+  Settings,
+  Data,
+  Quiet,
+  Help,
+  Version,
+};
+
+struct TOptionInfo {
+  TOption Option;
+  char Short;  // 0 for a long option only
+  std::string_view Long;
+  bool TakesValue;
+};
+
+constexpr std::array kOptions{
+    TOptionInfo{TOption::Language, 'l', "language", true},
+    TOptionInfo{TOption::Format, 'f', "format", true},
+    TOptionInfo{TOption::Page, 'p', "page", false},
+    TOptionInfo{TOption::CodeOnly, 'c', "code-only", false},
+    TOptionInfo{TOption::Output, 'o', "output", true},
+    TOptionInfo{TOption::Beside, 'b', "beside", false},
+    TOptionInfo{TOption::Jobs, 'j', "jobs", true},
+    TOptionInfo{TOption::Settings, 0, "settings", true},
+    TOptionInfo{TOption::Data, 0, "data", true},
+    TOptionInfo{TOption::Quiet, 'q', "quiet", false},
+    TOptionInfo{TOption::Help, 'h', "help", false},
+    TOptionInfo{TOption::Version, 0, "version", false},
+};
+
+struct TNamedValue {
+  std::string_view Name;
+  int Index;
+};
+
+constexpr std::array kLanguages{TNamedValue{"c", 0}, TNamedValue{"delphi", 1}};
+constexpr std::array kFormats{TNamedValue{"html3.2", 0}, TNamedValue{"html4.01", 1},
+                              TNamedValue{"xhtml1.0", 2}, TNamedValue{"xhtml1.1", 3}};
+
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (x != b[i])
+      return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+int NamedIndex(const std::array<TNamedValue, N>& names, std::string_view value,
+               std::string_view option) {
+  std::string choices;
+  for (const TNamedValue& named : names) {
+    if (SameAsciiText(value, named.Name))
+      return named.Index;
+    choices += choices.empty() ? "" : ", ";
+    choices += named.Name;
+  }
+  throw TUsageError("invalid value '" + std::string(value) + "' for " + std::string(option) +
+                    " (one of " + choices + ")");
+}
+
+unsigned JobCount(std::string_view value, std::string_view option) {
+  unsigned jobs = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || jobs < 1 ||
+      jobs > kMaxJobs)
+    throw TUsageError("invalid value '" + std::string(value) + "' for " + std::string(option) +
+                      " (a whole number from 1 to " + std::to_string(kMaxJobs) + ")");
+  return jobs;
+}
+
+void Apply(TCommandLine& line, TOption option, std::string_view name, std::string_view value) {
+  switch (option) {
+    case TOption::Language:
+      line.Language = NamedIndex(kLanguages, value, name);
+      break;
+    case TOption::Format:
+      line.HtmlFlavour = NamedIndex(kFormats, value, name);
+      break;
+    case TOption::Page:
+      line.CodeOnly = false;
+      break;
+    case TOption::CodeOnly:
+      line.CodeOnly = true;
+      break;
+    case TOption::Output:
+      if (value.empty())
+        throw TUsageError("option " + std::string(name) + " needs a file name");
+      // "-o -" is standard output, as for most tools.
+      if (value == "-")
+        line.Output.reset();
+      else
+        line.Output = std::filesystem::path(value);
+      break;
+    case TOption::Beside:
+      line.Beside = true;
+      break;
+    case TOption::Jobs:
+      line.Jobs = JobCount(value, name);
+      break;
+    case TOption::Settings:
+      if (value.empty())
+        throw TUsageError("option " + std::string(name) + " needs a file name");
+      line.Settings = std::filesystem::path(value);
+      break;
+    case TOption::Data:
+      if (value.empty())
+        throw TUsageError("option " + std::string(name) + " needs a folder name");
+      line.DataFolder = std::filesystem::path(value);
+      break;
+    case TOption::Quiet:
+      line.Quiet = true;
+      break;
+    case TOption::Help:
+      line.Help = true;
+      break;
+    case TOption::Version:
+      line.Version = true;
+      break;
+  }
+}
+
+const TOptionInfo* ShortOption(char letter) {
+  for (const TOptionInfo& info : kOptions)
+    if (info.Short != 0 && info.Short == letter)
+      return &info;
+  return nullptr;
+}
+
+const TOptionInfo* LongOption(std::string_view name) {
+  for (const TOptionInfo& info : kOptions)
+    if (info.Long == name)
+      return &info;
+  return nullptr;
+}
+
+void CheckCombination(const TCommandLine& line) {
+  if (line.Help || line.Version)
+    return;
+  if (line.Output && line.Beside)
+    throw TUsageError("--output and --beside do not go together");
+  if (line.Output && line.Files.size() > 1)
+    throw TUsageError("--output takes one input file, not " + std::to_string(line.Files.size()));
+  if (line.Beside && line.Files.empty())
+    throw TUsageError("--beside needs FILE arguments");
+  if (line.Beside)
+    for (const std::string& file : line.Files)
+      if (file == "-")
+        throw TUsageError("--beside cannot write beside standard input");
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  TCommandLine line;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto next_value = [&](std::string_view name) -> std::string_view {
+      if (i + 1 >= arguments.size())
+        throw TUsageError("option " + std::string(name) + " needs a value");
+      return arguments[++i];
+    };
+
+    if (options_ended || argument == "-" || argument.size() < 2 || argument[0] != '-') {
+      line.Files.push_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (argument.starts_with("--")) {
+      std::string_view body = std::string_view(argument).substr(2);
+      std::size_t equals = body.find('=');
+      std::string_view name = body.substr(0, equals);
+      const TOptionInfo* info = LongOption(name);
+      if (info == nullptr)
+        throw TUsageError("unknown option '--" + std::string(name) + "'");
+      const std::string shown = "--" + std::string(name);
+      if (!info->TakesValue && equals != std::string_view::npos)
+        throw TUsageError("option " + shown + " takes no value");
+      std::string_view value;
+      if (info->TakesValue)
+        value = equals != std::string_view::npos ? body.substr(equals + 1) : next_value(shown);
+      Apply(line, info->Option, shown, value);
+    } else {
+      // Short options bundle ("-bq"); one that takes a value takes the rest of
+      // the argument ("-j4") or the next argument.
+      for (std::size_t at = 1; at < argument.size(); ++at) {
+        const TOptionInfo* info = ShortOption(argument[at]);
+        const std::string shown = std::string("-") + argument[at];
+        if (info == nullptr)
+          throw TUsageError("unknown option '" + shown + "'");
+        if (!info->TakesValue) {
+          Apply(line, info->Option, shown, {});
+          continue;
+        }
+        std::string_view rest = std::string_view(argument).substr(at + 1);
+        Apply(line, info->Option, shown, rest.empty() ? next_value(shown) : rest);
+        break;
+      }
+    }
+  }
+  CheckCombination(line);
+  return line;
+}
+
+std::string UsageText() {
+  return R"(Usage: quillmar-convert [OPTIONS] [FILE...]
+Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does.
+
+  -l, --language c|delphi     the source language; by default taken from each file's extension
+                              (.c .h .cc .cpp .cxx .c++ .hh .hpp .hxx .inl -> c;
+                               .pas .pp .dpr .dpk .lpr .inc -> delphi), else from the settings
+  -f, --format html3.2|html4.01|xhtml1.0|xhtml1.1
+  -p, --page                  a whole page from the templates
+  -c, --code-only             the code block alone
+  -o, --output FILE           write the result there instead of to standard output (one input)
+  -b, --beside                write each FILE's result beside it, as a dropped file's is written
+  -j, --jobs N                conversions at once with --beside (default: the number of cores)
+      --settings FILE         take the choices and the twenty preference values from this INI file
+                              (for instance the window program's quillmar.ini)
+      --data DIR              the folder of word lists and templates (default: data/ beside the
+                              executable)
+  -q, --quiet                 no progress display
+  -h, --help    --version
+
+With no FILE, or FILE "-", the source is read from standard input. Several FILEs without --beside
+are converted one after another and their results written to standard output in that order.
+Standard output and --output get the result as it stands (what the window puts on the clipboard);
+--beside writes FILE's name with its extension replaced by ".html", as the window saves a dropped
+file. Without --settings the choices are those of a first start: HTML3.2, C/C++, code only.
+
+Exit status: 0 when every file was converted, 1 when any failed, 2 for a wrong command line.
+)";
+}
+
+std::string VersionText() {
+  return std::string("quillmar-convert ") + version::kVersion + "\n" + version::kFileDescription +
+         "\n" + version::kLegalCopyright + "\n";
+}
+
+}  // namespace quillmar::cli

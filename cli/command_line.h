@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quillmar::cli {
+
+// A command line that cannot be run: the message names what is wrong, and the
+// program adds a hint to --help.
+class TUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the command line asks for. The empty optionals leave the choice to the
+// settings (and, for the language, to each file's extension first).
+struct TCommandLine {
+  std::optional<int> Language;     // 0 C/C++, 1 Delphi
+  std::optional<int> HtmlFlavour;  // 0 html3.2 ... 3 xhtml1.1
+  std::optional<bool> CodeOnly;    // -c true, -p false; the last one given wins
+  std::optional<std::filesystem::path> Output;
+  bool Beside = false;
+  std::optional<unsigned> Jobs;
+  std::optional<std::filesystem::path> Settings;
+  std::optional<std::filesystem::path> DataFolder;
+  bool Quiet = false;
+  bool Help = false;
+  bool Version = false;
+  std::vector<std::string> Files;  // "-" is standard input; none means standard input
+};
+
+// Reads the arguments after the program name. Throws TUsageError for an
+// unknown option, a missing or bad value, or options that do not go together.
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string UsageText();    // what --help prints
+std::string VersionText();  // what --version prints
+
+}  // namespace quillmar::cli

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#include "cli/conversion.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "cli/source_language.h"
+#include "convert/convert_host.h"
+#include "highlight/highlight_context.h"
+#include "highlight/text_file.h"
+#include "settings/ini_file.h"
+#include "settings/main_choices.h"
+#include "settings/settings_file.h"
+
+namespace quillmar::cli {
+
+namespace {
+
+// One per conversion. There is no status bar and no window to let messages
+// through; a message box's text is kept to fail the conversion with.
+class TCommandLineHost : public TConvertHost {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ProcessPendingMessages() override {}
+  void ShowMessage(const std::string& text) override { FMessages.push_back(text); }
+
+  const std::vector<std::string>& Messages() const { return FMessages; }
+
+ private:
+  std::vector<std::string> FMessages;
+};
+
+void LoadChoices(const TCommandLine& line, TMainChoices& choices, TPreferenceValues& preferences) {
+  if (line.Settings) {
+    // The settings service reads a missing file as a first start without a
+    // word; a name given on the command line that cannot be read is a mistake.
+    try {
+      ReadTextFile(*line.Settings);
+    } catch (const std::exception& error) {
+      throw TUsageError(line.Settings->string() + ": " + error.what());
+    }
+    LoadSettings(TIniFile(*line.Settings), choices, preferences);
+  } else {
+    // The empty name never names a file, so this is a first start exactly,
+    // with the empty category colours filled as one fills them.
+    LoadSettings(TIniFile(std::filesystem::path()), choices, preferences);
+  }
+}
+
+}  // namespace
+
+TConversionSetup MakeConversionSetup(const TCommandLine& line) {
+  TConversionSetup setup;
+  TMainChoices choices;
+  LoadChoices(line, choices, setup.Preferences);
+  if (line.HtmlFlavour)
+    choices.Html.SetItemIndex(*line.HtmlFlavour);
+  if (line.CodeOnly)
+    choices.SetCodeOnly(*line.CodeOnly);
+
+  std::filesystem::path data = line.DataFolder ? *line.DataFolder : DefaultDataFolder();
+  std::error_code error;
+  if (line.DataFolder && !std::filesystem::is_directory(data, error))
+    throw TUsageError(data.string() + ": no such folder");
+  // The status texts are not shown, so the size's decimal separator is never
+  // used; the window's point keeps the two alike anyway.
+  setup.Choices = ConvertChoicesOf(choices, data, '.');
+  setup.Language = line.Language;
+  return setup;
+}
+
+int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source) {
+  if (setup.Language)
+    return *setup.Language;
+  if (source != nullptr)
+    if (std::optional<int> language = LanguageOfPath(*source))
+      return *language;
+  return setup.Choices.Language;
+}
+
+std::string ConvertSource(std::string text, const TConversionSetup& setup, int language) {
+  TConvertChoices choices = setup.Choices;
+  choices.Language = language;
+  TCommandLineHost host;
+  Convert(text, choices, setup.Preferences, host);
+  if (!host.Messages().empty()) {
+    std::string reason;
+    for (const std::string& message : host.Messages())
+      reason += (reason.empty() ? "" : "; ") + message;
+    throw std::runtime_error(reason);
+  }
+  return text;
+}
+
+std::string LoadStandardInput() {
+  std::string text;
+  char chunk[1 << 16];
+  for (;;) {
+    ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      throw std::runtime_error(std::generic_category().message(errno));
+    }
+    if (got == 0)
+      break;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  return LinesText(text);
+}
+
+}  // namespace quillmar::cli

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/command_line.h"
+#include "convert/converter.h"
+#include "settings/preference_values.h"
+
+namespace quillmar::cli {
+
+// What every conversion of one run shares, read only, across threads: the
+// choices and preference values as the window would hold them after loading
+// its settings, with the command line's options laid over them.
+struct TConversionSetup {
+  TConvertChoices Choices;
+  TPreferenceValues Preferences;
+  std::optional<int> Language;  // from --language: wins over the file's extension
+};
+
+// Loads the settings (a first start's, without --settings) and applies the
+// options. Throws TUsageError when the settings file or data folder named on
+// the command line cannot be used, since nothing could be converted.
+TConversionSetup MakeConversionSetup(const TCommandLine& line);
+
+// The language for a source: --language, else its extension, else the settings.
+int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source);
+
+// Converts a source text (as LoadSourceFile gives it) as the window does. A
+// message the highlighter would show in a box ("Can't load keyword.txt!!")
+// throws std::runtime_error with that text, since the empty block it leaves
+// would pass for a result; so do the conversion's own errors.
+std::string ConvertSource(std::string text, const TConversionSetup& setup, int language);
+
+// All of standard input as a conversion takes it: the lines, each followed
+// by CR LF.
+std::string LoadStandardInput();
+
+}  // namespace quillmar::cli

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+#include "cli/convert_command.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/batch_runner.h"
+#include "cli/conversion.h"
+#include "cli/output_writer.h"
+#include "convert/dropped_file.h"
+
+namespace quillmar::cli {
+
+namespace {
+
+constexpr std::string_view kStandardInput = "-";
+
+std::string SubjectOf(const std::string& file) {
+  return file == kStandardInput ? "standard input" : file;
+}
+
+// The text of a file (or of standard input) converted; throws on failure.
+std::string ConvertFile(const std::string& file, const TConversionSetup& setup) {
+  if (file == kStandardInput)
+    return ConvertSource(LoadStandardInput(), setup, LanguageFor(setup, nullptr));
+  const std::filesystem::path path(file);
+  return ConvertSource(LoadSourceFile(path), setup, LanguageFor(setup, &path));
+}
+
+// One file reached by two names: the same file once it exists, or the same
+// absolute name before it does.
+std::string FileKey(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path key = std::filesystem::weakly_canonical(path, error);
+  if (error)
+    key = std::filesystem::absolute(path, error).lexically_normal();
+  return key.string();
+}
+
+struct TBesideItem {
+  bool Skip = false;                   // named before, under this or another name
+  std::optional<std::string> Refusal;  // why it is not converted
+};
+
+// Two sources whose results would go to one file (a.c and a.h both make
+// a.html) would let the threads decide which result stays: the first one
+// named keeps it and the others fail. A file named twice converts once.
+std::vector<TBesideItem> PlanBeside(const std::vector<std::string>& files) {
+  std::vector<TBesideItem> plan(files.size());
+  std::map<std::string, std::size_t> sources;
+  std::map<std::string, std::size_t> targets;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!sources.emplace(FileKey(files[i]), i).second) {
+      plan[i].Skip = true;
+      continue;
+    }
+    const std::filesystem::path target = HtmlPathBeside(files[i]);
+    auto [owner, inserted] = targets.emplace(FileKey(target), i);
+    if (!inserted)
+      plan[i].Refusal = "its result would go to \"" + target.string() + "\" as that of \"" +
+                        files[owner->second] + "\" does; skipped";
+  }
+  return plan;
+}
+
+int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnostics& diagnostics) {
+  const std::vector<std::string>& files = line.Files;
+  const std::vector<TBesideItem> plan = PlanBeside(files);
+  std::atomic<bool> failed{false};
+
+  TBatchOptions options;
+  options.Threads = line.Jobs ? *line.Jobs : AvailableCores();
+  options.ShowProgress = !line.Quiet && ::isatty(STDERR_FILENO) == 1;
+  RunBatch(files.size(), options, diagnostics, [&](std::size_t i) -> std::uintmax_t {
+    if (plan[i].Skip)
+      return 0;
+    if (plan[i].Refusal) {
+      diagnostics.Error(files[i], *plan[i].Refusal);
+      failed = true;
+      return 0;
+    }
+    try {
+      const std::filesystem::path source(files[i]);
+      std::string text = LoadSourceFile(source);
+      const std::uintmax_t bytes = text.size();
+      text = ConvertSource(std::move(text), setup, LanguageFor(setup, &source));
+      SaveBeside(source, text);
+      return bytes;
+    } catch (const std::exception& error) {
+      diagnostics.Error(files[i], error.what());
+    }
+    failed = true;
+    return 0;
+  });
+  return failed ? kExitFailed : kExitConverted;
+}
+
+int RunToOutputFile(const std::string& file, const std::filesystem::path& output,
+                    const TConversionSetup& setup, TDiagnostics& diagnostics) {
+  std::string result;
+  try {
+    result = ConvertFile(file, setup);
+  } catch (const std::exception& error) {
+    diagnostics.Error(SubjectOf(file), error.what());
+    return kExitFailed;
+  }
+  try {
+    WriteOutputFile(output, result);
+  } catch (const std::exception& error) {
+    diagnostics.Error(output.string(), error.what());
+    return kExitFailed;
+  }
+  return kExitConverted;
+}
+
+// One after another, each result written before the next file is read, in
+// the order named.
+int RunToStandardOutput(const std::vector<std::string>& files, const TConversionSetup& setup,
+                        TDiagnostics& diagnostics) {
+  int status = kExitConverted;
+  for (const std::string& file : files) {
+    std::string result;
+    try {
+      result = ConvertFile(file, setup);
+    } catch (const std::exception& error) {
+      diagnostics.Error(SubjectOf(file), error.what());
+      status = kExitFailed;
+      continue;
+    }
+    try {
+      WriteStandardOutput(result);
+    } catch (const std::exception& error) {
+      // Nothing later could reach the output either.
+      diagnostics.Error("standard output", error.what());
+      return kExitFailed;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics) {
+  const TConversionSetup setup = MakeConversionSetup(line);
+  std::vector<std::string> files = line.Files;
+  if (files.empty())
+    files.emplace_back(kStandardInput);
+
+  if (line.Beside)
+    return RunBeside(line, setup, diagnostics);
+  if (line.Output)
+    return RunToOutputFile(files.front(), *line.Output, setup, diagnostics);
+  return RunToStandardOutput(files, setup, diagnostics);
+}
+
+}  // namespace quillmar::cli

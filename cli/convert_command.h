@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "cli/command_line.h"
+#include "cli/diagnostics.h"
+
+namespace quillmar::cli {
+
+// Exit statuses.
+inline constexpr int kExitConverted = 0;  // every file converted
+inline constexpr int kExitFailed = 1;     // any file failed, or the output could not be written
+inline constexpr int kExitUsage = 2;      // a command line that cannot be run
+
+// Converts what the command line names and writes the results. Reports each
+// failure through diagnostics and goes on with the other files. Throws
+// TUsageError when the settings or data folder given cannot be used.
+int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics);
+
+}  // namespace quillmar::cli

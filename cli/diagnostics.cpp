@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#include "cli/diagnostics.h"
+
+#include "cli/output_writer.h"
+
+namespace quillmar::cli {
+
+namespace {
+constexpr std::string_view kProgram = "quillmar-convert: ";
+constexpr std::string_view kClearLine = "\r\033[K";
+}  // namespace
+
+void TDiagnostics::Error(std::string_view subject, std::string_view reason) {
+  std::string line(kProgram);
+  line += subject;
+  line += ": ";
+  line += reason;
+  line += '\n';
+  std::lock_guard lock(FMutex);
+  ClearLocked();
+  WriteLocked(line);
+}
+
+void TDiagnostics::Error(std::string_view text) {
+  std::string line(kProgram);
+  line += text;
+  line += '\n';
+  std::lock_guard lock(FMutex);
+  ClearLocked();
+  WriteLocked(line);
+}
+
+void TDiagnostics::ShowProgress(const std::string& text) {
+  std::string line(kClearLine);
+  line += text;
+  std::lock_guard lock(FMutex);
+  WriteLocked(line);
+  FProgressShown = true;
+}
+
+void TDiagnostics::ClearProgress() {
+  std::lock_guard lock(FMutex);
+  ClearLocked();
+}
+
+void TDiagnostics::ClearLocked() {
+  if (FProgressShown)
+    WriteLocked(kClearLine);
+  FProgressShown = false;
+}
+
+void TDiagnostics::WriteLocked(std::string_view bytes) {
+  // Nowhere is left to report a failure to write an error message.
+  WriteToDescriptor(FFd, bytes);
+}
+
+}  // namespace quillmar::cli

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// quillmar-convert: the window program's conversion, for scripts and batches.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/convert_command.h"
+#include "cli/diagnostics.h"
+#include "cli/output_writer.h"
+
+namespace {
+
+// A closed standard descriptor would be handed out again by the next open, and
+// a result meant for standard output could land in a file being written. Hold
+// each place with /dev/null opened the wrong way round, so that using it fails
+// (EBADF) and is reported.
+void HoldStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0)
+      if (int held = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY); held >= 0 && held != fd)
+        ::close(held);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quillmar::cli;
+  HoldStandardDescriptors();
+  // A closed pipe is reported as a write error (EPIPE) rather than ending the
+  // program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  TDiagnostics diagnostics;
+  try {
+    const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.Help || line.Version) {
+      try {
+        WriteStandardOutput(line.Help ? UsageText() : VersionText());
+      } catch (const std::exception& error) {
+        diagnostics.Error("standard output", error.what());
+        return kExitFailed;
+      }
+      return kExitConverted;
+    }
+    return RunConvertCommand(line, diagnostics);
+  } catch (const TUsageError& error) {
+    diagnostics.Error(std::string(error.what()) +
+                      "\nTry 'quillmar-convert --help' for more information.");
+    return kExitUsage;
+  } catch (const std::exception& error) {
+    diagnostics.Error(error.what());
+    return kExitFailed;
+  }
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "cli/output_writer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "highlight/text_file.h"
+
+namespace quillmar::cli {
+
+namespace {
+
+std::string Reason(int error) {
+  return std::generic_category().message(error);
+}
+
+[[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
+  throw std::runtime_error(std::string(what) + " \"" + path.string() + "\". " + Reason(error));
+}
+
+// A name under /proc (where /dev/stdout and /dev/fd/N lead) stands for a
+// descriptor that is already open: it is written through, never replaced.
+bool IsDescriptorName(const std::filesystem::path& path) {
+  return path.string().starts_with("/proc/");
+}
+
+// Links are followed by hand so that a link to a name that does not exist yet
+// leads to that name, which is then created, and the link stays a link.
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (IsDescriptorName(path) || !std::filesystem::is_symlink(path, error))
+      return path;
+    std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error)
+      return path;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  Fail("Cannot create file", path, ELOOP);
+}
+
+void WriteDirectly(const std::filesystem::path& path, std::string_view bytes) {
+  struct stat info {};
+  // A regular file behind a descriptor's name was opened by whoever holds the
+  // descriptor (truncated for ">", kept for ">>"): add to its end.
+  const bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (regular ? O_APPEND : 0));
+  if (fd < 0)
+    Fail("Cannot open file", path, errno);
+  int error = WriteToDescriptor(fd, bytes);
+  if (::close(fd) != 0 && error == 0 && errno != EINTR)
+    error = errno;
+  if (error != 0)
+    Fail("Cannot write file", path, error);
+}
+
+}  // namespace
+
+int WriteToDescriptor(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (errno == EINTR)
+      continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd wait{fd, POLLOUT, 0};
+      if (::poll(&wait, 1, -1) >= 0 || errno == EINTR)
+        continue;
+    }
+    return errno;
+  }
+  return 0;
+}
+
+void WriteStandardOutput(std::string_view bytes) {
+  if (int error = WriteToDescriptor(STDOUT_FILENO, bytes))
+    throw std::runtime_error(Reason(error));
+}
+
+void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode))
+      Fail("Cannot create file", path, EISDIR);
+    WriteDirectly(path, bytes);  // renaming a file over a device would replace it
+    return;
+  }
+  const std::filesystem::path target = FollowLinks(path);
+  if (IsDescriptorName(target))
+    WriteDirectly(path, bytes);
+  else
+    WriteFileAtomically(target, bytes);
+}
+
+}  // namespace quillmar::cli

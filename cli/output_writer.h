@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace quillmar::cli {
+
+// Writes all of bytes to a descriptor, through interrupted and partial writes
+// and a descriptor left non-blocking by another program. Returns 0, or the
+// errno of the write that failed.
+int WriteToDescriptor(int fd, std::string_view bytes);
+
+// Standard output, as bytes. Throws std::runtime_error with the system's
+// reason (a closed pipe, a full device, a closed descriptor).
+void WriteStandardOutput(std::string_view bytes);
+
+// A result written to a named file. A regular file, or a name that does not
+// exist yet, is written through a temporary file renamed over it, so a failure
+// leaves no partial file and an earlier file intact; a symbolic link is
+// followed and the file it names is written, the link kept. A device, a pipe
+// or a socket (or a link to one, such as /dev/stdout) is written directly and
+// never replaced. Throws std::runtime_error with the reason.
+void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace quillmar::cli
