@@ -14,17 +14,17 @@ namespace quillmar {
 
 namespace {
 
-// Bytes the scanner must stop at. Everything between them is copied in one go;
+// Bytes the scanners must stop at, besides words. Everything between them is copied in one go;
 // the result is the same as deciding byte by byte.
-constexpr TByteSet kCodeStops("\t\"/&<>", true);  // words and characters with an action
-constexpr TByteSet kStringStops("\"\\&<>");
-constexpr TByteSet kBlockCommentStops("*&<>\"");
-constexpr TByteSet kLineCommentStops("\r\n&<>\"");
+using CodeStops = TByteSet<false, '\t', '"', '/', '&', '<', '>'>;
+using StringStops = TByteSet<false, '"', '\\', '&', '<', '>'>;
+using BlockCommentStops = TByteSet<false, '*', '&', '<', '>', '"'>;
+using LineCommentStops = TByteSet<false, '\r', '\n', '&', '<', '>', '"'>;
 
 // One conversion: the text, the markup and where the scan stands.
 class TCConverter {
  public:
-  TCConverter(TStringReader& reader, const TCCodeStyle& style, const TWordSet& keywords)
+  TCConverter(TStringReader& reader, const TCCodeStyle& style, const TWordTable& keywords)
       : FText(reader.Text),
         FStyle(style),
         FKeywords(keywords),
@@ -33,14 +33,18 @@ class TCConverter {
 
   std::string Run() {
     FWriter.WriteLine(FStyle.CodeStart);
+    TBlockScanner<CodeStops> scanner(FText);
     while (FPos < FText.size()) {
-      std::size_t start = FPos;
-      FPos = kIdentifierChars.SkipFrom(FText, FPos);
-      if (FPos > start) WriteWord(FText.substr(start, FPos - start));
-      start = FPos;
-      FPos = kCodeStops.FindFrom(FText, FPos);
-      if (FPos > start) FWriter.Write(FText.substr(start, FPos - start));
-      if (FPos < FText.size() && !IsIdentifierChar(FText[FPos])) Act(FText[FPos++]);
+      std::size_t end = scanner.IdentifierEnd(FPos);
+      if (end > FPos)
+        WriteWord(FText.substr(FPos, end - FPos));
+      FPos = end;
+      end = scanner.PlainEnd(FPos);
+      if (end > FPos)
+        FWriter.Write(FText.substr(FPos, end - FPos));
+      FPos = end;
+      if (FPos < FText.size() && !IsIdentifierChar(FText[FPos]))
+        Act(FText[FPos++]);
     }
     FWriter.WriteLine("");
     FWriter.WriteLine(FStyle.CodeEnd);
@@ -49,7 +53,7 @@ class TCConverter {
 
  private:
   void WriteWord(std::string_view word) {
-    if (IsWordInList(FKeywords, word)) {
+    if (FKeywords.Find(word).Lists != 0) {
       FWriter.Write(FStyle.KeywordStart);
       FWriter.Write(word);
       FWriter.Write(FStyle.KeywordEnd);
@@ -67,7 +71,8 @@ class TCConverter {
       case '"':
         FWriter.Write("&quot;");
         // A quotation mark right after an apostrophe is a character literal.
-        if (!(FPos >= 2 && FText[FPos - 2] == '\'')) String();
+        if (!(FPos >= 2 && FText[FPos - 2] == '\''))
+          String();
         break;
       case '/':
         if (Peek() == '*')
@@ -87,10 +92,12 @@ class TCConverter {
 
   // Copies plain bytes up to the next stop and returns it ('\0' at the end),
   // leaving FPos on it.
-  char CopyUntil(const TByteSet& stops) {
+  template <typename Stops>
+  char CopyUntil() {
     std::size_t start = FPos;
-    FPos = stops.FindFrom(FText, FPos);
-    if (FPos > start) FWriter.Write(FText.substr(start, FPos - start));
+    FPos = Stops::FindFrom(FText, FPos);
+    if (FPos > start)
+      FWriter.Write(FText.substr(start, FPos - start));
     return Peek();
   }
 
@@ -98,12 +105,15 @@ class TCConverter {
   // takes, across lines, or to the end of the text.
   void String() {
     for (;;) {
-      char ch = CopyUntil(kStringStops);
-      if (ch == '\0') return;
+      char ch = CopyUntil<StringStops>();
+      if (ch == '\0')
+        return;
       ++FPos;
       WriteEscaped(FWriter, ch);
-      if (ch == '"') return;
-      if (ch == '\\' && FPos < FText.size()) WriteEscaped(FWriter, FText[FPos++]);
+      if (ch == '"')
+        return;
+      if (ch == '\\' && FPos < FText.size())
+        WriteEscaped(FWriter, FText[FPos++]);
     }
   }
 
@@ -115,8 +125,9 @@ class TCConverter {
     FWriter.Write("/*");
     ++FPos;
     for (;;) {
-      char ch = CopyUntil(kBlockCommentStops);
-      if (ch == '\0') break;
+      char ch = CopyUntil<BlockCommentStops>();
+      if (ch == '\0')
+        break;
       ++FPos;
       WriteEscaped(FWriter, ch);
       if (ch == '*' && Peek() == '/') {
@@ -134,8 +145,9 @@ class TCConverter {
     FWriter.Write("//");
     ++FPos;
     for (;;) {
-      char ch = CopyUntil(kLineCommentStops);
-      if (ch == '\0' || ch == '\r' || ch == '\n') break;
+      char ch = CopyUntil<LineCommentStops>();
+      if (ch == '\0' || ch == '\r' || ch == '\n')
+        break;
       ++FPos;
       WriteEscaped(FWriter, ch);
     }
@@ -144,7 +156,7 @@ class TCConverter {
 
   std::string_view FText;
   const TCCodeStyle& FStyle;
-  const TWordSet& FKeywords;
+  const TWordTable& FKeywords;
   TStringWriter FWriter;
   const std::string FTabText;
   std::size_t FPos = 0;
@@ -159,7 +171,8 @@ std::string ConvertCCode(std::string source, const TCCodeStyle& style,
     ShowHighlightMessage(context, "Can't load keyword.txt!!");
     return {};
   }
-  const TWordSet keywords(TWordList::Load(keyword_file));
+  const TWordList keyword_list = TWordList::Load(keyword_file);
+  const TWordTable keywords({&keyword_list});
   // A NUL would stop the reader for good; the text ends there.
   source.resize(CutAtNul(source).size());
   TStringReader reader(std::move(source));

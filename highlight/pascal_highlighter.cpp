@@ -16,11 +16,11 @@ namespace quillmar {
 namespace {
 
 // Bytes the scanner must stop at; everything between them is copied in one go.
-constexpr TByteSet kCodeStops("\t'(/;{&<>\"", true);
-constexpr TByteSet kStringStops("'&<>\"");
-constexpr TByteSet kParenCommentStops("*&<>\"");
-constexpr TByteSet kBraceCommentStops("}&<>\"");
-constexpr TByteSet kLineCommentStops("\r\n&<>\"");
+using CodeStops = TByteSet<false, '\t', '\'', '(', '/', ';', '{', '&', '<', '>', '"'>;
+using StringStops = TByteSet<false, '\'', '&', '<', '>', '"'>;
+using ParenCommentStops = TByteSet<false, '*', '&', '<', '>', '"'>;
+using BraceCommentStops = TByteSet<false, '}', '&', '<', '>', '"'>;
+using LineCommentStops = TByteSet<false, '\r', '\n', '&', '<', '>', '"'>;
 
 // Directives that count only in statements led by one of a few words.
 struct TDirectiveContext {
@@ -42,27 +42,32 @@ constexpr std::array<TDirectiveContext, 11> kDirectiveContexts{{
     {"name", {"export", "external"}},
 }};
 
+constexpr unsigned kReservedWord = 1;  // found in the first list
+constexpr unsigned kDirective = 2;     // found in the second
+
 class TPascalConverter {
  public:
-  TPascalConverter(TStringReader& reader, const TPascalCodeStyle& style,
-                   const TWordSet& reserved_words, const TWordSet& directives)
+  TPascalConverter(TStringReader& reader, const TPascalCodeStyle& style, const TWordTable& words)
       : FText(reader.Text),
         FStyle(style),
-        FReservedWords(reserved_words),
-        FDirectives(directives),
+        FWords(words),
         FWriter(2 * static_cast<std::int64_t>(FText.size())),
         FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' ') {}
 
   std::string Run() {
     FWriter.WriteLine(FStyle.CodeStart);
+    TBlockScanner<CodeStops> scanner(FText);
     while (FPos < FText.size()) {
-      std::size_t start = FPos;
-      FPos = kIdentifierChars.SkipFrom(FText, FPos);
-      if (FPos > start) WriteWord(FText.substr(start, FPos - start));
-      start = FPos;
-      FPos = kCodeStops.FindFrom(FText, FPos);
-      if (FPos > start) FWriter.Write(FText.substr(start, FPos - start));
-      if (FPos < FText.size() && !IsIdentifierChar(FText[FPos])) Act(FText[FPos++]);
+      std::size_t end = scanner.IdentifierEnd(FPos);
+      if (end > FPos)
+        WriteWord(FText.substr(FPos, end - FPos));
+      FPos = end;
+      end = scanner.PlainEnd(FPos);
+      if (end > FPos)
+        FWriter.Write(FText.substr(FPos, end - FPos));
+      FPos = end;
+      if (FPos < FText.size() && !IsIdentifierChar(FText[FPos]))
+        Act(FText[FPos++]);
     }
     FWriter.WriteLine(FStyle.CodeEnd);
     return FWriter.GetText();
@@ -71,11 +76,12 @@ class TPascalConverter {
  private:
   void WriteWord(std::string_view word) {
     // The first word of a statement is its leading word, itself included.
-    if (FLeadingWord.empty()) FLeadingWord = word;
-    if (IsWordInList(FReservedWords, word)) {
+    if (FLeadingWord.empty())
+      FLeadingWord = word;
+    const TWordTable::THit hit = FWords.Find(word);
+    if (hit.Lists & kReservedWord) {
       WriteMarked(FStyle.ReservedWordsStart, word, FStyle.ReservedWordsEnd);
-    } else if (IsWordInList(FDirectives, word) &&
-               IsDirectiveInContext(LowerAscii(word), FLeadingWord)) {
+    } else if ((hit.Lists & kDirective) && IsDirectiveInContext(hit.Lower, FLeadingWord)) {
       WriteMarked(FStyle.DirectivesStart, word, FStyle.DirectivesEnd);
     } else {
       FWriter.Write(word);
@@ -126,35 +132,40 @@ class TPascalConverter {
 
   // Copies plain bytes up to the next stop and returns it ('\0' at the end),
   // leaving FPos on it.
-  char CopyUntil(const TByteSet& stops) {
+  template <typename Stops>
+  char CopyUntil() {
     std::size_t start = FPos;
-    FPos = stops.FindFrom(FText, FPos);
-    if (FPos > start) FWriter.Write(FText.substr(start, FPos - start));
+    FPos = Stops::FindFrom(FText, FPos);
+    if (FPos > start)
+      FWriter.Write(FText.substr(start, FPos - start));
     return Peek();
   }
 
   // Copies escaped bytes up to the closing character, which is read and
   // written; at the end of the text nothing stands in for it.
-  void CopyUntilClosing(const TByteSet& stops, char closing) {
+  template <typename Stops>
+  void CopyUntilClosing(char closing) {
     for (;;) {
-      char ch = CopyUntil(stops);
-      if (ch == '\0') return;
+      char ch = CopyUntil<Stops>();
+      if (ch == '\0')
+        return;
       ++FPos;
       WriteEscaped(FWriter, ch);
-      if (ch == closing) return;
+      if (ch == closing)
+        return;
     }
   }
 
   // A doubled apostrophe ends one string and opens the next: same characters.
   void String() {
     FWriter.WriteChar('\'');
-    CopyUntilClosing(kStringStops, '\'');
+    CopyUntilClosing<StringStops>('\'');
   }
 
   void BraceComment() {
     FWriter.Write(FStyle.CommentsStart);
     FWriter.WriteChar('{');
-    CopyUntilClosing(kBraceCommentStops, '}');
+    CopyUntilClosing<BraceCommentStops>('}');
     FWriter.Write(FStyle.CommentsEnd);
   }
 
@@ -165,8 +176,9 @@ class TPascalConverter {
     FWriter.Write("(*");
     ++FPos;
     for (;;) {
-      char ch = CopyUntil(kParenCommentStops);
-      if (ch == '\0') break;
+      char ch = CopyUntil<ParenCommentStops>();
+      if (ch == '\0')
+        break;
       ++FPos;
       WriteEscaped(FWriter, ch);
       if (ch == '*' && Peek() == ')') {
@@ -184,8 +196,9 @@ class TPascalConverter {
     FWriter.Write("//");
     ++FPos;
     for (;;) {
-      char ch = CopyUntil(kLineCommentStops);
-      if (ch == '\0' || ch == '\r' || ch == '\n') break;
+      char ch = CopyUntil<LineCommentStops>();
+      if (ch == '\0' || ch == '\r' || ch == '\n')
+        break;
       ++FPos;
       WriteEscaped(FWriter, ch);
     }
@@ -194,8 +207,7 @@ class TPascalConverter {
 
   std::string_view FText;
   const TPascalCodeStyle& FStyle;
-  const TWordSet& FReservedWords;
-  const TWordSet& FDirectives;
+  const TWordTable& FWords;  // list 0 the reserved words, list 1 the directives
   TStringWriter FWriter;
   const std::string FTabText;
   std::size_t FPos = 0;
@@ -206,7 +218,8 @@ class TPascalConverter {
 
 bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_word) {
   for (const auto& context : kDirectiveContexts) {
-    if (context.Directive != lower_word) continue;
+    if (context.Directive != lower_word)
+      continue;
     return std::find(context.LeadingWords.begin(), context.LeadingWords.end(), leading_word) !=
            context.LeadingWords.end();
   }
@@ -225,11 +238,12 @@ std::string ConvertPascalCode(std::string source, const TPascalCodeStyle& style,
     ShowHighlightMessage(context, "Can't load directives.txt!!");
     return {};
   }
-  const TWordSet reserved_words(TWordList::Load(reserved_file));
-  const TWordSet directives(TWordList::Load(directive_file));
+  const TWordList reserved_words = TWordList::Load(reserved_file);
+  const TWordList directives = TWordList::Load(directive_file);
+  const TWordTable words({&reserved_words, &directives});
   source.resize(CutAtNul(source).size());
   TStringReader reader(std::move(source));
-  return TPascalConverter(reader, style, reserved_words, directives).Run();
+  return TPascalConverter(reader, style, words).Run();
 }
 
 }  // namespace quillmar

@@ -22,7 +22,8 @@ class TStringReader {
 
   char NextChar() {
     char ch = PeekChar();
-    if (ch != '\0') ++Position;
+    if (ch != '\0')
+      ++Position;
     return ch;
   }
 

@@ -17,17 +17,21 @@ namespace quillmar {
 
 namespace {
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+std::string Quoted(const std::filesystem::path& path) {
+  return "\"" + path.string() + "\"";
+}
 
 [[noreturn]] void ThrowFileError(const char* what, const std::filesystem::path& path, int error) {
-  throw std::runtime_error(std::string(what) + " " + Quoted(path) + ". " + std::generic_category().message(error));
+  throw std::runtime_error(std::string(what) + " " + Quoted(path) + ". " +
+                           std::generic_category().message(error));
 }
 
 // Closes a descriptor when it goes out of scope.
 struct TFileDescriptor {
   int fd = -1;
   ~TFileDescriptor() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+      ::close(fd);
   }
 };
 
@@ -35,7 +39,8 @@ bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -47,21 +52,27 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::string ReadTextFile(const std::filesystem::path& path) {
   TFileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) ThrowFileError("Cannot open file", path, errno);
+  if (file.fd < 0)
+    ThrowFileError("Cannot open file", path, errno);
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) ThrowFileError("Cannot read file", path, errno);
-  if (S_ISDIR(info.st_mode)) ThrowFileError("Cannot open file", path, EISDIR);
+  if (::fstat(file.fd, &info) != 0)
+    ThrowFileError("Cannot read file", path, errno);
+  if (S_ISDIR(info.st_mode))
+    ThrowFileError("Cannot open file", path, EISDIR);
 
   std::string text;
-  if (S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
+  if (S_ISREG(info.st_mode))
+    text.reserve(static_cast<std::size_t>(info.st_size));
   char chunk[1 << 16];
   for (;;) {
     ssize_t got = ::read(file.fd, chunk, sizeof chunk);
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       ThrowFileError("Cannot read file", path, errno);
     }
-    if (got == 0) break;
+    if (got == 0)
+      break;
     text.append(chunk, static_cast<std::size_t>(got));
   }
   return text;
@@ -112,7 +123,8 @@ std::vector<std::string> ReadDataFileLines(const std::filesystem::path& path) {
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
+  if (folder.empty())
+    folder = ".";
 
   // A new name in the target's folder; O_EXCL makes the open fail rather than
   // reuse a name that exists, and mode 0666 lets the user's umask apply.
@@ -139,12 +151,16 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 && ::fchmod(temp.fd, info.st_mode & 07777) != 0)
     fail(errno);
-  if (!WriteAll(temp.fd, bytes)) fail(errno);
-  if (::fsync(temp.fd) != 0) fail(errno);
+  if (!WriteAll(temp.fd, bytes))
+    fail(errno);
+  if (::fsync(temp.fd) != 0)
+    fail(errno);
   int fd = temp.fd;
   temp.fd = -1;
-  if (::close(fd) != 0) fail(errno);
-  if (::rename(temp_path.c_str(), path.c_str()) != 0) fail(errno);
+  if (::close(fd) != 0)
+    fail(errno);
+  if (::rename(temp_path.c_str(), path.c_str()) != 0)
+    fail(errno);
 }
 
 }  // namespace quillmar

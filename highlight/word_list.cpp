@@ -2,7 +2,7 @@
 #include "highlight/word_list.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <map>
 
 #include "highlight/text_file.h"
 
@@ -13,15 +13,18 @@ int CompareTextNoCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < common; ++i) {
     auto x = static_cast<unsigned char>(LowerAscii(a[i]));
     auto y = static_cast<unsigned char>(LowerAscii(b[i]));
-    if (x != y) return x < y ? -1 : 1;
+    if (x != y)
+      return x < y ? -1 : 1;
   }
-  if (a.size() == b.size()) return 0;
+  if (a.size() == b.size())
+    return 0;
   return a.size() < b.size() ? -1 : 1;
 }
 
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
-  for (char& ch : lower) ch = LowerAscii(ch);
+  for (char& ch : lower)
+    ch = LowerAscii(ch);
   return lower;
 }
 
@@ -39,32 +42,49 @@ bool TWordList::Contains(std::string_view word) const {
       low = mid + 1;
     } else {
       high = mid - 1;
-      if (order == 0) return true;
+      if (order == 0)
+        return true;
     }
   }
   return false;
 }
 
-TWordSet::TWordSet(const TWordList& list) {
-  std::unordered_set<std::string> findable;
-  for (const auto& entry : list.Entries()) {
-    std::string lower = LowerAscii(entry);
-    if (!lower.empty() && list.Contains(lower)) findable.insert(std::move(lower));
+TWordTable::TWordTable(const std::vector<const TWordList*>& lists) {
+  std::map<std::string, unsigned> findable;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    for (const auto& entry : lists[i]->Entries()) {
+      std::string lower = LowerAscii(entry);
+      if (!lower.empty() && lists[i]->Contains(lower))
+        findable[std::move(lower)] |= 1u << i;
+    }
   }
 
-  std::size_t slots = 16;
-  while (slots < findable.size() * 4) slots *= 2;  // at most a quarter full: short probes
-  FSlots.assign(slots, std::string());
-  FMask = static_cast<std::uint32_t>(slots - 1);
-  for (const auto& word : findable) {
-    std::uint32_t slot = Hash(word) & FMask;
-    while (!FSlots[slot].empty()) slot = (slot + 1) & FMask;
-    FSlots[slot] = word;
-    if (word.size() < 32)
-      FLengths |= 1u << word.size();
-    else
-      FHasLongWords = true;
+  std::uint32_t bits = 4;
+  while ((std::size_t{1} << bits) < findable.size() * 4)
+    ++bits;  // a quarter full at most
+  FSlots.assign(std::size_t{1} << bits, TSlot{});
+  FShift = 32 - bits;
+  FMask = (1u << bits) - 1;
+  for (const auto& [word, in_lists] : findable) {
+    if (word.size() >= kSlotText) {
+      FLongWords.emplace(word, in_lists);
+      continue;
+    }
+    std::uint32_t slot = Hash(word) >> FShift;
+    while (FSlots[slot].Size != 0)
+      slot = (slot + 1) & FMask;
+    FSlots[slot].Size = static_cast<std::uint8_t>(word.size());
+    FSlots[slot].Lists = static_cast<std::uint8_t>(in_lists);
+    word.copy(FSlots[slot].Text, word.size());
+    FLengths |= 1u << word.size();
   }
+}
+
+TWordTable::THit TWordTable::FindLong(std::string_view word) const {
+  auto found = FLongWords.find(LowerAscii(word));
+  if (found == FLongWords.end())
+    return {};
+  return {found->second, found->first};
 }
 
 }  // namespace quillmar

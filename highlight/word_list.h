@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,37 +39,69 @@ class TWordList {
   std::vector<std::string> FEntries;
 };
 
-// The words a TWordList's binary search finds, in a hash table: the same
-// answers as TWordList::Contains for every word, at a fraction of the cost.
-// A word is found by the search exactly when one of its probes equals it, so
-// the findable words are the entries whose own search finds them.
-class TWordSet {
+// The words that one or more word lists' binary searches find, in one hash
+// table: the same answers as TWordList::Contains for every word, at a fraction
+// of the cost. A word is found by a search exactly when one of its probes
+// equals it, so a list's findable words are its entries whose own search
+// finds them.
+class TWordTable {
  public:
-  explicit TWordSet(const TWordList& list);
+  explicit TWordTable(const std::vector<const TWordList*>& lists);
 
-  // word must already be lower-cased and not empty.
-  bool ContainsLower(std::string_view word) const {
-    if (word.size() < 32 ? !(FLengths & (1u << word.size())) : !FHasLongWords) return false;
-    std::uint32_t slot = Hash(word) & FMask;
-    for (;;) {
-      const auto& entry = FSlots[slot];
-      if (entry.empty()) return false;
-      if (entry == word) return true;
-      slot = (slot + 1) & FMask;
+  struct THit {
+    unsigned Lists = 0;      // bit i set when list i holds the word
+    std::string_view Lower;  // the word lower-cased, while the table lives
+  };
+
+  // Which lists hold word, in any case. word must not be empty.
+  THit Find(std::string_view word) const {
+    const std::size_t size = word.size();
+    if (size >= kSlotText)
+      return FindLong(word);
+    if (!(FLengths >> size & 1u))
+      return {};
+    for (std::uint32_t slot = Hash(word) >> FShift;; slot = (slot + 1) & FMask) {
+      const TSlot& entry = FSlots[slot];
+      if (entry.Size == 0)
+        return {};
+      if (entry.Size == size && EqualsLower(entry.Text, word))
+        return {entry.Lists, std::string_view(entry.Text, size)};
     }
   }
 
  private:
+  static constexpr std::size_t kSlotText = 30;
+  struct TSlot {
+    std::uint8_t Size = 0;  // 0 for a free slot
+    std::uint8_t Lists = 0;
+    char Text[kSlotText];  // lower-cased
+  };
+
+  // Cheap and good enough for a few hundred words: first, middle and last
+  // letter and the length, spread by a multiplication.
   static std::uint32_t Hash(std::string_view word) {
-    std::uint32_t h = 2166136261u;
-    for (char ch : word) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
-    return h;
+    const std::size_t size = word.size();
+    std::uint32_t key = static_cast<unsigned char>(LowerAscii(word[0])) |
+                        static_cast<unsigned char>(LowerAscii(word[size / 2])) << 8 |
+                        static_cast<unsigned char>(LowerAscii(word[size - 1])) << 16 |
+                        static_cast<std::uint32_t>(size) << 24;
+    return key * 0x9E3779B1u;
   }
 
-  std::vector<std::string> FSlots;
+  static bool EqualsLower(const char* lower, std::string_view word) {
+    for (std::size_t i = 0; i < word.size(); ++i)
+      if (lower[i] != LowerAscii(word[i]))
+        return false;
+    return true;
+  }
+
+  THit FindLong(std::string_view word) const;
+
+  std::vector<TSlot> FSlots;
+  std::uint32_t FShift = 32;  // the hash's top bits pick the slot
   std::uint32_t FMask = 0;
-  std::uint32_t FLengths = 0;  // bit n set when some findable word has n characters
-  bool FHasLongWords = false;  // some findable word has 32 characters or more
+  std::uint32_t FLengths = 0;  // bit n set when a findable word has n characters
+  std::map<std::string, unsigned, std::less<>> FLongWords;  // too long for a slot
 };
 
 }  // namespace quillmar

@@ -13,14 +13,6 @@ namespace quillmar {
 
 // Pieces both highlighters share.
 
-// Whether a word of the source, in any case, is in the list.
-inline bool IsWordInList(const TWordSet& list, std::string_view word) {
-  char lower[64];
-  if (word.size() > sizeof lower) return list.ContainsLower(LowerAscii(word));
-  for (std::size_t i = 0; i < word.size(); ++i) lower[i] = LowerAscii(word[i]);
-  return list.ContainsLower(std::string_view(lower, word.size()));
-}
-
 // A list file that is missing gets the highlighter's own message. One that
 // exists but cannot be read is left to the load, which throws an error that
 // names it; so does a path that cannot even be checked.
@@ -31,7 +23,8 @@ inline bool DataFileExists(const std::filesystem::path& path) {
 }
 
 inline void ShowHighlightMessage(const THighlightContext& context, const std::string& message) {
-  if (context.ShowMessage) context.ShowMessage(message);
+  if (context.ShowMessage)
+    context.ShowMessage(message);
 }
 
 }  // namespace quillmar

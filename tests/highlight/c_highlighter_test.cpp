@@ -47,15 +47,16 @@ TEST_F(CHighlighter, MarksKeywordsAndComments) {
       {"int_8 x;", "int_8 x;"},
       {"#include <stdio.h>", "#<K>include</K> &lt;stdio.h&gt;"},
       {"0x1F int1 1.5", "0x1F int1 1.5"},
-      {"return", "<K>return</K>"},     // a word at the very end
-      {"x = y", "x = y"},               // a one-letter word at the very end
+      {"return", "<K>return</K>"},                         // a word at the very end
+      {"x = y", "x = y"},                                  // a one-letter word at the very end
       {"int\xe9int\x80", "<K>int</K>\xe9<K>int</K>\x80"},  // high bytes end words
       {"a & b < c > d", "a &amp; b &lt; c &gt; d"},
       {"a /", "a /"},
       {"x\r\n", "x\r\n"},  // the source's CR LF, then the block's own
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(Body(c.source), c.body) << c.source;
+  for (const auto& c : cases)
+    EXPECT_EQ(Body(c.source), c.body) << c.source;
   EXPECT_TRUE(FMessages.empty());
 }
 
@@ -74,7 +75,8 @@ TEST_F(CHighlighter, StringsAndCharacterLiterals) {
       {"\"abc\\", "&quot;abc\\"},  // cut off after a backslash: nothing more
       {"x = \"unclosed", "x = &quot;unclosed"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Body(c.source), c.body) << c.source;
+  for (const auto& c : cases)
+    EXPECT_EQ(Body(c.source), c.body) << c.source;
 }
 
 TEST_F(CHighlighter, Comments) {
@@ -83,7 +85,7 @@ TEST_F(CHighlighter, Comments) {
   } cases[] = {
       {"/*/ int */ int", "<C>/*/ int */</C> <K>int</K>"},  // /*/ does not close
       {"/***/int", "<C>/***/</C><K>int</K>"},
-      {"/* \"int\" */", "<C>/* &quot;int&quot; */</C>"},  // no string inside
+      {"/* \"int\" */", "<C>/* &quot;int&quot; */</C>"},             // no string inside
       {"/* a /* b */ int */", "<C>/* a /* b */</C> <K>int</K> */"},  // no nesting
       {"// c\r\nint", "<C>// c</C>\r\n<K>int</K>"},
       {"// c\rint", "<C>// c</C>\r<K>int</K>"},
@@ -93,11 +95,13 @@ TEST_F(CHighlighter, Comments) {
       {"/*", "<C>/*</C>"},
       {"//", "<C>//</C>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Body(c.source), c.body) << c.source;
+  for (const auto& c : cases)
+    EXPECT_EQ(Body(c.source), c.body) << c.source;
 }
 
 TEST_F(CHighlighter, TabsBecomeSpacesOnlyInCode) {
-  EXPECT_EQ(Body("\tint\t\"\t\"/*\t*/ //\t"), "    <K>int</K>    &quot;\t&quot;<C>/*\t*/</C> <C>//\t</C>");
+  EXPECT_EQ(Body("\tint\t\"\t\"/*\t*/ //\t"),
+            "    <K>int</K>    &quot;\t&quot;<C>/*\t*/</C> <C>//\t</C>");
   EXPECT_EQ(Body("\tx\t", 0), "x");
   EXPECT_EQ(Body("\tx\t", -1), "x");
   EXPECT_EQ(Body("\tx", 2), "  x");

@@ -63,12 +63,15 @@ TEST_F(PascalHighlighter, MarksReservedWordsAndDirectivesInContext) {
       {"property\r\nX read Y; X read", "<R>property</R>\r\nX <D>read</D> Y; X read"},
       {"BEGIN Begin end", "<R>BEGIN</R> <R>Begin</R> <R>end</R>"},
       {"x := #13 + $FF;", "x := #13 + $FF;"},
-      {"end\xe9" "end", "<R>end</R>\xe9<R>end</R>"},
+      {"end\xe9"
+       "end",
+       "<R>end</R>\xe9<R>end</R>"},
       {"end", "<R>end</R>"},  // the closing markup follows on the same line
       {"x", "x"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(Body(c.source), c.body) << c.source;
+  for (const auto& c : cases)
+    EXPECT_EQ(Body(c.source), c.body) << c.source;
   EXPECT_TRUE(FMessages.empty());
 }
 
@@ -100,7 +103,8 @@ TEST_F(PascalHighlighter, StringsAndComments) {
       {"(", "("},
       {"/", "/"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Body(c.source), c.body) << c.source;
+  for (const auto& c : cases)
+    EXPECT_EQ(Body(c.source), c.body) << c.source;
 }
 
 TEST_F(PascalHighlighter, TabsBecomeSpacesOnlyInCode) {
@@ -113,12 +117,10 @@ TEST_F(PascalHighlighter, DirectiveContextIsExactAndCaseSensitive) {
     std::string_view word, leading;
     bool counts;
   } cases[] = {
-      {"read", "property", true},     {"read", "Property", false},
-      {"write", "public", false},     {"stored", "property", true},
-      {"index", "export", true},      {"index", "exports", false},
-      {"index", "external", true},    {"index", "property", true},
-      {"name", "property", false},    {"name", "export", true},
-      {"virtual", "anything", true},  {"readonly", "property", true},
+      {"read", "property", true},    {"read", "Property", false},   {"write", "public", false},
+      {"stored", "property", true},  {"index", "export", true},     {"index", "exports", false},
+      {"index", "external", true},   {"index", "property", true},   {"name", "property", false},
+      {"name", "export", true},      {"virtual", "anything", true}, {"readonly", "property", true},
       {"implements", "type", false},
   };
   for (const auto& c : cases)

@@ -17,7 +17,9 @@
 
 namespace quillmar::test {
 
-inline std::string TabText(int length) { return std::string(std::max(length, 0), ' '); }
+inline std::string TabText(int length) {
+  return std::string(std::max(length, 0), ' ');
+}
 
 inline std::string ReferenceCCode(const std::string& source, const TCCodeStyle& style,
                                   const TWordList& keywords) {
@@ -25,7 +27,8 @@ inline std::string ReferenceCCode(const std::string& source, const TCCodeStyle& 
   TStringWriter w(2 * static_cast<std::int64_t>(source.size()));
   const std::string tab = TabText(style.TabLength);
   auto word_step = [&](std::string_view word) {
-    if (word.empty()) return;
+    if (word.empty())
+      return;
     if (keywords.Contains(LowerAscii(word))) {
       w.Write(style.KeywordStart);
       w.Write(word);
@@ -38,7 +41,8 @@ inline std::string ReferenceCCode(const std::string& source, const TCCodeStyle& 
   std::int64_t start = r.Position;
   while (!r.EndOfText()) {
     char ch = r.NextChar();
-    if (IsIdentifierChar(ch)) continue;
+    if (IsIdentifierChar(ch))
+      continue;
     word_step(r.Extract(start, r.Position - start - 1));
     if (ch == '\t') {
       w.Write(tab);
@@ -48,9 +52,11 @@ inline std::string ReferenceCCode(const std::string& source, const TCCodeStyle& 
         while (r.PeekChar() != '"' && !r.EndOfText()) {
           char c = r.NextChar();
           WriteEscaped(w, c);
-          if (c == '\\' && !r.EndOfText()) WriteEscaped(w, r.NextChar());
+          if (c == '\\' && !r.EndOfText())
+            WriteEscaped(w, r.NextChar());
         }
-        if (!r.EndOfText()) WriteEscaped(w, r.NextChar());
+        if (!r.EndOfText())
+          WriteEscaped(w, r.NextChar());
       }
     } else if (ch == '/' && r.PeekChar() == '*') {
       w.Write(style.CommentStart);
@@ -58,11 +64,13 @@ inline std::string ReferenceCCode(const std::string& source, const TCCodeStyle& 
       r.NextChar();
       char c;
       do {
-        if (r.EndOfText()) break;
+        if (r.EndOfText())
+          break;
         c = r.NextChar();
         WriteEscaped(w, c);
       } while (!(c == '*' && r.PeekChar() == '/'));
-      if (!r.EndOfText()) w.WriteChar(r.NextChar());
+      if (!r.EndOfText())
+        w.WriteChar(r.NextChar());
       w.Write(style.CommentEnd);
     } else if (ch == '/' && r.PeekChar() == '/') {
       w.Write(style.CommentStart);
@@ -91,8 +99,10 @@ inline std::string ReferencePascalCode(const std::string& source, const TPascalC
   const std::string tab = TabText(style.TabLength);
   std::string leading;
   auto word_step = [&](std::string_view word) {
-    if (word.empty()) return;
-    if (leading.empty()) leading = word;
+    if (word.empty())
+      return;
+    if (leading.empty())
+      leading = word;
     std::string lower = LowerAscii(word);
     if (reserved.Contains(lower)) {
       w.Write(style.ReservedWordsStart);
@@ -107,14 +117,17 @@ inline std::string ReferencePascalCode(const std::string& source, const TPascalC
     }
   };
   auto copy_until = [&](char closing) {
-    while (r.PeekChar() != closing && !r.EndOfText()) WriteEscaped(w, r.NextChar());
-    if (!r.EndOfText()) w.WriteChar(r.NextChar());
+    while (r.PeekChar() != closing && !r.EndOfText())
+      WriteEscaped(w, r.NextChar());
+    if (!r.EndOfText())
+      w.WriteChar(r.NextChar());
   };
   w.WriteLine(style.CodeStart);
   std::int64_t start = r.Position;
   while (!r.EndOfText()) {
     char ch = r.NextChar();
-    if (IsIdentifierChar(ch)) continue;
+    if (IsIdentifierChar(ch))
+      continue;
     word_step(r.Extract(start, r.Position - start - 1));
     if (ch == '\t') {
       w.Write(tab);
@@ -127,11 +140,13 @@ inline std::string ReferencePascalCode(const std::string& source, const TPascalC
       w.WriteChar(r.NextChar());
       char c;
       do {
-        if (r.EndOfText()) break;
+        if (r.EndOfText())
+          break;
         c = r.NextChar();
         WriteEscaped(w, c);
       } while (!(c == '*' && r.PeekChar() == ')'));
-      if (!r.EndOfText()) w.WriteChar(r.NextChar());
+      if (!r.EndOfText())
+        w.WriteChar(r.NextChar());
       w.Write(style.CommentsEnd);
     } else if (ch == '/' && r.PeekChar() == '/') {
       w.Write(style.CommentsStart);

@@ -14,10 +14,11 @@ namespace {
 
 std::string RandomText(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
-      "int", "INT", "void", "x", "_a1", "0x1F", " ", "\t", "\r\n", "\n", "\r", "\"", "'",
-      "\\", "/", "*", "(", ")", "{", "}", ";", "&", "<", ">", "\xe9", "\xff", "begin",
-      "end", "property", "read", "write", "index", "name", "external", "export", "Property",
-      "string", "virtual", "#", "$"};
+      "int",  "INT",      "void",   "x",        "_a1",      "0x1F",    " ",     "\t",
+      "\r\n", "\n",       "\r",     "\"",       "'",        "\\",      "/",     "*",
+      "(",    ")",        "{",      "}",        ";",        "&",       "<",     ">",
+      "\xe9", "\xff",     "begin",  "end",      "property", "read",    "write", "index",
+      "name", "external", "export", "Property", "string",   "virtual", "#",     "$"};
   std::string text;
   for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i)
     text += pieces[random() % pieces.size()];

@@ -35,8 +35,8 @@ TEST(StringReader, ExtractCutsItsArgumentsBackToTheText) {
     std::int64_t start, count;
     std::string_view expected;
   } cases[] = {
-      {0, 0, ""},   {0, -1, ""},   {0, 100, "hello"}, {1, 3, "ell"},
-      {5, 1, ""},   {9, 2, ""},    {-3, 2, "he"},     {3, 10, "lo"},
+      {0, 0, ""}, {0, -1, ""}, {0, 100, "hello"}, {1, 3, "ell"},
+      {5, 1, ""}, {9, 2, ""},  {-3, 2, "he"},     {3, 10, "lo"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(reader.Extract(c.start, c.count), c.expected) << c.start << "," << c.count;
@@ -73,7 +73,8 @@ TEST(StringWriter, WriteLineAndEmptyWriter) {
 
 TEST(StringWriter, WriteEscapedReplacesOnlyFourCharacters) {
   TStringWriter writer(0);
-  for (char ch : std::string_view("\"&<>'\t\r\nA\x80\xff")) WriteEscaped(writer, ch);
+  for (char ch : std::string_view("\"&<>'\t\r\nA\x80\xff"))
+    WriteEscaped(writer, ch);
   EXPECT_EQ(writer.GetText(), "&quot;&amp;&lt;&gt;'\t\r\nA\x80\xff");
 }
 

@@ -25,7 +25,7 @@ TEST(TextFile, SplitsAtEveryKindOfLineBreak) {
       {"a\n\rb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},  // LF CR is two line ends
       {"\r\n", {""}, "\r\n"},
       {"\n\n", {"", ""}, "\r\n\r\n"},
-      {" x \t", {" x \t"}, " x \t\r\n"},  // nothing is trimmed
+      {" x \t", {" x \t"}, " x \t\r\n"},                              // nothing is trimmed
       {std::string_view("a\nb\0c\nd", 7), {"a", "b"}, "a\r\nb\r\n"},  // stops at NUL
       {"\xEF\xBB\xBFint", {"\xEF\xBB\xBFint"}, "\xEF\xBB\xBFint\r\n"},
   };

@@ -47,9 +47,9 @@ TEST(WordList, LoadsAFileLineByLine) {
   EXPECT_TRUE(TWordList::Load(folder.Path() / "empty.txt").Entries().empty());
 }
 
-// The hash set must answer exactly as the binary search, also for lists that
+// The hash table must answer exactly as the binary search, also for lists that
 // are out of order or hold duplicates, blanks and long words.
-TEST(WordList, WordSetAgreesWithTheBinarySearch) {
+TEST(WordList, WordTableAgreesWithTheBinarySearch) {
   std::mt19937 random(7);
   const std::string alphabet = "abcAB_1 ";
   for (int round = 0; round < 300; ++round) {
@@ -58,14 +58,15 @@ TEST(WordList, WordSetAgreesWithTheBinarySearch) {
     for (int i = 0; i < count; ++i) {
       std::string word;
       int length = static_cast<int>(random() % 4) + (random() % 20 == 0 ? 33 : 0);
-      for (int j = 0; j < length; ++j) word += alphabet[random() % alphabet.size()];
+      for (int j = 0; j < length; ++j)
+        word += alphabet[random() % alphabet.size()];
       entries.push_back(word);
     }
-    if (random() % 2) std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) {
-        return CompareTextNoCase(a, b) < 0;
-      });
+    if (random() % 2)
+      std::sort(entries.begin(), entries.end(),
+                [](auto& a, auto& b) { return CompareTextNoCase(a, b) < 0; });
     const TWordList list(entries);
-    const TWordSet set(list);
+    const TWordTable table({&list});
     std::vector<std::string> probes = entries;
     for (int i = 0; i < 20; ++i) {
       std::string word;
@@ -74,9 +75,9 @@ TEST(WordList, WordSetAgreesWithTheBinarySearch) {
       probes.push_back(word);
     }
     for (const auto& probe : probes) {
-      std::string lower = LowerAscii(probe);
-      if (lower.empty()) continue;
-      EXPECT_EQ(set.ContainsLower(lower), list.Contains(lower)) << lower;
+      if (probe.empty())
+        continue;
+      EXPECT_EQ(table.Find(probe).Lists != 0, list.Contains(probe)) << probe;
     }
   }
 }
@@ -85,7 +86,8 @@ TEST(WordList, WordSetAgreesWithTheBinarySearch) {
 // lookup's order and hold no blank or empty entries.
 TEST(WordList, ShippedListsAreSortedAndClean) {
   for (const char* name : {"keyword.txt", "reserved_words.txt", "directives.txt"}) {
-    const auto lines = ReadDataFileLines(std::filesystem::path(QUILLMAR_SOURCE_DIR) / "data" / name);
+    const auto lines =
+        ReadDataFileLines(std::filesystem::path(QUILLMAR_SOURCE_DIR) / "data" / name);
     ASSERT_FALSE(lines.empty()) << name;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_FALSE(lines[i].empty()) << name << " line " << i + 1;
