@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -27,7 +28,15 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, std::filesystem::p
 // Shows the start and finish texts through the host. Errors (a tab length that
 // is no number, a missing template, a template that does not fit its
 // arguments) throw std::runtime_error with the message a user should read.
+// A tab length that is no number leaves the text unchanged; once the
+// highlighter has run, the text holds the code block. The text is moved into
+// the highlighter, so after an error from the highlighter itself (a word list
+// that cannot be read) it is empty.
 void Convert(std::string& text, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host);
+
+// An output length in KB with one decimal, rounded half up: 2048 is "2.0",
+// 100 is "0.1".
+std::string SizeText(std::size_t length, char decimal_separator);
 
 }  // namespace quillmar

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@ namespace quillmar {
 // index takes the argument after the one the previous specifier used. The
 // arguments are put in as they stand and never scanned again. A missing
 // argument or a specifier of another kind throws std::runtime_error.
+//
+// Width and precision pad and cut by bytes. Since every argument is a text,
+// a "*" for an index, width or precision (which would take a number from the
+// argument list) is a specifier of another kind and throws too.
+std::string Format(std::string_view pattern, std::span<const std::string_view> arguments);
 std::string Format(std::string_view pattern, const std::vector<std::string>& arguments);
 
 }  // namespace quillmar

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+#include "convert/formatter.h"
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+
+namespace quillmar {
+
+namespace {
+
+// Larger numbers are refused rather than wrapped; no template needs them.
+constexpr std::size_t kMaxNumber = 0x7FFFFFFF;
+
+class TFormatter {
+ public:
+  TFormatter(std::string_view pattern, std::span<const std::string_view> arguments)
+      : FPattern(pattern), FArguments(arguments) {}
+
+  std::string Run() {
+    std::size_t room = FPattern.size();
+    for (std::string_view argument : FArguments)
+      room += argument.size();
+    FResult.reserve(room);
+    while (FPos < FPattern.size()) {
+      std::size_t percent = FPattern.find('%', FPos);
+      if (percent == std::string_view::npos)
+        percent = FPattern.size();
+      FResult.append(FPattern.substr(FPos, percent - FPos));
+      FPos = percent;
+      if (FPos < FPattern.size())
+        Specifier();
+    }
+    return std::move(FResult);
+  }
+
+ private:
+  [[noreturn]] void Fail() const {
+    throw std::runtime_error("Format '" + std::string(FPattern) +
+                             "' invalid or incompatible with argument list");
+  }
+
+  char Peek() const { return FPos < FPattern.size() ? FPattern[FPos] : '\0'; }
+
+  std::optional<std::size_t> Number() {
+    if (Peek() < '0' || Peek() > '9')
+      return std::nullopt;
+    std::size_t value = 0;
+    while (Peek() >= '0' && Peek() <= '9') {
+      value = value * 10 + static_cast<std::size_t>(Peek() - '0');
+      if (value > kMaxNumber)
+        Fail();
+      ++FPos;
+    }
+    return value;
+  }
+
+  // FPos is at the percent sign.
+  void Specifier() {
+    ++FPos;
+    if (Peek() == '%') {
+      FResult.push_back('%');
+      ++FPos;
+      return;
+    }
+    std::optional<std::size_t> index;
+    bool left = false;
+    std::optional<std::size_t> width = Number();
+    if (width && Peek() == ':') {
+      index = width;
+      width.reset();
+      ++FPos;
+    }
+    if (!width) {
+      if (Peek() == '-') {
+        left = true;
+        ++FPos;
+      }
+      width = Number();
+    }
+    std::optional<std::size_t> precision;
+    if (Peek() == '.') {
+      ++FPos;
+      precision = Number();
+      if (!precision)
+        Fail();
+    }
+    if (Peek() != 's')
+      Fail();
+    ++FPos;
+
+    const std::size_t chosen = index ? *index : FNext;
+    if (chosen >= FArguments.size())
+      Fail();
+    FNext = chosen + 1;
+    Insert(FArguments[chosen], left, width.value_or(0), precision);
+  }
+
+  void Insert(std::string_view argument, bool left, std::size_t width,
+              std::optional<std::size_t> precision) {
+    if (precision && argument.size() > *precision)
+      argument = argument.substr(0, *precision);
+    const std::size_t padding = width > argument.size() ? width - argument.size() : 0;
+    if (!left)
+      FResult.append(padding, ' ');
+    FResult.append(argument);
+    if (left)
+      FResult.append(padding, ' ');
+  }
+
+  std::string_view FPattern;
+  std::span<const std::string_view> FArguments;
+  std::string FResult;
+  std::size_t FPos = 0;
+  std::size_t FNext = 0;
+};
+
+}  // namespace
+
+std::string Format(std::string_view pattern, std::span<const std::string_view> arguments) {
+  return TFormatter(pattern, arguments).Run();
+}
+
+std::string Format(std::string_view pattern, const std::vector<std::string>& arguments) {
+  std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  return Format(pattern, views);
+}
+
+}  // namespace quillmar

@@ -1,0 +1,432 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+
+#include "convert/converter.h"
+#include "convert_test_support.h"
+#include "settings/main_choices.h"
+
+namespace quillmar {
+namespace {
+
+using test::DistinctPreferences;
+
+const char* const kCStart = "status: Convert Start (C/C++ Source)";
+const char* const kPascalStart = "status: Convert Start (Delphi Source)";
+
+std::string Repeat(const std::string& text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i)
+    result += text;
+  return result;
+}
+
+// Style-sheet templates that show which file was read and every argument in
+// order: "c_css" followed by its eight arguments.
+std::string SheetFixture(const std::string& name, int arguments) {
+  return name + Repeat(" %s", arguments) + "\n";
+}
+
+class Converter : public testing::Test {
+ protected:
+  Converter() {
+    FData.Write("keyword.txt", "int\nreturn\n");
+    FData.Write("reserved_words.txt", "begin\nend\n");
+    FData.Write("directives.txt", "virtual\n");
+  }
+
+  TConvertChoices Choices(int language, int flavour, bool code_only,
+                          std::filesystem::path folder = {}) const {
+    TConvertChoices choices;
+    choices.Language = language;
+    choices.HtmlFlavour = flavour;
+    choices.CodeOnly = code_only;
+    choices.DataFolder = folder.empty() ? FData.Path() : folder;
+    return choices;
+  }
+
+  std::string Run(std::string text, const TConvertChoices& choices,
+                  const TPreferenceValues& preferences = {}) {
+    Convert(text, choices, preferences, FHost);
+    return text;
+  }
+
+  // The events of a conversion that got through, with the finish text's time
+  // replaced by "T".
+  std::vector<std::string> EventsWithoutTime() const {
+    std::vector<std::string> events = FHost.Events;
+    static const std::regex finish(R"(^status: Convert Finish \((\d+) ms, )");
+    for (std::string& event : events)
+      event = std::regex_replace(event, finish, "status: Convert Finish (T ms, ");
+    return events;
+  }
+
+  test::TTempFolder FData;
+  test::TRecordingHost FHost;
+};
+
+TEST_F(Converter, CodeBlocksOfEachFlavour) {
+  const std::string c_source = "int x; /* c */ // d\r\n\treturn \"<&>\";";
+  const std::string pas_source = "begin virtual; { c } end";
+  const std::string c_classes =
+      "<pre class=\"code\">\r\n"
+      "<strong class=\"keyword\">int</strong> x; <em class=\"comment\">/* c */</em> "
+      "<em class=\"comment\">// d</em>\r\n"
+      "    <strong class=\"keyword\">return</strong> &quot;&lt;&amp;&gt;&quot;;\r\n"
+      "</pre>\r\n";
+  const std::string pas_classes =
+      "<pre class=\"code\">\r\n"
+      "<strong class=\"reserved\">begin</strong> <strong class=\"directives\">virtual</strong>; "
+      "<em class=\"comments\">{ c }</em> <strong class=\"reserved\">end</strong></pre>\r\n";
+  struct {
+    int language;
+    std::vector<int> flavours;
+    bool distinct_preferences;
+    std::string expected;
+  } cases[] = {
+      // Default preferences: keywords in the code colour and bold, comments
+      // in #000077 with no emphasis.
+      {0,
+       {0},
+       false,
+       "<pre><font color=\"#000000\">\r\n"
+       "<font color=\"#000000\"><b>int</b></font> x; <font color=\"#000077\">/* c */</font> "
+       "<font color=\"#000077\">// d</font>\r\n"
+       "    <font color=\"#000000\"><b>return</b></font> &quot;&lt;&amp;&gt;&quot;;\r\n"
+       "</font></pre>\r\n"},
+      {0,
+       {0},
+       true,
+       "<pre><font color=\"#c00001\">\r\n"
+       "<font color=\"#c00003\"><i>int</i></font> x; "
+       "<font color=\"#c00004\"><i><b>/* c */</b></i></font> "
+       "<font color=\"#c00004\"><i><b>// d</b></i></font>\r\n"
+       "    <font color=\"#c00003\"><i>return</i></font> &quot;&lt;&amp;&gt;&quot;;\r\n"
+       "</font></pre>\r\n"},
+      {0, {1, 2, 3, 4, -1}, false, c_classes},
+      {0, {1, 2, 3}, true, c_classes},  // no preference value reaches the output
+      {1,
+       {0},
+       false,
+       "<pre><font color=\"#000000\">\r\n"
+       "<font color=\"#000000\"><b>begin</b></font> <font color=\"#000000\"><b>virtual</b></font>; "
+       "<font color=\"#000077\">{ c }</font> <font color=\"#000000\"><b>end</b></font>"
+       "</font></pre>\r\n"},
+      {1,
+       {0},
+       true,
+       "<pre><font color=\"#d00001\">\r\n"
+       "<font color=\"#d00003\"><i>begin</i></font> <font color=\"#d00004\">virtual</font>; "
+       "<font color=\"#d00005\"><i><b>{ c }</b></i></font> <font "
+       "color=\"#d00003\"><i>end</i></font>"
+       "</font></pre>\r\n"},
+      {1, {1, 2, 3, 9}, true, pas_classes},
+      {-1, {1}, false, pas_classes},  // any language but 0 is Delphi
+  };
+  for (const auto& c : cases) {
+    for (int flavour : c.flavours) {
+      SCOPED_TRACE(testing::Message() << "language " << c.language << ", flavour " << flavour
+                                      << (c.distinct_preferences ? ", distinct" : ", defaults"));
+      const TPreferenceValues preferences =
+          c.distinct_preferences ? DistinctPreferences() : TPreferenceValues();
+      // The shipped word lists.
+      EXPECT_EQ(Run(c.language == 0 ? c_source : pas_source,
+                    Choices(c.language, flavour, true, test::TTempFolder::ShippedDataFolder()),
+                    preferences),
+                c.expected);
+    }
+  }
+}
+
+TEST_F(Converter, PagesReadOnlyTheirTemplates) {
+  const std::string c_args = " #c00001 #c00002 #c00003 normal italic #c00004 bold italic\r\n";
+  const std::string pas_args =
+      " #d00001 #d00002 #d00003 normal italic #d00004 normal normal #d00005 bold italic\r\n";
+  const std::string c_html32 = "<pre><font color=\"#c00001\">\r\nx\r\n</font></pre>\r\n";
+  const std::string c_classes = "<pre class=\"code\">\r\nx\r\n</pre>\r\n";
+  const std::string pas_html32 = "<pre><font color=\"#d00001\">\r\nx</font></pre>\r\n";
+  const std::string pas_classes = "<pre class=\"code\">\r\nx</pre>\r\n";
+  // Page templates put the style sheet first and the code block second.
+  const std::map<std::string, std::string> fixtures = {
+      {"html3.txt", "html3[%s]\n"},
+      {"html4.txt", "html4[%s|%s]\n"},
+      {"xhtml1.txt", "xhtml1[%s|%s]\n"},
+      {"xhtml11.txt", "xhtml11[%s|%s]\n"},
+      {"c_css.txt", SheetFixture("c_css", 8)},
+      {"c_pcss.txt", SheetFixture("c_pcss", 8)},
+      {"pas_css.txt", SheetFixture("pas_css", 11)},
+      {"pas_pcss.txt", SheetFixture("pas_pcss", 11)},
+  };
+  struct {
+    int language, flavour;
+    std::vector<std::string> templates;
+    std::string expected;
+  } cases[] = {
+      {0, 0, {"html3.txt"}, "html3[" + c_html32 + "]\r\n"},
+      {0, 1, {"html4.txt", "c_css.txt"}, "html4[c_css" + c_args + "|" + c_classes + "]\r\n"},
+      {0, 2, {"xhtml1.txt", "c_pcss.txt"}, "xhtml1[c_pcss" + c_args + "|" + c_classes + "]\r\n"},
+      {0, 3, {"xhtml11.txt", "c_pcss.txt"}, "xhtml11[c_pcss" + c_args + "|" + c_classes + "]\r\n"},
+      {0, 7, {"c_pcss.txt"}, ""},
+      {1, 0, {"html3.txt"}, "html3[" + pas_html32 + "]\r\n"},
+      {1,
+       1,
+       {"html4.txt", "pas_css.txt"},
+       "html4[pas_css" + pas_args + "|" + pas_classes + "]\r\n"},
+      {1,
+       2,
+       {"xhtml1.txt", "pas_pcss.txt"},
+       "xhtml1[pas_pcss" + pas_args + "|" + pas_classes + "]\r\n"},
+      {1,
+       3,
+       {"xhtml11.txt", "pas_pcss.txt"},
+       "xhtml11[pas_pcss" + pas_args + "|" + pas_classes + "]\r\n"},
+      {1, -1, {"pas_pcss.txt"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << c.language << ", flavour " << c.flavour);
+    // Only the templates the case should read exist, so reading any other fails.
+    test::TTempFolder data;
+    data.CopyShipped({"keyword.txt", "reserved_words.txt", "directives.txt"});
+    for (const std::string& name : c.templates)
+      data.Write(name, fixtures.at(name));
+    try {
+      EXPECT_EQ(Run("x", Choices(c.language, c.flavour, false, data.Path()), DistinctPreferences()),
+                c.expected);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
+}
+
+TEST_F(Converter, TemplateLinesEndInCrLf) {
+  FData.Write("html3.txt", "a\r\n%s\rb\nc");
+  EXPECT_EQ(Run("x", Choices(1, 0, false)),
+            "a\r\n<pre><font color=\"#000000\">\r\nx</font></pre>\r\n\r\nb\r\nc\r\n");
+}
+
+TEST_F(Converter, PercentSignsInArgumentsAreCopied) {
+  FData.Write("html4.txt", "100%% %s|%s\n");
+  FData.Write("c_css.txt", SheetFixture("%%", 8));
+  TPreferenceValues preferences;
+  preferences.SetCCodeColor("%s");
+  EXPECT_EQ(Run("a %s %d %", Choices(0, 1, false), preferences),
+            "100% % %s #ffffff %s bold normal #000077 normal normal\r\n|"
+            "<pre class=\"code\">\r\na %s %d %\r\n</pre>\r\n\r\n");
+}
+
+TEST_F(Converter, TemplateErrorsKeepTheCodeBlock) {
+  struct {
+    int language, flavour;
+    std::string file;
+    std::optional<std::string> content;  // none: the file is missing
+  } cases[] = {
+      {0, 0, "html3.txt", std::nullopt},
+      {0, 1, "html4.txt", std::nullopt},
+      {0, 1, "c_css.txt", std::nullopt},
+      {0, 2, "xhtml1.txt", std::nullopt},
+      {0, 3, "xhtml11.txt", std::nullopt},
+      {0, 3, "c_pcss.txt", std::nullopt},
+      {0, 7, "c_pcss.txt", std::nullopt},  // no page, but the sheet is still filled
+      {1, 1, "pas_css.txt", std::nullopt},
+      {1, 2, "pas_pcss.txt", std::nullopt},
+      // One specifier more than the template is given arguments for.
+      {0, 0, "html3.txt", "%s%s"},
+      {0, 1, "html4.txt", "%s%s%s"},
+      {1, 3, "xhtml11.txt", "%2:s"},
+      {0, 1, "c_css.txt", Repeat("%s", 9)},
+      {0, 2, "c_pcss.txt", Repeat("%s", 9)},
+      {1, 1, "pas_css.txt", Repeat("%s", 12)},
+      {1, 7, "pas_pcss.txt", Repeat("%s", 12)},
+      {0, 1, "c_css.txt", "%d"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "language " << c.language << ", flavour " << c.flavour << ", " << c.file);
+    test::TTempFolder data;
+    data.CopyShipped({"keyword.txt", "reserved_words.txt", "directives.txt", "html3.txt",
+                      "html4.txt", "xhtml1.txt", "xhtml11.txt", "c_css.txt", "c_pcss.txt",
+                      "pas_css.txt", "pas_pcss.txt"});
+    if (c.content)
+      data.Write(c.file, *c.content);
+    else
+      data.Remove(c.file);
+    FHost.Events.clear();
+    std::string text = "x";
+    try {
+      Convert(text, Choices(c.language, c.flavour, false, data.Path()), TPreferenceValues(), FHost);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find((data.Path() / c.file).string()), std::string::npos) << message;
+      if (c.content) {
+        EXPECT_NE(message.find("invalid or incompatible with argument list"), std::string::npos)
+            << message;
+      }
+    }
+    const std::string code_start =
+        c.flavour == 0 ? "<pre><font color=\"#000000\">" : "<pre class=\"code\">";
+    const std::string code_end = c.flavour == 0 ? "</font></pre>" : "</pre>";
+    EXPECT_EQ(text, code_start + (c.language == 0 ? "\r\nx\r\n" : "\r\nx") + code_end + "\r\n");
+    // The status bar keeps the start text.
+    EXPECT_EQ(FHost.Events.size(), 2u);
+  }
+}
+
+TEST_F(Converter, StatusTexts) {
+  Run("x", Choices(0, 1, true));
+  EXPECT_EQ(EventsWithoutTime(),
+            (std::vector<std::string>{kCStart, "process", "status: Convert Finish (T ms, 0.0KB)"}));
+
+  FHost.Events.clear();
+  FData.Write("html3.txt", "%s");
+  Run("begin end", Choices(1, 0, false));
+  EXPECT_EQ(
+      EventsWithoutTime(),
+      (std::vector<std::string>{kPascalStart, "process", "status: Convert Finish (T ms, 0.1KB)"}));
+}
+
+TEST_F(Converter, SizeOfTheOutput) {
+  // A block of the fixed classes is 30 characters around a C source, 28
+  // around a Delphi one.
+  struct {
+    int language;
+    std::size_t source_length;
+    char separator;
+    const char* finish;
+  } cases[] = {
+      {0, 70, '.', "status: Convert Finish (T ms, 0.1KB)"},
+      {0, 2018, '.', "status: Convert Finish (T ms, 2.0KB)"},
+      {1, 2020, ',', "status: Convert Finish (T ms, 2,0KB)"},
+      {1, 3249, ',', "status: Convert Finish (T ms, 3,2KB)"},
+  };
+  for (const auto& c : cases) {
+    FHost.Events.clear();
+    TConvertChoices choices = Choices(c.language, 1, true);
+    choices.DecimalSeparator = c.separator;
+    Run(std::string(c.source_length, ' '), choices);
+    EXPECT_EQ(EventsWithoutTime().back(), c.finish) << c.source_length;
+  }
+}
+
+TEST(SizeText, RoundsTenthsHalfUp) {
+  struct {
+    std::size_t length;
+    const char* text;
+  } cases[] = {
+      {0, "0.0"},
+      {51, "0.0"},
+      {52, "0.1"},
+      {100, "0.1"},
+      {256, "0.3"},
+      {1024, "1.0"},
+      {2048, "2.0"},
+      {3277, "3.2"},
+      {10188, "9.9"},
+      {10189, "10.0"},
+      {104857600, "102400.0"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SizeText(c.length, '.'), c.text) << c.length;
+  EXPECT_EQ(SizeText(1536, ','), "1,5");
+}
+
+TEST_F(Converter, MissingWordListGivesAnEmptyBlock) {
+  struct {
+    int language;
+    const char* file;
+    bool code_only;
+    const char* output;
+  } cases[] = {
+      {0, "keyword.txt", true, ""},
+      {0, "keyword.txt", false,
+       "html4[c_css #000000 #ffffff #000000 bold normal #000077 normal normal\r\n|]\r\n"},
+      {1, "reserved_words.txt", true, ""},
+      {1, "directives.txt", false,
+       "html4[pas_css #000000 #ffffff #000000 bold normal #000000 bold normal #000077 normal "
+       "normal\r\n|]\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::TTempFolder data;
+    data.CopyShipped({"keyword.txt", "reserved_words.txt", "directives.txt"});
+    data.Remove(c.file);
+    data.Write("html4.txt", "html4[%s|%s]");
+    data.Write("c_css.txt", SheetFixture("c_css", 8));
+    data.Write("pas_css.txt", SheetFixture("pas_css", 11));
+    FHost.Events.clear();
+    EXPECT_EQ(Run("int begin", Choices(c.language, 1, c.code_only, data.Path())), c.output);
+    const std::string size = c.code_only ? "0.0" : "0.1";
+    EXPECT_EQ(EventsWithoutTime(),
+              (std::vector<std::string>{c.language == 0 ? kCStart : kPascalStart, "process",
+                                        "message: Can't load " + std::string(c.file) + "!!",
+                                        "status: Convert Finish (T ms, " + size + "KB)"}));
+  }
+}
+
+TEST_F(Converter, TabLengths) {
+  struct {
+    int language;
+    const char* tab_length;
+    const char* expected;
+  } cases[] = {
+      {0, " 4", "<pre class=\"code\">\r\n    x&quot;\t&quot;\r\n</pre>\r\n"},
+      {0, "$8", "<pre class=\"code\">\r\n        x&quot;\t&quot;\r\n</pre>\r\n"},
+      {0, "0x8", "<pre class=\"code\">\r\n        x&quot;\t&quot;\r\n</pre>\r\n"},
+      {0, "0", "<pre class=\"code\">\r\nx&quot;\t&quot;\r\n</pre>\r\n"},
+      {0, "-4", "<pre class=\"code\">\r\nx&quot;\t&quot;\r\n</pre>\r\n"},
+      {1, "X2", "<pre class=\"code\">\r\n  x'\t'</pre>\r\n"},
+      {1, "-4", "<pre class=\"code\">\r\nx'\t'</pre>\r\n"},
+  };
+  for (const auto& c : cases) {
+    TPreferenceValues preferences;
+    preferences.SetTabLength(c.tab_length);
+    EXPECT_EQ(
+        Run(c.language == 0 ? "\tx\"\t\"" : "\tx'\t'", Choices(c.language, 1, true), preferences),
+        c.expected)
+        << c.tab_length;
+  }
+}
+
+TEST_F(Converter, BadTabLengthStopsBeforeTheStartText) {
+  for (int language : {0, 1}) {
+    for (const char* tab_length : {"abc", "", "4 ", "-$4"}) {
+      SCOPED_TRACE(testing::Message() << language << " '" << tab_length << "'");
+      TPreferenceValues preferences;
+      preferences.SetTabLength(tab_length);
+      std::string text = "int x;\r\n";
+      try {
+        Convert(text, Choices(language, 1, false), preferences, FHost);
+        ADD_FAILURE() << "no error";
+      } catch (const std::runtime_error& error) {
+        EXPECT_EQ(error.what(), "'" + std::string(tab_length) + "' is not a valid integer value");
+      }
+      EXPECT_EQ(text, "int x;\r\n");
+      EXPECT_TRUE(FHost.Events.empty());
+    }
+  }
+}
+
+TEST(ConvertChoicesOf, TakesTheWindowsChoices) {
+  TMainChoices window;
+  window.Language.SetItemIndex(1);
+  window.Html.SetItemIndex(2);
+  window.SetCodeOnly(false);
+  const TConvertChoices choices = ConvertChoicesOf(window, "/data/here", ',');
+  EXPECT_EQ(choices.Language, 1);
+  EXPECT_EQ(choices.HtmlFlavour, 2);
+  EXPECT_FALSE(choices.CodeOnly);
+  EXPECT_EQ(choices.DataFolder, std::filesystem::path("/data/here"));
+  EXPECT_EQ(choices.DecimalSeparator, ',');
+
+  window.Html.SetItemIndex(-1);
+  window.SetCodeOnly(true);
+  EXPECT_EQ(ConvertChoicesOf(window, "", '.').HtmlFlavour, -1);
+  EXPECT_TRUE(ConvertChoicesOf(window, "", '.').CodeOnly);
+}
+
+}  // namespace
+}  // namespace quillmar

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+// The pages built from the shipped templates, checked by the W3C DTDs.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "convert/converter.h"
+#include "convert_test_support.h"
+
+namespace quillmar {
+namespace {
+
+// Debian's w3c-sgml-lib: its own catalogs resolve every DTD locally.
+const std::filesystem::path kDtdFolder = "/usr/share/xml/w3c-sgml-lib/schema/dtd";
+
+struct TCommandResult {
+  int status = -1;
+  std::string output;  // stdout and stderr
+};
+
+TCommandResult RunCommand(const std::string& command) {
+  TCommandResult result;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe)
+    return result;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    result.output.append(buffer, got);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// The command that validates a page of a flavour, or a failure when a tool or
+// the DTDs are missing: CI installs them, so their absence is an error.
+std::string ValidatorCommand(int flavour, const std::filesystem::path& page) {
+  const bool sgml = flavour == 1;
+  const char* tool = sgml ? "onsgmls" : "xmllint";
+  if (RunCommand(std::string("command -v ") + tool).status != 0)
+    throw std::runtime_error(std::string(tool) +
+                             " is missing (Debian: " + (sgml ? "opensp" : "libxml2-utils") + ")");
+  const std::filesystem::path catalog = kDtdFolder / (sgml ? "sgml.soc" : "catalog.xml");
+  if (!std::filesystem::exists(catalog))
+    throw std::runtime_error(catalog.string() + " is missing (Debian: w3c-sgml-lib)");
+  if (sgml)
+    return "SP_CHARSET_FIXED=YES SP_ENCODING=UTF-8 onsgmls -s -c '" + catalog.string() + "' '" +
+           page.string() + "'";
+  return "XML_CATALOG_FILES='" + catalog.string() + "' xmllint --noout --valid --nonet '" +
+         page.string() + "'";
+}
+
+class PageValidation : public testing::Test {
+ protected:
+  std::string Page(int language, int flavour, const TPreferenceValues& preferences,
+                   const std::filesystem::path& data_folder) {
+    TConvertChoices choices;
+    choices.Language = language;
+    choices.HtmlFlavour = flavour;
+    choices.CodeOnly = false;
+    choices.DataFolder = data_folder;
+    std::string text = test::ReadFixture(language == 0 ? "sample.cpp" : "sample.pas");
+    EXPECT_GT(text.size(), 100u);
+    Convert(text, choices, preferences, FHost);
+    return text;
+  }
+
+  void ExpectValid(int flavour, const std::string& page, const std::string& what) {
+    const std::filesystem::path file = FTemp.Path() / "page.html";
+    FTemp.Write("page.html", page);
+    try {
+      const std::string command = ValidatorCommand(flavour, file);
+      const TCommandResult result = RunCommand(command);
+      EXPECT_TRUE(result.status == 0 && result.output.empty()) << what << "\n$ " << command << "\n"
+                                                               << result.output << "\n"
+                                                               << page;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
+
+  test::TTempFolder FTemp;
+  test::TRecordingHost FHost;
+};
+
+TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
+  // A colour with < and & must not break the markup around the style sheet.
+  TPreferenceValues odd_colours;
+  odd_colours.SetCCodeColor("#a0<b&c");
+  odd_colours.SetDelphiCodeColor("#a0<b&c");
+  // Without word lists the code block is empty.
+  test::TTempFolder no_word_lists;
+  no_word_lists.CopyShipped({"html4.txt", "xhtml1.txt", "xhtml11.txt", "c_css.txt", "c_pcss.txt",
+                             "pas_css.txt", "pas_pcss.txt"});
+  struct {
+    const char* what;
+    TPreferenceValues preferences;
+    std::filesystem::path data_folder;
+  } variants[] = {
+      {"default preferences", TPreferenceValues(), test::TTempFolder::ShippedDataFolder()},
+      {"other preferences", test::DistinctPreferences(), test::TTempFolder::ShippedDataFolder()},
+      {"colours with < and &", odd_colours, test::TTempFolder::ShippedDataFolder()},
+      {"empty code block", TPreferenceValues(), no_word_lists.Path()},
+  };
+  for (const auto& v : variants) {
+    for (int language : {0, 1}) {
+      for (int flavour : {1, 2, 3}) {
+        const std::string what = std::string(v.what) + ", language " + std::to_string(language) +
+                                 ", flavour " + std::to_string(flavour);
+        ExpectValid(flavour, Page(language, flavour, v.preferences, v.data_folder), what);
+      }
+    }
+  }
+}
+
+// The rules of the page's style sheet: selector -> declarations, with spaces
+// removed and comments (such as the CDATA guards) left out.
+std::map<std::string, std::set<std::string>> StyleRules(const std::string& page) {
+  const std::size_t open = page.find("<style");
+  const std::size_t start = page.find('>', open) + 1;
+  std::string sheet = page.substr(start, page.find("</style>") - start);
+  for (std::size_t comment; (comment = sheet.find("/*")) != std::string::npos;)
+    sheet.erase(comment, sheet.find("*/", comment) + 2 - comment);
+
+  auto trim = [](std::string text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+      return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  };
+  std::map<std::string, std::set<std::string>> rules;
+  std::size_t pos = 0;
+  for (std::size_t brace; (brace = sheet.find('{', pos)) != std::string::npos;) {
+    const std::size_t close = sheet.find('}', brace);
+    std::set<std::string>& declarations = rules[trim(sheet.substr(pos, brace - pos))];
+    std::string body = sheet.substr(brace + 1, close - brace - 1);
+    std::size_t from = 0;
+    for (std::size_t semicolon; from < body.size(); from = semicolon + 1) {
+      semicolon = std::min(body.find(';', from), body.size());
+      std::string declaration;
+      for (char c : body.substr(from, semicolon - from))
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+          declaration += c;
+      if (!declaration.empty())
+        declarations.insert(declaration);
+    }
+    pos = close + 1;
+  }
+  if (!trim(sheet.substr(std::min(pos, sheet.size()))).empty())
+    rules["(rest)"].insert(sheet);
+  return rules;
+}
+
+TEST_F(PageValidation, StyleSheetsShowEveryColourAndEmphasis) {
+  using TRules = std::map<std::string, std::set<std::string>>;
+  const TRules c_rules = {
+      {"pre.code", {"color:#c00001", "background-color:#c00002"}},
+      {"pre.code strong.keyword", {"color:#c00003", "font-weight:normal", "font-style:italic"}},
+      {"pre.code em.comment", {"color:#c00004", "font-weight:bold", "font-style:italic"}},
+  };
+  const TRules pas_rules = {
+      {"pre.code", {"color:#d00001", "background-color:#d00002"}},
+      {"pre.code strong.reserved", {"color:#d00003", "font-weight:normal", "font-style:italic"}},
+      {"pre.code strong.directives", {"color:#d00004", "font-weight:normal", "font-style:normal"}},
+      {"pre.code em.comments", {"color:#d00005", "font-weight:bold", "font-style:italic"}},
+  };
+  for (int language : {0, 1}) {
+    for (int flavour : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "language " << language << ", flavour " << flavour);
+      const std::string page = Page(language, flavour, test::DistinctPreferences(),
+                                    test::TTempFolder::ShippedDataFolder());
+      EXPECT_EQ(StyleRules(page), language == 0 ? c_rules : pas_rules);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillmar
