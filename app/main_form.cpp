@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: MIT
+#include "app/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QUrl>
+#include <optional>
+#include <utility>
+
+#include "app/application.h"
+#include "app/author_links.h"
+#include "app/preference_form.h"
+#include "app/radio_group.h"
+#include "app/window_look.h"
+#include "convert/converter.h"
+#include "convert/dropped_file.h"
+#include "highlight/text_file.h"
+#include "settings/settings_file.h"
+
+namespace quillmar {
+
+namespace {
+
+// Runs its action when the scope ends, also when an error leaves it.
+template <typename Action>
+class TScopeExit {
+ public:
+  explicit TScopeExit(Action action) : FAction(std::move(action)) {}
+  ~TScopeExit() { FAction(); }
+  TScopeExit(const TScopeExit&) = delete;
+  TScopeExit& operator=(const TScopeExit&) = delete;
+
+ private:
+  Action FAction;
+};
+
+struct TRadioGroupRow {
+  const char* Name;
+  const char* Caption;
+  TRadioChoice TMainChoices::*Choice;
+  QRect Rect;
+};
+
+const TRadioGroupRow kRadioGroups[] = {
+    {"InputRadioGroup", "Input from", &TMainChoices::Input, {8, 0, 169, 33}},
+    {"OutputRadioGroup", "Output to", &TMainChoices::Output, {8, 40, 169, 33}},
+    {"HTMLRadioGroup", "HTML version", &TMainChoices::Html, {184, 0, 169, 73}},
+    {"FormatRadioGroup", "Input language", &TMainChoices::Language, {8, 80, 169, 33}},
+};
+
+const QRect kCodeOnlyCheckBox{184, 96, 73, 17};
+const QRect kExecButton{278, 88, 75, 25};
+constexpr int kClientWidth = 363;
+constexpr int kStatusBarTop = 120;
+constexpr int kStatusBarHeight = 17;
+
+struct TMenuItemRow {
+  const char* Name;
+  const char* Caption;
+  void (TMainForm::*Handler)();
+};
+
+struct TMenuRow {
+  const char* Name;
+  const char* Caption;
+  std::vector<TMenuItemRow> Items;
+};
+
+const TMenuRow kMenus[] = {
+    {"FileMenu", "&File", {{"QuitMenu", "&Quit", &TMainForm::QuitMenuClick}}},
+    {"ConfigMenu",
+     "&Config",
+     {{"PreferenceMenu", "&Preference...", &TMainForm::PreferenceMenuClick},
+      // Checkable: Qt flips its mark itself; see BuildMenus.
+      {"StayOnTopMenu", "&Stay on top", nullptr}}},
+    {"HelpMenu",
+     "&Help",
+     {{"AboutMenu", "&About...", &TMainForm::AboutMenuClick},
+      {"GoAuthorsWebpageMenu", "&Go author's web page...", &TMainForm::GoAuthorsWebpageMenuClick},
+      {"MailMenu", "&Mail to author...", &TMainForm::MailMenuClick}}},
+};
+
+std::filesystem::path PathOf(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString ToQString(std::string_view bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The first dropped item that is a local file, if any.
+std::optional<QString> FirstLocalFile(const QMimeData* data) {
+  if (!data || !data->hasUrls())
+    return std::nullopt;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile())
+      return url.toLocalFile();
+  return std::nullopt;
+}
+
+char DecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  if (point.size() == 1 && point[0].unicode() < 0x80)
+    return static_cast<char>(point[0].unicode());
+  return '.';  // the size text is single-byte
+}
+
+}  // namespace
+
+TMainForm::TMainForm()
+    : TMainForm(SettingsFilePath(PathOf(QCoreApplication::applicationFilePath())),
+                PathOf(QCoreApplication::applicationDirPath()) / "data") {}
+
+TMainForm::TMainForm(std::filesystem::path settings_file, std::filesystem::path data_folder)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
+                               Qt::WindowStaysOnTopHint) {
+  setObjectName("MainForm");
+  setWindowTitle("Quillmar");
+  setFont(WindowFont());
+  BuildControls();
+  BuildMenus();
+  FChoices.OnChange = [this] { RefreshControls(); };
+  FormCreate(std::move(settings_file), std::move(data_folder));
+}
+
+TMainForm::~TMainForm() {
+  FChoices.OnChange = nullptr;
+  // A destructor must not throw: a settings file that cannot be written is
+  // reported here, and the program ends as it would have.
+  RunHandler([this] { FormDestroy(); });
+}
+
+void TMainForm::FormCreate(std::filesystem::path settings_file, std::filesystem::path data_folder) {
+  FPreferenceForm = new TPreferenceForm(this);
+  FIniFile = std::make_unique<TIniFile>(std::move(settings_file));
+  LoadSettings(*FIniFile, FChoices, FPreferenceForm->Values());
+  FPreferenceForm->ShowValues();
+  RefreshControls();
+  FDataPath = std::move(data_folder);
+  setAcceptDrops(true);
+  FBusy = false;
+}
+
+void TMainForm::FormDestroy() {
+  TScopeExit release([this] {
+    FIniFile.reset();
+    delete FPreferenceForm;
+    FPreferenceForm = nullptr;
+  });
+  SaveSettings(*FIniFile, FChoices, FPreferenceForm->Values());
+}
+
+void TMainForm::BuildControls() {
+  auto* client = new QWidget(this);
+  client->setFixedSize(kClientWidth, kStatusBarTop);
+  setCentralWidget(client);
+
+  for (const TRadioGroupRow& row : kRadioGroups) {
+    auto* group = new TRadioGroup(row.Caption, FChoices.*row.Choice, client);
+    group->setObjectName(row.Name);
+    group->setGeometry(row.Rect);
+    FRadioGroups.push_back(group);
+  }
+
+  FCodeOnlyCheckBox = new QCheckBox("code only", client);
+  FCodeOnlyCheckBox->setObjectName("CodeOnlyCheckBox");
+  FCodeOnlyCheckBox->setGeometry(kCodeOnlyCheckBox);
+  connect(FCodeOnlyCheckBox, &QCheckBox::clicked, this,
+          [this](bool ticked) { FChoices.SetCodeOnly(ticked); });
+
+  FExecButton = new QPushButton("&OK", client);
+  FExecButton->setObjectName("ExecButton");
+  FExecButton->setGeometry(kExecButton);
+  connect(FExecButton, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { ExecButtonClick(); }); });
+
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar");
+  bar->setSizeGripEnabled(false);
+  bar->setFixedSize(kClientWidth, kStatusBarHeight);
+  // A permanent label rather than the bar's message, which menu hovering clears.
+  FStatusText = new QLabel(bar);
+  FStatusText->setObjectName("StatusText");
+  bar->addPermanentWidget(FStatusText, 1);
+
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TMainForm::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("MainMenu");
+  for (const TMenuRow& row : kMenus) {
+    QMenu* menu = bar->addMenu(row.Caption);
+    menu->setObjectName(row.Name);
+    menu->setFont(font());
+    for (const TMenuItemRow& item : row.Items) {
+      QAction* action = menu->addAction(item.Caption);
+      action->setObjectName(item.Name);
+      if (item.Handler)
+        connect(action, &QAction::triggered, this,
+                [this, handler = item.Handler] { RunHandler([&] { (this->*handler)(); }); });
+    }
+  }
+  FStayOnTopMenu = bar->findChild<QAction*>("StayOnTopMenu");
+  FStayOnTopMenu->setCheckable(true);
+  FStayOnTopMenu->setChecked(true);
+  connect(FStayOnTopMenu, &QAction::triggered, this, [this] { ApplyStayOnTop(); });
+}
+
+void TMainForm::RefreshControls() {
+  for (TRadioGroup* group : FRadioGroups)
+    group->Refresh();
+  FCodeOnlyCheckBox->setChecked(FChoices.CodeOnly());
+  FExecButton->setEnabled(FChoices.ExecEnabled());
+}
+
+QString TMainForm::StatusText() const {
+  return FStatusText->text();
+}
+
+bool TMainForm::StaysOnTop() const {
+  return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void TMainForm::ExecButtonClick() {
+  if (FBusy)
+    return;
+  FBusy = true;
+  FChoices.SetExecEnabled(false);
+  TScopeExit ready([this] {
+    FChoices.SetExecEnabled(true);
+    FBusy = false;
+  });
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard->mimeData();
+  if (!data || !data->hasText())
+    return;
+  const QByteArray bytes = clipboard->text().toLocal8Bit();
+  std::string text(CutAtNul(std::string_view(bytes.constData(), bytes.size())));
+  ConvertText(text);
+  clipboard->setText(ToQString(text));
+}
+
+void TMainForm::WMDropFiles(const std::filesystem::path& path) {
+  if (FBusy)
+    return;
+  FBusy = true;
+  TScopeExit ready([this] { FBusy = false; });
+  std::string text = LoadSourceFile(path);
+  ConvertText(text);
+  if (FChoices.Output.ItemIndex() == 0)
+    QGuiApplication::clipboard()->setText(ToQString(text));
+  else
+    SaveBeside(path, text);
+}
+
+void TMainForm::InputRadioGroupClick() {
+  FChoices.InputRadioGroupClick();
+}
+
+void TMainForm::QuitMenuClick() {
+  close();
+}
+
+void TMainForm::PreferenceMenuClick() {
+  FPreferenceForm->exec();
+}
+
+void TMainForm::StayOnTopMenuClick() {
+  FStayOnTopMenu->toggle();
+  ApplyStayOnTop();
+}
+
+void TMainForm::AboutMenuClick() {
+  ShowAboutBox(this);
+}
+
+void TMainForm::GoAuthorsWebpageMenuClick() {
+  OpenAuthorsWebPage();
+}
+
+void TMainForm::MailMenuClick() {
+  MailToAuthor();
+}
+
+void TMainForm::ApplyStayOnTop() {
+  // Changing a window flag hides the window and gives it a new native window.
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, FStayOnTopMenu->isChecked());
+  setAcceptDrops(true);
+  if (visible)
+    show();
+}
+
+void TMainForm::ConvertText(std::string& text) {
+  Convert(text, ConvertChoicesOf(FChoices, FDataPath, DecimalSeparator()),
+          FPreferenceForm->Values(), *this);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (FirstLocalFile(event->mimeData()))
+    event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const std::optional<QString> file = FirstLocalFile(event->mimeData());
+  if (!file)
+    return;
+  event->acceptProposedAction();
+  // The whole path: no length limit applies on this side.
+  RunHandler([&] { WMDropFiles(PathOf(*file)); });
+}
+
+void TMainForm::ShowStatus(const std::string& text) {
+  FStatusText->setText(ToQString(text));
+}
+
+void TMainForm::ProcessPendingMessages() {
+  QCoreApplication::processEvents();
+}
+
+void TMainForm::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), ToQString(text),
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+}  // namespace quillmar

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/convert_host.h"
+#include "settings/ini_file.h"
+#include "settings/main_choices.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace quillmar {
+
+class TPreferenceForm;
+class TRadioGroup;
+
+// The main window: the four choices and "code only" that steer a conversion,
+// the "&OK" button that converts the clipboard's text, files dropped on it,
+// the menus and the status bar in which conversions report. It loads the
+// settings when it is made and saves them when it is destroyed.
+class TMainForm : public QMainWindow, private TConvertHost {
+  Q_OBJECT
+
+ public:
+  // Settings beside the executable, data/ beside it.
+  TMainForm();
+  // For running elsewhere, as the tests do.
+  TMainForm(std::filesystem::path settings_file, std::filesystem::path data_folder);
+  ~TMainForm() override;
+
+  // The handlers of the controls and menus. An error leaves them as an
+  // exception; the caller that Qt runs shows it.
+  void ExecButtonClick();
+  void WMDropFiles(const std::filesystem::path& path);
+  void InputRadioGroupClick();
+  void QuitMenuClick();
+  void PreferenceMenuClick();
+  void StayOnTopMenuClick();
+  void AboutMenuClick();
+  void GoAuthorsWebpageMenuClick();
+  void MailMenuClick();
+
+  TMainChoices& Choices() { return FChoices; }
+  TPreferenceForm& PreferenceForm() { return *FPreferenceForm; }
+  bool Busy() const { return FBusy; }
+  QString StatusText() const;
+  bool StaysOnTop() const;
+  const std::filesystem::path& DataPath() const { return FDataPath; }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void FormCreate(std::filesystem::path settings_file, std::filesystem::path data_folder);
+  void FormDestroy();
+  void BuildControls();
+  void BuildMenus();
+  void RefreshControls();
+  void ApplyStayOnTop();
+  void ConvertText(std::string& text);
+
+  void ShowStatus(const std::string& text) override;
+  void ProcessPendingMessages() override;
+  void ShowMessage(const std::string& text) override;
+
+  TMainChoices FChoices;
+  TPreferenceForm* FPreferenceForm = nullptr;
+  std::unique_ptr<TIniFile> FIniFile;
+  std::filesystem::path FDataPath;
+  bool FBusy = true;  // until the window is ready
+
+  std::vector<TRadioGroup*> FRadioGroups;
+  QCheckBox* FCodeOnlyCheckBox = nullptr;
+  QPushButton* FExecButton = nullptr;
+  QLabel* FStatusText = nullptr;
+  QAction* FStayOnTopMenu = nullptr;
+};
+
+}  // namespace quillmar
