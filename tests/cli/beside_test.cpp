@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// --beside: results written beside their sources, one at a time or many.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+
+namespace quillmar::cli_test {
+namespace {
+
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      contents[std::filesystem::relative(entry.path(), folder).string()] =
+          ReadTextFile(entry.path());
+  return contents;
+}
+
+TEST(CliBeside, WritesEachResultAsTheWindowSavesADroppedFile) {
+  TTempFolder folder;
+  folder.Write("src/a.c", "int a; /* c */\n");
+  folder.Write("src/b.pas", "begin { c } end.\r\n");
+  folder.Write("src/Makefile", "int all;\r");
+  folder.Write("src/old.html", "earlier\r\n");
+  folder.Write("src/b.html", "to be replaced");
+
+  TRunResult run = RunConvert({"-b", "src/a.c", "src/b.pas", "src/Makefile", "src/old.html"},
+                              {.WorkingFolder = folder.Path()});
+
+  EXPECT_EQ(run.Status, 1);  // old.html was not converted
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err,
+            "quillmar-convert: src/old.html: \"src/old.html\" already has the extension .html; it "
+            "is not overwritten with its converted form.\n");
+  const auto window = [&](const char* name, int language) {
+    return LinesText(WindowConvert(LoadSourceFile(folder / "src" / name), {.Language = language}));
+  };
+  EXPECT_EQ(folder.Read("src/a.html"), window("a.c", 0));
+  EXPECT_EQ(folder.Read("src/b.html"), window("b.pas", 1));
+  EXPECT_EQ(folder.Read("src/Makefile.html"), window("Makefile", 0));
+  EXPECT_EQ(folder.Read("src/old.html"), "earlier\r\n");
+  EXPECT_EQ(FolderContents(folder / "src").size(), 7u);  // no temporary file left
+}
+
+TEST(CliBeside, TwoSourcesOfOneResultConvertOnlyTheFirst) {
+  TTempFolder folder;
+  folder.Write("a.c", "int c;\r\n");
+  folder.Write("a.h", "int h;\r\n");
+
+  // The same file under two names converts once, without a message.
+  TRunResult run =
+      RunConvert({"-b", "-j", "4", "a.c", "a.h", "./a.c"}, {.WorkingFolder = folder.Path()});
+
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err,
+            "quillmar-convert: a.h: its result would go to \"a.html\" as that of \"a.c\" does; "
+            "skipped\n");
+  EXPECT_EQ(folder.Read("a.html"), WindowConvert("int c;\r\n", {.Language = 0}));
+}
+
+TEST(CliBeside, OtherFilesConvertPastAFailure) {
+  TTempFolder folder;
+  folder.Write("a.c", "int a;\r\n");
+  folder.Write("z.c", "int z;\r\n");
+  TRunResult run = RunConvert({"-b", "a.c", "gone.c", "z.c"}, {.WorkingFolder = folder.Path()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err,
+            "quillmar-convert: gone.c: Cannot open file \"gone.c\". No such file or directory\n");
+  EXPECT_TRUE(std::filesystem::exists(folder / "a.html"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "z.html"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "gone.html"));
+}
+
+// Sources of both languages with a little of everything the highlighters
+// mark up, varied so that no two results are alike.
+std::string GeneratedSource(std::mt19937& random, bool delphi) {
+  static const char* const kC[] = {"int", "return", "/* note */", "// line\r\n", "\"s\\\"q\"",
+                                   "x",   "while",  "<&>",        "\t",          "#define"};
+  static const char* const kDelphi[] = {"begin", "end",  "{ c }", "(* c *)", "'s''q'",
+                                        "x",     "read", "<&>",   "\t",      "// line\r\n"};
+  std::string text;
+  const int words = 50 + static_cast<int>(random() % 400);
+  for (int i = 0; i < words; ++i) {
+    text += (delphi ? kDelphi : kC)[random() % 10];
+    text += random() % 8 == 0 ? "\r\n" : " ";
+  }
+  return text;
+}
+
+TEST(CliBeside, ManyJobsWriteWhatOneJobWrites) {
+  TTempFolder one;
+  TTempFolder many;
+  std::mt19937 random(7);
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    const bool delphi = i % 3 == 0;
+    const std::string name =
+        "d" + std::to_string(i % 7) + "/f" + std::to_string(i) + (delphi ? ".pas" : ".c");
+    const std::string text = GeneratedSource(random, delphi);
+    one.Write(name, text);
+    many.Write(name, text);
+    names.push_back(name);
+  }
+  names.push_back("d0/missing.c");  // a failure among them changes nothing for the others
+
+  std::vector<std::string> arguments{"--beside", "--page", "-f", "html4.01"};
+  arguments.insert(arguments.end(), names.begin(), names.end());
+  std::vector<std::string> serial = arguments;
+  serial.insert(serial.begin(), "-j1");
+  std::vector<std::string> parallel = arguments;
+  parallel.insert(parallel.begin(), "-j16");
+
+  TRunResult run_one = RunConvert(serial, {.WorkingFolder = one.Path()});
+  TRunResult run_many = RunConvert(parallel, {.WorkingFolder = many.Path()});
+
+  EXPECT_EQ(run_one.Status, 1);
+  EXPECT_EQ(run_many.Status, 1);
+  EXPECT_EQ(run_many.Err, run_one.Err);
+  const auto one_contents = FolderContents(one.Path());
+  EXPECT_EQ(one_contents.size(), 600u);
+  EXPECT_TRUE(one_contents == FolderContents(many.Path()));
+}
+
+}  // namespace
+}  // namespace quillmar::cli_test

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/converter.h"
+#include "convert/dropped_file.h"
+#include "highlight/text_file.h"
+#include "settings/ini_file.h"
+#include "settings/main_choices.h"
+#include "settings/settings_file.h"
+
+extern char** environ;
+
+namespace quillmar::cli_test {
+
+inline const std::filesystem::path kConvertExe = QUILLMAR_CONVERT_EXE;
+
+// The data folder the built program uses by default.
+inline std::filesystem::path BuiltDataFolder() {
+  return kConvertExe.parent_path() / "data";
+}
+
+// A fresh folder, removed with what it holds when the test ends.
+class TTempFolder {
+ public:
+  TTempFolder() {
+    static std::atomic<unsigned> counter{0};
+    FPath = std::filesystem::temp_directory_path() /
+            ("quillmar-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(FPath);
+    std::filesystem::create_directory(FPath);
+  }
+  ~TTempFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(FPath, error);
+  }
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return FPath; }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return FPath / name; }
+
+  std::filesystem::path Write(std::string_view name, std::string_view bytes) const {
+    std::filesystem::path path = FPath / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+    return path;
+  }
+  std::string Read(std::string_view name) const { return ReadTextFile(FPath / name); }
+
+ private:
+  std::filesystem::path FPath;
+};
+
+// Where the program's standard output goes.
+enum class TStdout {
+  File,        // captured
+  Closed,      // no descriptor 1 at all
+  BrokenPipe,  // a pipe whose reading end is already closed
+  Descriptor,  // TRunOptions::StdoutFd
+};
+
+struct TRunOptions {
+  std::string Stdin;  // fed from a file
+  TStdout Stdout = TStdout::File;
+  int StdoutFd = -1;
+  std::filesystem::path WorkingFolder;  // empty: the test's own
+};
+
+struct TRunResult {
+  int Status = -1;  // exit status, or -1 when killed by a signal
+  std::string Out;
+  std::string Err;
+};
+
+// Runs the built quillmar-convert with the arguments and waits for it.
+inline TRunResult RunConvert(const std::vector<std::string>& arguments,
+                             const TRunOptions& options = {}) {
+  TTempFolder streams;
+  const std::filesystem::path in = streams.Write("stdin", options.Stdin);
+  const std::filesystem::path out = streams / "stdout";
+  const std::filesystem::path err = streams / "stderr";
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int pipe_ends[2] = {-1, -1};
+  switch (options.Stdout) {
+    case TStdout::File:
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+      break;
+    case TStdout::Closed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+    case TStdout::BrokenPipe:
+      if (::pipe(pipe_ends) != 0)
+        return {};
+      ::close(pipe_ends[0]);
+      posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+      break;
+    case TStdout::Descriptor:
+      posix_spawn_file_actions_adddup2(&actions, options.StdoutFd, 1);
+      break;
+  }
+  if (!options.WorkingFolder.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, options.WorkingFolder.c_str());
+
+  std::vector<std::string> argv_text{kConvertExe.string()};
+  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : argv_text)
+    argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  TRunResult result;
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (pipe_ends[1] >= 0)
+    ::close(pipe_ends[1]);
+  if (spawned != 0)
+    return result;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (options.Stdout == TStdout::File)
+    result.Out = ReadTextFile(out);
+  result.Err = ReadTextFile(err);
+  return result;
+}
+
+// Records what a conversion shows, as the window's status bar and boxes would.
+class TRecordingHost : public TConvertHost {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ProcessPendingMessages() override {}
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  std::vector<std::string> Messages;
+};
+
+// What the window program's conversion gives: its choices after LoadSettings
+// from the settings file (none: a first start), with what the test changes,
+// and Convert over the text as it was loaded.
+struct TWindowChoices {
+  std::optional<std::filesystem::path> SettingsFile;
+  std::optional<int> Language;
+  std::optional<int> HtmlFlavour;
+  std::optional<bool> CodeOnly;
+};
+
+inline std::string WindowConvert(std::string text, const TWindowChoices& change = {}) {
+  TMainChoices choices;
+  TPreferenceValues preferences;
+  LoadSettings(TIniFile(change.SettingsFile ? *change.SettingsFile
+                                            : std::filesystem::path("/nonexistent/quillmar.ini")),
+               choices, preferences);
+  if (change.Language)
+    choices.Language.SetItemIndex(*change.Language);
+  if (change.HtmlFlavour)
+    choices.Html.SetItemIndex(*change.HtmlFlavour);
+  if (change.CodeOnly)
+    choices.SetCodeOnly(*change.CodeOnly);
+  TRecordingHost host;
+  Convert(text, ConvertChoicesOf(choices, BuiltDataFolder(), '.'), preferences, host);
+  return text;
+}
+
+// Whether the running user may make device nodes here and write to them.
+inline bool MakeFullDevice(const std::filesystem::path& path) {
+  if (::geteuid() != 0)
+    return false;
+  if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    return false;
+  int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0)
+    return false;
+  ::close(fd);
+  return true;
+}
+
+}  // namespace quillmar::cli_test

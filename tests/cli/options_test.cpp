@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: MIT
+// The command line's options, run through the built program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+#include "quillmar_version.h"
+
+namespace quillmar::cli_test {
+namespace {
+
+// Reads as C and as Delphi alike but marks up differently in each: "begin" is
+// reserved only in Delphi, "int" a keyword only in C, and { } a comment only
+// in Delphi.
+constexpr std::string_view kEitherSource = "int begin; { x }\r\n";
+
+struct TOptionCase {
+  const char* Name;
+  std::vector<std::string> Arguments;  // the source file's name is added last
+  const char* FileName;
+  TWindowChoices Expected;         // the window's choices giving the same result
+  const char* Settings = nullptr;  // the text of a --settings file
+};
+
+// A settings file whose choices differ from a first start's in every way the
+// options can change.
+constexpr const char* kDelphiPageSettings = "[Main]\r\nHTML=2\r\nLanguage=1\r\nCodeOnly=0\r\n";
+
+class OptionEffect : public ::testing::TestWithParam<TOptionCase> {};
+
+TEST_P(OptionEffect, GivesTheWindowsResultForTheSameChoices) {
+  const TOptionCase& test = GetParam();
+  TTempFolder folder;
+  folder.Write(test.FileName, kEitherSource);
+  std::vector<std::string> arguments = test.Arguments;
+  TWindowChoices expected = test.Expected;
+  if (test.Settings != nullptr) {
+    expected.SettingsFile = folder.Write("quillmar.ini", test.Settings);
+    arguments.push_back("--settings=" + expected.SettingsFile->string());
+  }
+  arguments.push_back((folder / test.FileName).string());
+
+  TRunResult run = RunConvert(arguments);
+
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out, WindowConvert(std::string(kEitherSource), expected));
+}
+
+const TOptionCase kOptionCases[] = {
+    {"CFromExtension", {}, "a.c", {.Language = 0}},
+    {"CFromUpperCaseExtension", {}, "A.HPP", {.Language = 0}},
+    {"CFromPlusPlusExtension", {}, "a.c++", {.Language = 0}},
+    {"DelphiFromExtension", {}, "a.pas", {.Language = 1}},
+    {"DelphiFromIncludeExtension", {}, "a.inc", {.Language = 1}},
+    {"UnknownExtensionTakesTheSettings", {}, "a.txt", {}, kDelphiPageSettings},
+    {"NoExtensionTakesTheSettings", {}, "Makefile", {}, kDelphiPageSettings},
+    {"NoExtensionWithoutSettingsIsC", {}, "Makefile", {.Language = 0}},
+    {"ExtensionWinsOverSettings", {}, "a.c", {.Language = 0}, kDelphiPageSettings},
+    {"OptionsWinOverSettings",
+     {"-c", "-f", "html3.2", "-l", "c"},
+     "a.pas",
+     {.Language = 0, .HtmlFlavour = 0, .CodeOnly = true},
+     kDelphiPageSettings},
+    {"LanguageOptionWinsOverExtension", {"-l", "delphi"}, "a.c", {.Language = 1}},
+    {"LanguageAttached", {"-lc"}, "a.pas", {.Language = 0}},
+    {"LanguageLongWithEquals", {"--language=Delphi"}, "a.c", {.Language = 1}},
+    {"Format", {"-f", "html4.01"}, "a.c", {.HtmlFlavour = 1}},
+    {"FormatIgnoresCase", {"--format=XHTML1.0"}, "a.c", {.HtmlFlavour = 2}},
+    {"FormatLong", {"--format", "xhtml1.1"}, "a.pas", {.Language = 1, .HtmlFlavour = 3}},
+    {"Page", {"-p"}, "a.c", {.CodeOnly = false}},
+    {"PageWithStyleSheet",
+     {"--page", "-f", "html4.01"},
+     "a.pas",
+     {.Language = 1, .HtmlFlavour = 1, .CodeOnly = false}},
+    {"LastOfPageAndCodeOnlyWins", {"-p", "--code-only"}, "a.c", {.CodeOnly = true}},
+    {"BundledFlags", {"-qp"}, "a.c", {.CodeOnly = false}},
+    {"DoubleDashEndsOptions", {"-p", "--"}, "a.c", {.CodeOnly = false}},
+    {"JobsWithoutBesideChangeNothing", {"-j", "3"}, "a.c", {}},
+};
+INSTANTIATE_TEST_SUITE_P(Cli, OptionEffect, ::testing::ValuesIn(kOptionCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Cli, FileNamedLikeAnOptionAfterDoubleDash) {
+  TTempFolder folder;
+  folder.Write("-p.c", kEitherSource);
+  TRunResult run = RunConvert({"--", "-p.c"}, {.WorkingFolder = folder.Path()});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, WindowConvert(std::string(kEitherSource), {.Language = 0}));
+}
+
+struct TUsageCase {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  const char* Message;  // after "quillmar-convert: "
+};
+
+class UsageError : public ::testing::TestWithParam<TUsageCase> {};
+
+TEST_P(UsageError, ExitsWithTwoAndAHint) {
+  const TUsageCase& test = GetParam();
+  TTempFolder folder;
+  folder.Write("a.c", kEitherSource);
+  folder.Write("b.c", kEitherSource);
+
+  TRunResult run = RunConvert(test.Arguments, {.WorkingFolder = folder.Path()});
+
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, std::string("quillmar-convert: ") + test.Message +
+                         "\nTry 'quillmar-convert --help' for more information.\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "a.html"));
+}
+
+const TUsageCase kUsageCases[] = {
+    {"UnknownShort", {"-x", "a.c"}, "unknown option '-x'"},
+    {"UnknownLong", {"--colour", "a.c"}, "unknown option '--colour'"},
+    {"UnknownInBundle", {"-bz", "a.c"}, "unknown option '-z'"},
+    {"BadLanguage", {"-l", "cobol", "a.c"}, "invalid value 'cobol' for -l (one of c, delphi)"},
+    {"BadFormat",
+     {"--format=html5", "a.c"},
+     "invalid value 'html5' for --format (one of html3.2, html4.01, xhtml1.0, xhtml1.1)"},
+    {"ZeroJobs", {"-b", "-j0", "a.c"}, "invalid value '0' for -j (a whole number from 1 to 1024)"},
+    {"JobsNotANumber",
+     {"-b", "--jobs", "4x", "a.c"},
+     "invalid value '4x' for --jobs (a whole number from 1 to 1024)"},
+    {"MissingValue", {"a.c", "--output"}, "option --output needs a value"},
+    {"ValueForAFlag", {"--beside=yes", "a.c"}, "option --beside takes no value"},
+    {"OutputAndBeside", {"-b", "-o", "x.html", "a.c"}, "--output and --beside do not go together"},
+    {"OutputWithTwoInputs", {"-o", "x.html", "a.c", "b.c"}, "--output takes one input file, not 2"},
+    {"BesideWithoutFiles", {"--beside"}, "--beside needs FILE arguments"},
+    {"BesideOfStandardInput", {"-b", "a.c", "-"}, "--beside cannot write beside standard input"},
+    {"MissingSettingsFile",
+     {"--settings", "none.ini", "a.c"},
+     "none.ini: Cannot open file \"none.ini\". No such file or directory"},
+    {"MissingDataFolder", {"--data", "nowhere", "a.c"}, "nowhere: no such folder"},
+};
+INSTANTIATE_TEST_SUITE_P(Cli, UsageError, ::testing::ValuesIn(kUsageCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Cli, HelpAndVersion) {
+  TRunResult help = RunConvert({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_TRUE(help.Out.starts_with("Usage: quillmar-convert [OPTIONS] [FILE...]\n")) << help.Out;
+  EXPECT_NE(help.Out.find("-j, --jobs N"), std::string::npos);
+  EXPECT_EQ(RunConvert({"-h"}).Out, help.Out);
+
+  TRunResult version = RunConvert({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_TRUE(version.Out.starts_with(std::string("quillmar-convert ") + version::kVersion + "\n"))
+      << version.Out;
+  EXPECT_EQ(version.Err, "");
+}
+
+TEST(Cli, StandardInputIsLoadedAsADroppedFileIs) {
+  // Lone CR and LF become CR LF, a missing last line break is added, and the
+  // text ends at its first NUL.
+  const std::string raw("int a;\nint b;\rint c;\r\n/* d */\0int e;", 35);
+  TTempFolder folder;
+  const std::filesystem::path file = folder.Write("a.c", raw);
+  const std::string expected = WindowConvert(LoadSourceFile(file), {.Language = 0});
+  ASSERT_NE(expected.find(" c;\r\n"), std::string::npos) << expected;
+  ASSERT_EQ(expected.find(" e;"), std::string::npos) << expected;
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"-"}}) {
+    TRunResult run = RunConvert(arguments, {.Stdin = raw});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected);
+  }
+}
+
+TEST(Cli, StandardInputTakesTheLanguageOfTheSettings) {
+  TTempFolder folder;
+  const std::filesystem::path ini = folder.Write("q.ini", "[Main]\r\nLanguage=1\r\n");
+  TRunResult run = RunConvert({"--settings", ini.string()}, {.Stdin = std::string(kEitherSource)});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, WindowConvert(std::string(kEitherSource), {.Language = 1}));
+}
+
+}  // namespace
+}  // namespace quillmar::cli_test

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+// Where results go: standard output, --output, and what happens when writing
+// or converting fails.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+
+namespace quillmar::cli_test {
+namespace {
+
+constexpr std::string_view kSource = "int main() { /* go */ return 0; }\r\n";
+
+std::string Expected() {
+  return WindowConvert(std::string(kSource), {.Language = 0});
+}
+
+TEST(CliOutput, OutputFileHoldsWhatStandardOutputGets) {
+  TTempFolder folder;
+  const std::filesystem::path source = folder.Write("a.c", kSource);
+
+  TRunResult to_stdout = RunConvert({source.string()});
+  TRunResult to_file = RunConvert({"-o", (folder / "new.html").string(), source.string()});
+
+  EXPECT_EQ(to_stdout.Status, 0);
+  EXPECT_EQ(to_stdout.Out, Expected());
+  EXPECT_EQ(to_file.Status, 0) << to_file.Err;
+  EXPECT_EQ(to_file.Out, "");
+  EXPECT_EQ(folder.Read("new.html"), to_stdout.Out);
+}
+
+TEST(CliOutput, OutputFileReplacesAnEarlierFileKeepingItsMode) {
+  TTempFolder folder;
+  const std::filesystem::path source = folder.Write("a.c", kSource);
+  const std::filesystem::path out = folder.Write("out.html", std::string(100000, 'x'));
+  ::chmod(out.c_str(), 0640);
+
+  TRunResult run = RunConvert({"--output=" + out.string(), source.string()});
+
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(folder.Read("out.html"), Expected());
+  struct stat info {};
+  ASSERT_EQ(::stat(out.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
+}
+
+TEST(CliOutput, OutputThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+  TTempFolder folder;
+  const std::filesystem::path source = folder.Write("a.c", kSource);
+  folder.Write("real.html", "old");
+  std::filesystem::create_symlink("real.html", folder / "link.html");
+  std::filesystem::create_symlink("later.html", folder / "dangling.html");
+
+  EXPECT_EQ(RunConvert({"-o", (folder / "link.html").string(), source.string()}).Status, 0);
+  EXPECT_EQ(RunConvert({"-o", (folder / "dangling.html").string(), source.string()}).Status, 0);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.html"));
+  EXPECT_EQ(folder.Read("real.html"), Expected());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.html"));
+  EXPECT_EQ(folder.Read("later.html"), Expected());
+}
+
+TEST(CliOutput, FailedConversionLeavesTheOutputFileAlone) {
+  TTempFolder folder;
+  folder.Write("out.html", "earlier");
+  // A template with a specifier of a kind no text fills.
+  std::filesystem::copy(BuiltDataFolder(), folder / "data");
+  folder.Write("data/html3.txt", "%d\r\n");
+  const std::filesystem::path source = folder.Write("a.c", kSource);
+
+  for (const std::vector<std::string>& arguments : {
+           std::vector<std::string>{"-o", "out.html", "missing.c"},
+           std::vector<std::string>{"-p", "--data", "data", "-o", "out.html", "a.c"},
+       }) {
+    TRunResult run = RunConvert(arguments, {.WorkingFolder = folder.Path()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.starts_with("quillmar-convert: " + arguments.back() + ": ")) << run.Err;
+    EXPECT_EQ(folder.Read("out.html"), "earlier");
+  }
+}
+
+TEST(CliOutput, OutputIntoAMissingFolderIsReported) {
+  TTempFolder folder;
+  const std::filesystem::path source = folder.Write("a.c", kSource);
+  const std::string out = (folder / "no" / "out.html").string();
+  TRunResult run = RunConvert({"-o", out, source.string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.starts_with("quillmar-convert: " + out + ": ")) << run.Err;
+  EXPECT_NE(run.Err.find("No such file or directory"), std::string::npos) << run.Err;
+}
+
+TEST(CliOutput, OutputToADeviceIsWrittenDirectlyAndKept) {
+  TTempFolder folder;
+  const std::filesystem::path source = folder.Write("a.c", kSource);
+  const std::filesystem::path device = folder / "full";
+  if (!MakeFullDevice(device))
+    GTEST_SKIP() << "cannot make and open a device node here (needs root and a dev mount)";
+  std::filesystem::create_symlink(device, folder / "link");
+
+  for (const char* name : {"full", "link"}) {
+    TRunResult run = RunConvert({"-o", (folder / name).string(), source.string()});
+    EXPECT_EQ(run.Status, 1) << name;
+    EXPECT_EQ(run.Err, "quillmar-convert: " + (folder / name).string() + ": Cannot write file \"" +
+                           (folder / name).string() + "\". No space left on device\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status(device)));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
+}
+
+TEST(CliOutput, OutputToADescriptorsNameGoesThroughIt) {
+  // /dev/stdout of a program whose standard output is a file opened for
+  // adding: the result goes after what is there, and the file is not replaced.
+  TTempFolder folder;
+  const std::filesystem::path source = folder.Write("a.c", kSource);
+  const std::filesystem::path log = folder.Write("log", "before\n");
+  struct stat before {};
+  ASSERT_EQ(::stat(log.c_str(), &before), 0);
+  int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+
+  TRunResult run = RunConvert({"-o", "/dev/stdout", source.string()},
+                              {.Stdout = TStdout::Descriptor, .StdoutFd = fd});
+  ::close(fd);
+
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(folder.Read("log"), "before\n" + Expected());
+  struct stat after {};
+  ASSERT_EQ(::stat(log.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST(CliOutput, StandardOutputThatCannotBeWrittenFails) {
+  TTempFolder folder;
+  const std::filesystem::path source = folder.Write("a.c", std::string(kSource));
+  struct TCase {
+    TStdout Stdout;
+    int Fd;
+    const char* Reason;
+  };
+  std::vector<TCase> cases{{TStdout::Closed, -1, "Bad file descriptor"},
+                           {TStdout::BrokenPipe, -1, "Broken pipe"}};
+  const std::filesystem::path device = folder / "full";
+  int full = MakeFullDevice(device) ? ::open(device.c_str(), O_WRONLY) : -1;
+  if (full >= 0)
+    cases.push_back({TStdout::Descriptor, full, "No space left on device"});
+
+  for (const TCase& test : cases) {
+    TRunResult run = RunConvert({source.string(), source.string()},
+                                {.Stdout = test.Stdout, .StdoutFd = test.Fd});
+    EXPECT_EQ(run.Status, 1) << test.Reason;
+    // Reported once: the second file is not converted into nowhere.
+    EXPECT_EQ(run.Err, std::string("quillmar-convert: standard output: ") + test.Reason + "\n");
+  }
+  if (full >= 0)
+    ::close(full);
+}
+
+TEST(CliOutput, SeveralFilesGoToStandardOutputInOrderPastFailures) {
+  TTempFolder folder;
+  folder.Write("a.c", "int a;\r\n");
+  folder.Write("b.pas", "begin end.\r\n");
+  TRunResult run = RunConvert({"a.c", "missing.c", "b.pas"}, {.WorkingFolder = folder.Path()});
+
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, WindowConvert("int a;\r\n", {.Language = 0}) +
+                         WindowConvert("begin end.\r\n", {.Language = 1}));
+  EXPECT_EQ(run.Err,
+            "quillmar-convert: missing.c: Cannot open file \"missing.c\". No such file or "
+            "directory\n");
+}
+
+TEST(CliOutput, MissingWordListFailsWithTheHighlightersMessage) {
+  TTempFolder folder;
+  folder.Write("data/reserved_words.txt", "begin\r\n");  // directives.txt is missing
+  folder.Write("a.c", "int a;\r\n");
+  folder.Write("b.pas", "begin end.\r\n");
+  folder.Write("out.html", "earlier");
+
+  TRunResult run = RunConvert({"--data", "data", "a.c", "b.pas"}, {.WorkingFolder = folder.Path()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err,
+            "quillmar-convert: a.c: Can't load keyword.txt!!\n"
+            "quillmar-convert: b.pas: Can't load directives.txt!!\n");
+
+  TRunResult to_file =
+      RunConvert({"--data", "data", "-o", "out.html", "a.c"}, {.WorkingFolder = folder.Path()});
+  EXPECT_EQ(to_file.Status, 1);
+  EXPECT_EQ(folder.Read("out.html"), "earlier");
+}
+
+TEST(CliOutput, TabLengthThatIsNoNumberFailsEachFile) {
+  TTempFolder folder;
+  const std::filesystem::path ini = folder.Write("q.ini", "[Preference]\r\nTabLength=abc\r\n");
+  const std::filesystem::path source = folder.Write("a.c", kSource);
+  TRunResult run = RunConvert({"--settings", ini.string(), source.string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_TRUE(run.Err.starts_with("quillmar-convert: " + source.string() + ": ")) << run.Err;
+  EXPECT_NE(run.Err.find("abc"), std::string::npos) << run.Err;
+}
+
+}  // namespace
+}  // namespace quillmar::cli_test
