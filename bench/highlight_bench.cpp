@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Code-only conversion speed of both highlighters on several MB of generated
-// source, with the heap's peak during one conversion as a multiple of the
-// source size.
+// source, with the resident memory at the peak of one conversion as a
+// multiple of the source size.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 #include "bench/source_generator.h"
 #include "highlight/c_highlighter.h"
@@ -14,37 +15,19 @@
 
 namespace {
 
-// Heap accounting for the peak-memory counter.
-std::atomic<long long> g_heap{0};
-std::atomic<long long> g_peak{0};
-
-void Count(long long delta) {
-  long long now = g_heap += delta;
-  long long peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
+// Resident memory, in bytes, from /proc/self/status: the current figure, or
+// the peak since the last ResetPeakResident.
+long long ResidentBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field)) * 1024;
+  return 0;
 }
+
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size + 16);
-  if (!p)
-    throw std::bad_alloc();
-  *static_cast<std::size_t*>(p) = size;
-  Count(static_cast<long long>(size));
-  return static_cast<char*>(p) + 16;
-}
-void operator delete(void* p) noexcept {
-  if (!p)
-    return;
-  char* base = static_cast<char*>(p) - 16;
-  Count(-static_cast<long long>(*reinterpret_cast<std::size_t*>(base)));
-  std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  operator delete(p);
-}
 
 namespace quillmar {
 namespace {
@@ -79,16 +62,20 @@ void Run(benchmark::State& state, const std::string& source, Convert convert) {
   for (auto _ : state) {
     state.PauseTiming();
     std::string copy = source;  // the conversion takes its text over
+    const long long before = ResidentBytes("VmRSS:");
+    ResetPeakResident();
     state.ResumeTiming();
-    long long before = g_heap.load();
-    g_peak.store(before);
     std::string block = convert(std::move(copy));
-    peak_ratio = static_cast<double>(g_peak.load() - before + source.size()) / source.size();
+    state.PauseTiming();
+    // What the conversion held at its peak, the source it took over included.
+    const long long peak = ResidentBytes("VmHWM:") - before + static_cast<long long>(source.size());
+    peak_ratio = static_cast<double>(peak) / static_cast<double>(source.size());
+    state.ResumeTiming();
     output_ratio = static_cast<double>(block.size()) / source.size();
     benchmark::DoNotOptimize(block.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
-  // Peak heap of one conversion, its source included, per byte of source.
+  // Peak resident memory of one conversion, its source included, per byte of source.
   state.counters["peak_x_source"] = peak_ratio;
   state.counters["output_x_source"] = output_ratio;
 }
