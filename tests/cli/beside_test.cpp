@@ -2,6 +2,7 @@
 // --beside: results written beside their sources, one at a time or many.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -99,8 +100,8 @@ TEST(CliBeside, ManyJobsWriteWhatOneJobWrites) {
   std::vector<std::string> names;
   for (int i = 0; i < 300; ++i) {
     const bool delphi = i % 3 == 0;
-    const std::string name =
-        "d" + std::to_string(i % 7) + "/f" + std::to_string(i) + (delphi ? ".pas" : ".c");
+    char name[32];
+    std::snprintf(name, sizeof name, "d%d/f%d.%s", i % 7, i, delphi ? "pas" : "c");
     const std::string text = GeneratedSource(random, delphi);
     one.Write(name, text);
     many.Write(name, text);
