@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "highlight/text_file.h"
+
+namespace quillmar::test {
+
+// A folder of its own under the temporary folder, removed at the end.
+class TTempFolder {
+ public:
+  TTempFolder() {
+    std::random_device random;
+    FPath = std::filesystem::temp_directory_path() /
+            ("quillmar-app-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(FPath);
+  }
+  ~TTempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(FPath, ignored);
+  }
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return FPath; }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return FPath / name; }
+
+  std::filesystem::path Write(const std::filesystem::path& name, const std::string& bytes) const {
+    const std::filesystem::path path = FPath / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+ private:
+  std::filesystem::path FPath;
+};
+
+inline QString ClipboardText() {
+  return QGuiApplication::clipboard()->text();
+}
+inline void SetClipboardText(const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+}
+
+inline QUrl UrlOf(const std::filesystem::path& path) {
+  return QUrl::fromLocalFile(QFile::decodeName(path.c_str()));
+}
+
+// Drags the files onto the widget and drops them there, as the desktop does:
+// Qt delivers a drop only after its drag-enter was accepted. Returns whether
+// the widget took the drag.
+inline bool DropFiles(QWidget& target, const std::vector<std::filesystem::path>& files) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const auto& file : files)
+    urls.append(UrlOf(file));
+  data.setUrls(urls);
+  const QPoint place(10, 10);
+  QDragEnterEvent enter(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  if (!enter.isAccepted())
+    return false;
+  QDropEvent drop(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &drop);
+  return true;
+}
+
+// Closes every modal window as soon as one opens, so that no box ever waits
+// for a user; keeps the title and text of the message boxes it closed. A
+// handler, when given, gets each modal window first, to work in it.
+class TModalCloser {
+ public:
+  struct TBox {
+    QString Title;
+    QString Text;
+  };
+
+  explicit TModalCloser(std::function<void(QWidget*)> handler = {}) : FHandler(std::move(handler)) {
+    FTimer.setInterval(0);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { CloseModal(); });
+    FTimer.start();
+  }
+
+  const std::vector<TBox>& Boxes() const { return FBoxes; }
+
+ private:
+  void CloseModal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+      return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+      FBoxes.push_back({box->windowTitle(), box->text()});
+    if (FHandler)
+      FHandler(modal);
+    modal->close();
+  }
+
+  std::function<void(QWidget*)> FHandler;
+  QTimer FTimer;
+  std::vector<TBox> FBoxes;
+};
+
+// Each test gets a folder with a copy of the shipped data and room for the
+// settings file.
+class TAppTest : public ::testing::Test {
+ protected:
+  TAppTest() {
+    std::filesystem::copy(std::filesystem::path(QUILLMAR_SOURCE_DIR) / "data", DataFolder());
+  }
+
+  std::filesystem::path DataFolder() const { return FFolder / "data"; }
+  std::filesystem::path SettingsFile() const { return FFolder / "quillmar.ini"; }
+  const TTempFolder& Folder() const { return FFolder; }
+
+  std::unique_ptr<TMainForm> MakeForm() {
+    auto form = std::make_unique<TMainForm>(SettingsFile(), DataFolder());
+    form->show();
+    return form;
+  }
+
+ private:
+  TTempFolder FFolder;
+};
+
+}  // namespace quillmar::test

@@ -1,0 +1,515 @@
+// SPDX-License-Identifier: MIT
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QtTest/QTest>
+
+#include "app/author_links.h"
+#include "app/preference_form.h"
+#include "app/radio_group.h"
+#include "app_test_support.h"
+#include "settings/ini_file.h"
+
+namespace quillmar::test {
+namespace {
+
+const char* const kCSource = "int main() { return 0; } // done\r\n";
+// The keyword and the comment as the HTML 3.2 defaults mark them up.
+const char* const kMarkedKeyword = "<font color=\"#000000\"><b>int</b></font>";
+const char* const kMarkedComment = "<font color=\"#000077\">// done</font>";
+
+class MainFormTest : public TAppTest {
+ protected:
+  template <typename Widget>
+  static Widget* Find(TMainForm& form, const char* name) {
+    auto* widget = form.findChild<Widget*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+  static void ClickOk(TMainForm& form) { Click(Find<QPushButton>(form, "ExecButton")); }
+  static void ClickChoice(TMainForm& form, const char* group, int index) {
+    Click(Find<TRadioGroup>(form, group)->Button(index));
+  }
+  static void Trigger(TMainForm& form, const char* action) {
+    Find<QAction>(form, action)->trigger();
+  }
+  // Input "D&D" and output "File", as a user chooses them.
+  static void ChooseFileOutput(TMainForm& form) {
+    ClickChoice(form, "InputRadioGroup", 1);
+    ClickChoice(form, "OutputRadioGroup", 1);
+  }
+};
+
+TEST_F(MainFormTest, FirstStartShowsTheDesignedWindow) {
+  auto form = MakeForm();
+  struct Control {
+    const char* Name;
+    QRect Rect;
+    const char* Caption;
+    bool Enabled;
+  };
+  const Control controls[] = {
+      {"InputRadioGroup", {8, 0, 169, 33}, "Input from", true},
+      {"OutputRadioGroup", {8, 40, 169, 33}, "Output to", false},
+      {"HTMLRadioGroup", {184, 0, 169, 73}, "HTML version", true},
+      {"FormatRadioGroup", {8, 80, 169, 33}, "Input language", true},
+      {"CodeOnlyCheckBox", {184, 96, 73, 17}, "code only", true},
+      {"ExecButton", {278, 88, 75, 25}, "&OK", true},
+  };
+  for (const Control& control : controls) {
+    SCOPED_TRACE(control.Name);
+    QWidget* widget = Find<QWidget>(*form, control.Name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), control.Rect);
+    EXPECT_EQ(widget->isEnabled(), control.Enabled);
+    const char* property = widget->inherits("QGroupBox") ? "title" : "text";
+    EXPECT_EQ(widget->property(property).toString(), control.Caption);
+  }
+  for (const char* group :
+       {"InputRadioGroup", "OutputRadioGroup", "HTMLRadioGroup", "FormatRadioGroup"})
+    EXPECT_TRUE(Find<TRadioGroup>(*form, group)->Button(0)->isChecked()) << group;
+  EXPECT_TRUE(Find<QCheckBox>(*form, "CodeOnlyCheckBox")->isChecked());
+  EXPECT_EQ(Find<TRadioGroup>(*form, "InputRadioGroup")->Button(1)->text(), "D&&D");
+
+  EXPECT_EQ(form->windowTitle(), "Quillmar");
+  EXPECT_EQ(form->centralWidget()->size(), QSize(363, 120));
+  EXPECT_EQ(form->statusBar()->geometry(), QRect(0, form->height() - 17, 363, 17));
+  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(form->StaysOnTop());
+  EXPECT_TRUE(Find<QAction>(*form, "StayOnTopMenu")->isChecked());
+  EXPECT_EQ(form->StatusText(), "");
+  EXPECT_EQ(form->font().pixelSize(), 12);
+  EXPECT_FALSE(form->PreferenceForm().isVisible());
+}
+
+TEST_F(MainFormTest, InputChoiceDecidesWhetherOutputOrButtonIsAvailable) {
+  auto form = MakeForm();
+  auto* output = Find<TRadioGroup>(*form, "OutputRadioGroup");
+  auto* button = Find<QPushButton>(*form, "ExecButton");
+
+  ClickChoice(*form, "InputRadioGroup", 1);
+  EXPECT_TRUE(output->isEnabled());
+  EXPECT_FALSE(button->isEnabled());
+  ClickChoice(*form, "OutputRadioGroup", 1);
+  EXPECT_EQ(form->Choices().Output.ItemIndex(), 1);
+
+  ClickChoice(*form, "InputRadioGroup", 0);
+  EXPECT_FALSE(output->isEnabled());
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(form->Choices().Output.ItemIndex(), 0);
+  EXPECT_TRUE(output->Button(0)->isChecked());
+}
+
+TEST_F(MainFormTest, OkConvertsTheClipboardText) {
+  struct Case {
+    const char* Name;
+    QString Input;
+    std::vector<QString> Present;
+    std::vector<QString> Absent;
+  };
+  const Case cases[] = {
+      {"keyword and comment", kCSource, {"<pre>", kMarkedKeyword, kMarkedComment}, {}},
+      {"ends at a NUL", QString("int a;") + QChar(0) + "lost", {"<b>int</b></font> a;"}, {"lost"}},
+      {"non-ASCII text passes through", "// caf\u00e9 \u65e5\r\n", {"caf\u00e9 \u65e5"}, {}},
+      {"markup characters are escaped", "a<b && c", {"a&lt;b &amp;&amp; c"}, {}},
+  };
+  auto form = MakeForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetClipboardText(c.Input);
+    ClickOk(*form);
+    const QString result = ClipboardText();
+    for (const QString& text : c.Present)
+      EXPECT_TRUE(result.contains(text)) << result.toStdString();
+    for (const QString& text : c.Absent)
+      EXPECT_FALSE(result.contains(text)) << result.toStdString();
+    EXPECT_TRUE(form->StatusText().startsWith("Convert Finish ("))
+        << form->StatusText().toStdString();
+    EXPECT_FALSE(form->Busy());
+    EXPECT_TRUE(Find<QPushButton>(*form, "ExecButton")->isEnabled());
+  }
+}
+
+TEST_F(MainFormTest, OkWithoutTextOnTheClipboardChangesNothing) {
+  auto form = MakeForm();
+  auto* image = new QMimeData;
+  image->setImageData(QImage(2, 2, QImage::Format_RGB32));
+  QGuiApplication::clipboard()->setMimeData(image);
+
+  ClickOk(*form);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  EXPECT_TRUE(data->hasImage());
+  EXPECT_FALSE(data->hasText());
+  EXPECT_EQ(form->StatusText(), "");
+  EXPECT_FALSE(form->Busy());
+  EXPECT_TRUE(Find<QPushButton>(*form, "ExecButton")->isEnabled());
+
+  SetClipboardText(kCSource);
+  ClickOk(*form);
+  EXPECT_TRUE(ClipboardText().contains(kMarkedKeyword));
+}
+
+TEST_F(MainFormTest, DroppedFileIsConvertedBesideItOrToTheClipboard) {
+  const std::string deep = std::string(130, 'd') + "/" + std::string(130, 'e');
+  struct Case {
+    std::string Source;
+    bool ToFile;
+    std::string Written;  // empty: nothing written, the clipboard has it
+  };
+  const Case cases[] = {
+      {"Sample.cpp", true, "Sample.html"},
+      {"README", true, "README.html"},
+      {"v1.2/notes", true, "v1.2/notes.html"},
+      {"archive.tar.c", true, "archive.tar.html"},
+      // Far past the old 260-character limit: the whole path is used.
+      {deep + "/Long.cpp", true, deep + "/Long.html"},
+      {"Sample.cpp", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Source);
+    TTempFolder folder;
+    const auto source = folder.Write(c.Source, kCSource);
+    std::filesystem::remove(SettingsFile());  // the last case's choices
+    auto form = MakeForm();
+    if (c.ToFile)
+      ChooseFileOutput(*form);
+    SetClipboardText("untouched");
+
+    ASSERT_TRUE(DropFiles(*form, {source}));
+    EXPECT_FALSE(form->Busy());
+    if (c.Written.empty()) {
+      EXPECT_TRUE(ClipboardText().contains(kMarkedKeyword));
+      EXPECT_FALSE(std::filesystem::exists(folder / "Sample.html"));
+    } else {
+      EXPECT_EQ(ClipboardText(), "untouched");
+      const std::string page = ReadTextFile(folder / c.Written);
+      EXPECT_EQ(page.rfind("<pre>", 0), 0u) << page;
+      EXPECT_NE(page.find(kMarkedComment), std::string::npos) << page;
+      EXPECT_EQ(page.substr(page.size() - 8), "</pre>\r\n");
+      EXPECT_EQ(ReadTextFile(source), kCSource);
+    }
+  }
+}
+
+TEST_F(MainFormTest, OnlyTheFirstOfSeveralDroppedFilesIsConverted) {
+  const auto first = Folder().Write("first.cpp", kCSource);
+  const auto second = Folder().Write("second.cpp", kCSource);
+  auto form = MakeForm();
+  ChooseFileOutput(*form);
+  ASSERT_TRUE(DropFiles(*form, {first, second}));
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "first.html"));
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "second.html"));
+}
+
+TEST_F(MainFormTest, DragOfSomethingOtherThanAFileIsNotTaken) {
+  auto form = MakeForm();
+  QMimeData data;
+  data.setUrls({QUrl("https://example.org/page.cpp")});
+  data.setText("text");
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+}
+
+// A drop that arrives while a conversion lets window messages through finds
+// the window busy and is turned away.
+TEST_F(MainFormTest, DropDuringAConversionIsIgnored) {
+  const auto source = Folder().Write("late.cpp", "void late();\r\n");
+  auto form = MakeForm();
+  // As a settings file can leave it: the drop would go to a file, and so could
+  // not hide behind the clipboard conversion.
+  form->Choices().Output.SetItemIndex(1);
+  QMimeData data;
+  data.setUrls({UrlOf(source)});
+  QApplication::postEvent(form.get(), new QDragEnterEvent(QPoint(5, 5), Qt::CopyAction, &data,
+                                                          Qt::LeftButton, Qt::NoModifier));
+  QApplication::postEvent(form.get(), new QDropEvent(QPointF(5, 5), Qt::CopyAction, &data,
+                                                     Qt::LeftButton, Qt::NoModifier));
+  SetClipboardText(kCSource);
+  // Called directly, so that nothing lets the drop through before the
+  // conversion does.
+  form->ExecButtonClick();
+  // Had the drop waited until now, it would be converted here.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ClipboardText().contains(kMarkedKeyword));
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "late.html"));
+  EXPECT_FALSE(form->Busy());
+
+  ASSERT_TRUE(DropFiles(*form, {source}));
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "late.html"));
+}
+
+TEST_F(MainFormTest, DropsStillWorkAfterStayOnTopIsTurnedOffAndOn) {
+  const auto source = Folder().Write("Sample.cpp", kCSource);
+  auto form = MakeForm();
+  auto* menu = Find<QAction>(*form, "StayOnTopMenu");
+
+  Trigger(*form, "StayOnTopMenu");
+  EXPECT_FALSE(menu->isChecked());
+  EXPECT_FALSE(form->StaysOnTop());
+  EXPECT_TRUE(form->isVisible());
+  form->StayOnTopMenuClick();
+  EXPECT_TRUE(menu->isChecked());
+  EXPECT_TRUE(form->StaysOnTop());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->acceptDrops());
+
+  SetClipboardText("untouched");
+  ASSERT_TRUE(DropFiles(*form, {source}));
+  EXPECT_TRUE(ClipboardText().contains(kMarkedKeyword));
+}
+
+TEST_F(MainFormTest, PreferencesTakeEffectAtTheNextConversion) {
+  auto form = MakeForm();
+  bool stayedOpen = false;
+  {
+    TModalCloser closer([&](QWidget* modal) {
+      auto* edit = modal->findChild<QLineEdit*>("KeywordColorEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->selectAll();
+      QTest::keyClicks(edit, "#123456");
+      QTest::keyClick(edit, Qt::Key_Return);
+      QTest::keyClick(edit, Qt::Key_Escape);
+      stayedOpen = modal->isVisible();
+      QTest::mouseClick(modal->findChild<QCheckBox*>("KeywordBoldCheckBox"), Qt::LeftButton);
+    });
+    Trigger(*form, "PreferenceMenu");
+  }
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_FALSE(form->PreferenceForm().isVisible());
+
+  SetClipboardText("int x;");
+  ClickOk(*form);
+  EXPECT_TRUE(ClipboardText().contains("<font color=\"#123456\">int</font>"))
+      << ClipboardText().toStdString();
+
+  QString shownAgain;
+  {
+    TModalCloser closer([&](QWidget* modal) {
+      shownAgain = modal->findChild<QLineEdit*>("KeywordColorEdit")->text();
+    });
+    Trigger(*form, "PreferenceMenu");
+  }
+  EXPECT_EQ(shownAgain, "#123456");
+}
+
+TEST_F(MainFormTest, SettingsAreSavedAtExitAndLoadedAtTheNextStart) {
+  {
+    auto form = MakeForm();
+    ChooseFileOutput(*form);
+    ClickChoice(*form, "HTMLRadioGroup", 3);
+    ClickChoice(*form, "FormatRadioGroup", 1);
+    Click(Find<QCheckBox>(*form, "CodeOnlyCheckBox"));
+    Trigger(*form, "StayOnTopMenu");
+    TPreferenceForm& preferences = form->PreferenceForm();
+    preferences.show();
+    const auto type = [&](const char* edit, const char* text) {
+      auto* box = preferences.findChild<QLineEdit*>(edit);
+      box->selectAll();
+      QTest::keyClick(box, Qt::Key_Backspace);
+      QTest::keyClicks(box, text);
+    };
+    type("CCodeColorEdit", "#abcdef");
+    type("KeywordColorEdit", "");  // emptied: stored as its fallback
+    type("TabLengthEdit", "8");
+    preferences.close();
+  }
+  TIniFile ini(SettingsFile());
+  EXPECT_EQ(ini.ReadInteger("Main", "Input", -9), 1);
+  EXPECT_EQ(ini.ReadString("Preference", "TabLength", ""), "8");
+
+  auto form = MakeForm();
+  const TMainChoices& choices = form->Choices();
+  EXPECT_EQ(choices.Input.ItemIndex(), 1);
+  EXPECT_EQ(choices.Output.ItemIndex(), 1);
+  EXPECT_EQ(choices.Html.ItemIndex(), 3);
+  EXPECT_EQ(choices.Language.ItemIndex(), 1);
+  EXPECT_TRUE(Find<TRadioGroup>(*form, "HTMLRadioGroup")->Button(3)->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>(*form, "CodeOnlyCheckBox")->isChecked());
+  EXPECT_TRUE(Find<TRadioGroup>(*form, "OutputRadioGroup")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(*form, "ExecButton")->isEnabled());
+  // Stay-on-top is not kept: every run starts on top.
+  EXPECT_TRUE(form->StaysOnTop());
+  TPreferenceForm& preferences = form->PreferenceForm();
+  EXPECT_EQ(preferences.findChild<QLineEdit*>("CCodeColorEdit")->text(), "#abcdef");
+  EXPECT_EQ(preferences.findChild<QLineEdit*>("KeywordColorEdit")->text(), "#abcdef");
+  EXPECT_EQ(preferences.findChild<QLineEdit*>("TabLengthEdit")->text(), "8");
+}
+
+TEST_F(MainFormTest, SettingsFileThatCannotBeWrittenIsReportedAtExit) {
+  std::filesystem::create_directory(SettingsFile());  // a folder where the file should be
+  TModalCloser closer;
+  MakeForm().reset();
+  ASSERT_EQ(closer.Boxes().size(), 1u);
+  EXPECT_EQ(closer.Boxes()[0].Title, "Quillmar");
+  EXPECT_TRUE(closer.Boxes()[0].Text.contains("quillmar.ini"))
+      << closer.Boxes()[0].Text.toStdString();
+}
+
+TEST_F(MainFormTest, FailedConversionShowsItsErrorAndLeavesTheWindowUsable) {
+  struct Case {
+    const char* Name;
+    std::function<void(TMainForm&)> Break;
+    std::function<void(TMainForm&)> Mend;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"tab length that is no number",
+       [](TMainForm& form) { form.PreferenceForm().Values().SetTabLength("abc"); },
+       [](TMainForm& form) { form.PreferenceForm().Values().SetTabLength("4"); }, "'abc'"},
+      {"missing page template",
+       [this](TMainForm& form) {
+         std::filesystem::remove(DataFolder() / "html3.txt");
+         form.Choices().SetCodeOnly(false);
+       },
+       [](TMainForm& form) { form.Choices().SetCodeOnly(true); }, "html3.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(SettingsFile());
+    auto form = MakeForm();
+    c.Break(*form);
+    SetClipboardText(kCSource);
+    {
+      TModalCloser closer;
+      ClickOk(*form);
+      ASSERT_EQ(closer.Boxes().size(), 1u);
+      EXPECT_EQ(closer.Boxes()[0].Title, "Quillmar");
+      EXPECT_TRUE(closer.Boxes()[0].Text.contains(c.Message))
+          << closer.Boxes()[0].Text.toStdString();
+    }
+    EXPECT_EQ(ClipboardText(), kCSource);
+    EXPECT_FALSE(form->Busy());
+    EXPECT_TRUE(Find<QPushButton>(*form, "ExecButton")->isEnabled());
+
+    c.Mend(*form);
+    ClickOk(*form);
+    EXPECT_TRUE(ClipboardText().contains(kMarkedKeyword));
+  }
+}
+
+TEST_F(MainFormTest, FailedDropShowsItsErrorAndWritesNothing) {
+  const std::string page = "<html><body>kept as it is</body></html>\r\n";
+  struct Case {
+    const char* Name;
+    std::string Source;
+    bool Create;
+    bool BreakTemplate;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"file that is gone", "gone.cpp", false, false, "gone.cpp"},
+      {"missing page template", "Sample.cpp", true, true, "html3.txt"},
+      // Its output would be itself.
+      {"file that is a page already", "page.html", true, false, ".html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder folder;
+    const auto source = c.Create ? folder.Write(c.Source, page) : folder / c.Source;
+    std::filesystem::remove(SettingsFile());
+    auto form = MakeForm();
+    ChooseFileOutput(*form);
+    if (c.BreakTemplate) {
+      std::filesystem::rename(DataFolder() / "html3.txt", folder / "html3.txt");
+      form->Choices().SetCodeOnly(false);
+    }
+    {
+      TModalCloser closer;
+      ASSERT_TRUE(DropFiles(*form, {source}));
+      ASSERT_EQ(closer.Boxes().size(), 1u);
+      EXPECT_TRUE(closer.Boxes()[0].Text.contains(QString::fromStdString(c.Message)))
+          << closer.Boxes()[0].Text.toStdString();
+    }
+    EXPECT_FALSE(form->Busy());
+    if (c.Create) {
+      EXPECT_EQ(ReadTextFile(source), page);
+    }
+    const auto target = folder / std::filesystem::path(c.Source).replace_extension(".html");
+    if (target != source) {
+      EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    if (c.BreakTemplate)
+      std::filesystem::rename(folder / "html3.txt", DataFolder() / "html3.txt");
+
+    // The next drop converts as usual.
+    const auto good = folder.Write("good.cpp", kCSource);
+    ASSERT_TRUE(DropFiles(*form, {good}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "good.html"));
+  }
+}
+
+TEST_F(MainFormTest, MissingWordListIsReportedAndTheResultStillDelivered) {
+  std::filesystem::remove(DataFolder() / "keyword.txt");
+  auto form = MakeForm();
+  SetClipboardText(kCSource);
+  TModalCloser closer;
+  ClickOk(*form);
+  ASSERT_EQ(closer.Boxes().size(), 1u);
+  EXPECT_EQ(closer.Boxes()[0].Title, "Quillmar");
+  EXPECT_EQ(closer.Boxes()[0].Text, "Can't load keyword.txt!!");
+  // In code-only mode the empty code block is the whole result.
+  EXPECT_EQ(ClipboardText(), "");
+}
+
+TEST_F(MainFormTest, AboutBoxNamesTheProgramAndItsAuthor) {
+  auto form = MakeForm();
+  TModalCloser closer;
+  Trigger(*form, "AboutMenu");
+  ASSERT_EQ(closer.Boxes().size(), 1u);
+  EXPECT_EQ(closer.Boxes()[0].Title, "About Quillmar");
+  const QStringList lines = closer.Boxes()[0].Text.split('\n');
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[0], "Quillmar v2.2.1 #20");
+  EXPECT_FALSE(lines[1].isEmpty());
+  EXPECT_EQ(lines[2], "");
+  EXPECT_TRUE(lines[3].startsWith("mail: ") && lines[3].size() > 6);
+  EXPECT_TRUE(lines[4].startsWith("webpage: ") && lines[4].size() > 9);
+}
+
+// Takes the addresses the Help menu hands to the desktop.
+class TUrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> Urls;
+
+ public slots:
+  void Open(const QUrl& url) { Urls.append(url); }
+};
+
+TEST_F(MainFormTest, HelpMenuHandsTheAuthorsAddressesToTheDesktop) {
+  TUrlRecorder recorder;
+  for (const char* scheme : {"http", "https", "mailto"})
+    QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
+  auto form = MakeForm();
+  Trigger(*form, "GoAuthorsWebpageMenu");
+  Trigger(*form, "MailMenu");
+  for (const char* scheme : {"http", "https", "mailto"})
+    QDesktopServices::unsetUrlHandler(scheme);
+
+  ASSERT_EQ(recorder.Urls.size(), 2);
+  EXPECT_EQ("webpage: " + recorder.Urls[0].toString(), AboutText().split('\n')[4]);
+  EXPECT_EQ(recorder.Urls[1].scheme(), "mailto");
+  EXPECT_EQ("mail: " + recorder.Urls[1].path(), AboutText().split('\n')[3]);
+}
+
+TEST_F(MainFormTest, QuitClosesTheWindow) {
+  auto form = MakeForm();
+  Trigger(*form, "QuitMenu");
+  EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+}  // namespace quillmar::test
+
+#include "main_form_test.moc"

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QtTest/QTest>
+
+#include "app/preference_form.h"
+
+namespace quillmar {
+namespace {
+
+QString ControlName(const TPreferenceInfo& info) {
+  return QString::fromLatin1(info.Name.data(), static_cast<int>(info.Name.size())) +
+         (info.Kind == TPreferenceKind::Flag ? "CheckBox" : "Edit");
+}
+
+class PreferenceFormTest : public ::testing::Test {
+ protected:
+  PreferenceFormTest() { Form.show(); }
+
+  QLineEdit* Edit(const char* name) { return Form.findChild<QLineEdit*>(name); }
+
+  TPreferenceForm Form;
+};
+
+// Every one of the twenty controls is wired to its own value, both ways.
+TEST_F(PreferenceFormTest, EachControlShowsAndEditsItsOwnValue) {
+  TPreferenceValues& values = Form.Values();
+  for (const TPreferenceInfo& info : PreferenceTable()) {
+    SCOPED_TRACE(info.Name);
+    const QString name = ControlName(info);
+    if (info.Kind == TPreferenceKind::Flag) {
+      auto* box = Form.findChild<QCheckBox*>(name);
+      ASSERT_NE(box, nullptr);
+      const bool before = values.Flag(info.Value);
+      EXPECT_EQ(box->isChecked(), before);
+      QTest::mouseClick(box, Qt::LeftButton);
+      EXPECT_EQ(values.Flag(info.Value), !before);
+    } else {
+      auto* edit = Form.findChild<QLineEdit*>(name);
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(edit->text().toStdString(), values.BoxText(info.Value));
+      edit->selectAll();
+      QTest::keyClicks(edit, "x" + name);
+      EXPECT_EQ(values.BoxText(info.Value), "x" + name.toStdString());
+    }
+  }
+  // Nothing else changed under the clicks and keys: each value holds its own.
+  for (const TPreferenceInfo& info : PreferenceTable()) {
+    if (info.Kind != TPreferenceKind::Flag) {
+      EXPECT_EQ(values.BoxText(info.Value), "x" + ControlName(info).toStdString());
+    }
+  }
+}
+
+TEST_F(PreferenceFormTest, EveryKeystrokeIsInForceAtOnce) {
+  QLineEdit* edit = Edit("KeywordColorEdit");
+  QTest::keyClicks(edit, "#12");
+  EXPECT_EQ(Form.Values().KeywordColor(), "#12");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(Form.Values().KeywordColor(), "#1");
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  // Empty: the read falls back, the box stays empty.
+  EXPECT_EQ(Form.Values().KeywordColor(), Form.Values().CCodeColor());
+  EXPECT_EQ(edit->text(), "");
+  EXPECT_EQ(Form.Values().BoxText(TPreference::KeywordColor), "");
+}
+
+TEST_F(PreferenceFormTest, ShowingAgainDisplaysTheRecordAsItStands) {
+  Form.close();
+  EXPECT_FALSE(Form.isVisible());
+  Form.Values().SetDelphiCodeBGColor("");
+  Form.Values().SetCommentsBold(true);
+  Form.show();
+  EXPECT_EQ(Edit("DelphiCodeBGColorEdit")->text(), "");
+  EXPECT_TRUE(Form.findChild<QCheckBox*>("CommentsBoldCheckBox")->isChecked());
+  EXPECT_EQ(Form.Values().DelphiCodeBGColor(), "#FFFFFF");
+}
+
+TEST_F(PreferenceFormTest, EnterAndEscapeDoNotCloseIt) {
+  QLineEdit* edit = Edit("TabLengthEdit");
+  edit->setFocus();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    QTest::keyClick(edit, key);
+    EXPECT_TRUE(Form.isVisible()) << key;
+  }
+  EXPECT_EQ(Form.Values().TabLength(), "4");
+}
+
+TEST_F(PreferenceFormTest, TabGoesThroughTheBoxesInTheirOrder) {
+  const std::vector<QString> expected = {
+      "DelphiCodeColorEdit",       "DelphiCodeBGColorEdit",
+      "ReservedWordsColorEdit",    "ReservedWordsItalicCheckBox",
+      "ReservedWordsBoldCheckBox", "DirectivesColorEdit",
+      "DirectivesItalicCheckBox",  "DirectivesBoldCheckBox",
+      "CommentsColorEdit",         "CommentsItalicCheckBox",
+      "CommentsBoldCheckBox",      "CCodeColorEdit",
+      "CCodeBGColorEdit",          "KeywordColorEdit",
+      "KeywordItalicCheckBox",     "KeywordBoldCheckBox",
+      "CommentColorEdit",          "CommentItalicCheckBox",
+      "CommentBoldCheckBox",       "TabLengthEdit",
+  };
+  std::vector<QString> order;
+  QWidget* widget = Edit("DelphiCodeColorEdit");
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus)
+      order.push_back(widget->objectName());
+    widget = widget->nextInFocusChain();
+  } while (widget != Edit("DelphiCodeColorEdit") && order.size() <= expected.size());
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(PreferenceFormTest, EmphasisBoxesShowTheirCaptionInThatStyle) {
+  for (const TPreferenceInfo& info : PreferenceTable()) {
+    if (info.Kind != TPreferenceKind::Flag)
+      continue;
+    auto* box = Form.findChild<QCheckBox*>(ControlName(info));
+    const bool italic = info.Name.ends_with("Italic");
+    EXPECT_EQ(box->text(), italic ? "italic" : "bold");
+    EXPECT_EQ(box->font().italic(), italic) << info.Name;
+    EXPECT_EQ(box->font().bold(), !italic) << info.Name;
+  }
+}
+
+TEST_F(PreferenceFormTest, IsAFixedOrdinaryWindowAlsoBesideAnOnTopOne) {
+  QMainWindow owner(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  TPreferenceForm form(&owner);
+  EXPECT_TRUE(form.isWindow());
+  EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(form.minimumSize(), QSize(606, 201));
+  EXPECT_EQ(form.maximumSize(), QSize(606, 201));
+  EXPECT_EQ(form.windowTitle(), "Preference");
+}
+
+}  // namespace
+}  // namespace quillmar

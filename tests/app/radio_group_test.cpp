@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+#include <QtTest/QTest>
+
+#include "app/radio_group.h"
+
+namespace quillmar {
+namespace {
+
+// On the indicator: only it and the caption take clicks.
+void Click(QRadioButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+std::vector<bool> Checked(const TRadioGroup& group, int count) {
+  std::vector<bool> checked;
+  for (int i = 0; i < count; ++i)
+    checked.push_back(group.Button(i)->isChecked());
+  return checked;
+}
+
+TEST(RadioGroupTest, ShowsTheChoicesIndex) {
+  struct Case {
+    int Index;
+    std::vector<bool> Checked;
+  };
+  const Case cases[] = {
+      {-1, {false, false, false}},
+      {0, {true, false, false}},
+      {2, {false, false, true}},
+  };
+  for (const Case& c : cases) {
+    TRadioChoice choice({"a", "b", "c"}, c.Index);
+    TRadioGroup group("g", choice);
+    EXPECT_EQ(Checked(group, 3), c.Checked) << c.Index;
+  }
+}
+
+TEST(RadioGroupTest, ClickSetsTheIndexAndRunsTheHandlerOnce) {
+  TRadioChoice choice({"a", "b"}, 0);
+  int clicks = 0;
+  choice.OnClick = [&] { ++clicks; };
+  TRadioGroup group("g", choice);
+  group.resize(169, 33);
+  group.show();
+
+  Click(group.Button(1));
+  EXPECT_EQ(choice.ItemIndex(), 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Checked(group, 2), (std::vector<bool>{false, true}));
+
+  // Clicking the chosen button again changes nothing, and it stays checked.
+  Click(group.Button(1));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Checked(group, 2), (std::vector<bool>{false, true}));
+}
+
+TEST(RadioGroupTest, RefreshShowsChangesMadeFromCode) {
+  TRadioChoice choice({"a", "b"}, 0);
+  TRadioGroup group("g", choice);
+  choice.OnChange = [&] { group.Refresh(); };
+
+  choice.SetItemIndex(-5);
+  EXPECT_EQ(Checked(group, 2), (std::vector<bool>{false, false}));
+  choice.SetItemIndex(9);
+  EXPECT_EQ(Checked(group, 2), (std::vector<bool>{false, true}));
+  choice.SetEnabled(false);
+  EXPECT_FALSE(group.isEnabled());
+}
+
+TEST(RadioGroupTest, FillsTwoColumnsOneAfterTheOther) {
+  TRadioChoice choice({"0", "1", "2", "3"}, 0);
+  TRadioGroup group("g", choice);
+  group.resize(169, 73);
+  group.show();  // a hidden widget is laid out when shown
+  const auto place = [&](int i) { return group.Button(i)->geometry().topLeft(); };
+  EXPECT_EQ(place(0).x(), place(1).x());
+  EXPECT_EQ(place(2).x(), place(3).x());
+  EXPECT_LT(place(0).x(), place(2).x());
+  EXPECT_EQ(place(0).y(), place(2).y());
+  EXPECT_LT(place(0).y(), place(1).y());
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(group.rect().contains(group.Button(i)->geometry())) << i;
+}
+
+}  // namespace
+}  // namespace quillmar
