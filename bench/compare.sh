@@ -5,13 +5,13 @@
 # prints a table of times and ratios to quillmar-convert.
 #   bash bench/compare.sh [SIZE_MB] [RUNS]
 # QUILLMAR_CONVERT=path uses that binary instead of building a Release one in
-# build-bench/. The results (markdown and JSON) stay in bench/results/.
+# build-bench/. The results (markdown and JSON) stay in build-bench/results/.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size_mb=${1:-4}
 runs=${2:-5}
-results=$top/bench/results
+results=$top/build-bench/results
 mkdir -p "$results"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
