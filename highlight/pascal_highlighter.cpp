@@ -5,6 +5,7 @@
 #include <array>
 
 #include "highlight/char_class.h"
+#include "highlight/code_scanner.h"
 #include "highlight/string_reader.h"
 #include "highlight/string_writer.h"
 #include "highlight/text_file.h"
@@ -15,12 +16,12 @@ namespace quillmar {
 
 namespace {
 
-// Bytes the scanner must stop at; everything between them is copied in one go.
+// Bytes of code with an action of their own, and the bytes that end a run of
+// plain bytes in a string and in comments.
 using CodeStops = TByteSet<false, '\t', '\'', '(', '/', ';', '{', '&', '<', '>', '"'>;
 using StringStops = TByteSet<false, '\'', '&', '<', '>', '"'>;
 using ParenCommentStops = TByteSet<false, '*', '&', '<', '>', '"'>;
 using BraceCommentStops = TByteSet<false, '}', '&', '<', '>', '"'>;
-using LineCommentStops = TByteSet<false, '\r', '\n', '&', '<', '>', '"'>;
 
 // Directives that count only in statements led by one of a few words.
 struct TDirectiveContext {
@@ -45,35 +46,22 @@ constexpr std::array<TDirectiveContext, 11> kDirectiveContexts{{
 constexpr unsigned kReservedWord = 1;  // found in the first list
 constexpr unsigned kDirective = 2;     // found in the second
 
-class TPascalConverter {
+class TPascalConverter : public TCodeScanner<TPascalConverter, CodeStops> {
  public:
-  TPascalConverter(TStringReader& reader, const TPascalCodeStyle& style, const TWordTable& words)
-      : FText(reader.Text),
-        FStyle(style),
-        FWords(words),
-        FWriter(2 * static_cast<std::int64_t>(FText.size())),
-        FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' ') {}
+  TPascalConverter(const TStringReader& reader, const TPascalCodeStyle& style,
+                   const TWordTable& words)
+      : TCodeScanner(reader.Text, style.TabLength), FStyle(style), FWords(words) {}
 
   std::string Run() {
     FWriter.WriteLine(FStyle.CodeStart);
-    TBlockScanner<CodeStops> scanner(FText);
-    while (FPos < FText.size()) {
-      std::size_t end = scanner.IdentifierEnd(FPos);
-      if (end > FPos)
-        WriteWord(FText.substr(FPos, end - FPos));
-      FPos = end;
-      end = scanner.PlainEnd(FPos);
-      if (end > FPos)
-        FWriter.Write(FText.substr(FPos, end - FPos));
-      FPos = end;
-      if (FPos < FText.size() && !IsIdentifierChar(FText[FPos]))
-        Act(FText[FPos++]);
-    }
+    ScanCode();
     FWriter.WriteLine(FStyle.CodeEnd);
     return FWriter.GetText();
   }
 
  private:
+  friend class TCodeScanner<TPascalConverter, CodeStops>;
+
   void WriteWord(std::string_view word) {
     // The first word of a statement is its leading word, itself included.
     if (FLeadingWord.empty())
@@ -105,13 +93,13 @@ class TPascalConverter {
         break;
       case '(':
         if (Peek() == '*')
-          ParenComment();
+          StarComment<ParenCommentStops>(FStyle.CommentsStart, '(', ')', FStyle.CommentsEnd);
         else
           FWriter.WriteChar('(');
         break;
       case '/':
         if (Peek() == '/')
-          LineComment();
+          LineComment(FStyle.CommentsStart, FStyle.CommentsEnd);
         else
           FWriter.WriteChar('/');
         break;
@@ -128,34 +116,6 @@ class TPascalConverter {
     }
   }
 
-  char Peek() const { return FPos < FText.size() ? FText[FPos] : '\0'; }
-
-  // Copies plain bytes up to the next stop and returns it ('\0' at the end),
-  // leaving FPos on it.
-  template <typename Stops>
-  char CopyUntil() {
-    std::size_t start = FPos;
-    FPos = Stops::FindFrom(FText, FPos);
-    if (FPos > start)
-      FWriter.Write(FText.substr(start, FPos - start));
-    return Peek();
-  }
-
-  // Copies escaped bytes up to the closing character, which is read and
-  // written; at the end of the text nothing stands in for it.
-  template <typename Stops>
-  void CopyUntilClosing(char closing) {
-    for (;;) {
-      char ch = CopyUntil<Stops>();
-      if (ch == '\0')
-        return;
-      ++FPos;
-      WriteEscaped(FWriter, ch);
-      if (ch == closing)
-        return;
-    }
-  }
-
   // A doubled apostrophe ends one string and opens the next: same characters.
   void String() {
     FWriter.WriteChar('\'');
@@ -169,48 +129,8 @@ class TPascalConverter {
     FWriter.Write(FStyle.CommentsEnd);
   }
 
-  // After the parenthesis, with the asterisk next. Ends at the first asterisk
-  // and parenthesis after the opening pair.
-  void ParenComment() {
-    FWriter.Write(FStyle.CommentsStart);
-    FWriter.Write("(*");
-    ++FPos;
-    for (;;) {
-      char ch = CopyUntil<ParenCommentStops>();
-      if (ch == '\0')
-        break;
-      ++FPos;
-      WriteEscaped(FWriter, ch);
-      if (ch == '*' && Peek() == ')') {
-        ++FPos;
-        FWriter.WriteChar(')');
-        break;
-      }
-    }
-    FWriter.Write(FStyle.CommentsEnd);
-  }
-
-  // After the first slash, with the second next. The line break stays unread.
-  void LineComment() {
-    FWriter.Write(FStyle.CommentsStart);
-    FWriter.Write("//");
-    ++FPos;
-    for (;;) {
-      char ch = CopyUntil<LineCommentStops>();
-      if (ch == '\0' || ch == '\r' || ch == '\n')
-        break;
-      ++FPos;
-      WriteEscaped(FWriter, ch);
-    }
-    FWriter.Write(FStyle.CommentsEnd);
-  }
-
-  std::string_view FText;
   const TPascalCodeStyle& FStyle;
-  const TWordTable& FWords;  // list 0 the reserved words, list 1 the directives
-  TStringWriter FWriter;
-  const std::string FTabText;
-  std::size_t FPos = 0;
+  const TWordTable& FWords;       // list 0 the reserved words, list 1 the directives
   std::string_view FLeadingWord;  // the current statement's first word, as written
 };
 
@@ -242,7 +162,7 @@ std::string ConvertPascalCode(std::string source, const TPascalCodeStyle& style,
   const TWordList directives = TWordList::Load(directive_file);
   const TWordTable words({&reserved_words, &directives});
   source.resize(CutAtNul(source).size());
-  TStringReader reader(std::move(source));
+  const TStringReader reader(std::move(source));
   return TPascalConverter(reader, style, words).Run();
 }
 
