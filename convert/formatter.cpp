@@ -11,6 +11,9 @@ namespace {
 
 // Larger numbers are refused rather than wrapped; no template needs them.
 constexpr std::size_t kMaxNumber = 0x7FFFFFFF;
+// A wider field is refused too: a hand-edited template asking for a field of
+// two thousand million blanks would take gigabytes of memory per specifier.
+constexpr std::size_t kMaxWidth = 4096;
 
 class TFormatter {
  public:
@@ -78,6 +81,8 @@ class TFormatter {
       }
       width = Number();
     }
+    if (width && *width > kMaxWidth)
+      Fail();
     std::optional<std::size_t> precision;
     if (Peek() == '.') {
       ++FPos;

@@ -14,7 +14,8 @@ namespace quillmar {
 // arguments are put in as they stand and never scanned again. A missing
 // argument or a specifier of another kind throws std::runtime_error.
 //
-// Width and precision pad and cut by bytes. Since every argument is a text,
+// Width and precision pad and cut by bytes. A width above 4096 throws too, so
+// that no template can make the result huge. Since every argument is a text,
 // a "*" for an index, width or precision (which would take a number from the
 // argument list) is a specifier of another kind and throws too.
 std::string Format(std::string_view pattern, std::span<const std::string_view> arguments);

@@ -10,7 +10,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${2:-$top/build}
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libxml2-utils w3c-sgml-lib opensp xvfb xauth qt6-qpa-plugins fonts-dejavu-core fonts-ipafont-gothic)
+  libxml2-utils w3c-sgml-lib opensp xvfb xauth qt6-qpa-plugins fonts-dejavu-core fonts-ipafont-gothic
+  clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,7 +13,7 @@ TEST(Format, FillsSpecifiers) {
   struct {
     const char* pattern;
     std::vector<std::string> arguments;
-    const char* result;
+    std::string result;
   } cases[] = {
       {"", {}, ""},
       {"no specifiers", {"unused"}, "no specifiers"},
@@ -39,6 +39,8 @@ TEST(Format, FillsSpecifiers) {
       {"%s%s", {"%", "s"}, "%s"},
       {"a\r\n%s\r\n", {"b"}, "a\r\nb\r\n"},
       {"%s", {""}, ""},
+      {"%4096s", {""}, std::string(4096, ' ')},  // the widest field there is
+      {"%.99999999s", {"ab"}, "ab"},             // precisions only cut, any is fine
   };
   for (const auto& c : cases) {
     try {
@@ -64,6 +66,7 @@ TEST(Format, RejectsMissingArgumentsAndOtherKinds) {
       {"%:s", {"a"}},       {"%4-s", {"a"}},
       {"%-0:s", {"a"}},     {"%.s", {"a"}},
       {"%1.2.3s", {"a"}},   {"%99999999999s", {"a"}},
+      {"%4097s", {"a"}},    {"%-2147483647s", {"a"}},  // fields that would take gigabytes
   };
   for (const auto& c : cases) {
     try {

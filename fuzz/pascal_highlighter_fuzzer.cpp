@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// The Delphi highlighter on any bytes with any markup.
+//
+// Input: a tab length (one signed byte), an options byte (bit 0: out-of-order
+// word lists), the eight markup texts (each a length byte and its bytes), then
+// the source, which may hold NUL bytes and anything else.
+//
+// Properties: the output equals the character-by-character reference's; and
+// with marker bytes for markup, the markup is balanced and well placed, no NUL
+// is written, and the text with the markup taken out and the entities turned
+// back is the source with only tabs outside strings and comments changed.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "fuzz/highlight_properties.h"
+#include "highlight/pascal_highlighter.h"
+#include "reference_highlighter.h"
+
+namespace quillmar::fuzz {
+namespace {
+
+TCommentForm PascalComment(std::string_view comment) {
+  if (comment.starts_with("//"))
+    return LineComment(comment);
+  if (comment.starts_with("{"))
+    return DelimitedComment(comment, "{", "}");
+  return DelimitedComment(comment, "(*", "*)");
+}
+
+struct TLists {
+  TWordList Reserved, Directives;
+  // What the directive markup may hold: words of the second list that the
+  // first does not find.
+  TWordList DirectivesOnly;
+};
+
+TLists LoadLists(const std::filesystem::path& folder) {
+  TLists lists{TWordList::Load(folder / "reserved_words.txt"),
+               TWordList::Load(folder / "directives.txt"),
+               {}};
+  std::vector<std::string> only;
+  for (const std::string& word : lists.Directives.Entries())
+    if (lists.Directives.Contains(word) && !lists.Reserved.Contains(word))
+      only.push_back(word);
+  std::sort(only.begin(), only.end(),
+            [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
+  lists.DirectivesOnly = TWordList(std::move(only));
+  return lists;
+}
+
+void Run(TInput& input) {
+  const int tab_length = static_cast<std::int8_t>(input.Byte());
+  const bool unsorted = input.Byte() & 1;
+  TPascalCodeStyle style;
+  style.TabLength = tab_length;
+  for (std::string* text :
+       {&style.CodeStart, &style.CodeEnd, &style.ReservedWordsStart, &style.ReservedWordsEnd,
+        &style.DirectivesStart, &style.DirectivesEnd, &style.CommentsStart, &style.CommentsEnd})
+    *text = input.Text(16);
+  const std::string source = input.Rest();
+
+  const std::filesystem::path& data =
+      unsorted ? WordListFolders().Unsorted : WordListFolders().Sorted;
+  const THighlightContext context{
+      data, [](const std::string& message) { Violation("a message box: " + message); }};
+  static const TLists sorted_lists = LoadLists(WordListFolders().Sorted);
+  static const TLists unsorted_lists = LoadLists(WordListFolders().Unsorted);
+  const TLists& lists = unsorted ? unsorted_lists : sorted_lists;
+
+  // The highlighter ends the text at its first NUL.
+  const std::string text(CutAtNul(source));
+  const std::string output = ConvertPascalCode(source, style, context);
+  const std::string expected =
+      test::ReferencePascalCode(text, style, lists.Reserved, lists.Directives);
+  QUILLMAR_FUZZ_CHECK(output == expected, "differs from the reference:\n  got      " +
+                                              Printable(output) + "\n  expected " +
+                                              Printable(expected));
+
+  const std::string markers = MarkerBytes(text, 8);
+  if (markers.empty())
+    return;  // the source holds nearly every byte; the reference had to do
+  TPascalCodeStyle marked;
+  for (int i = 0;
+       std::string * field :
+       {&marked.CodeStart, &marked.CodeEnd, &marked.ReservedWordsStart, &marked.ReservedWordsEnd,
+        &marked.DirectivesStart, &marked.DirectivesEnd, &marked.CommentsStart, &marked.CommentsEnd})
+    *field = std::string(1, markers[i++]);
+  marked.TabLength = tab_length;
+  TMarkedOutput m;
+  m.CodeStart = markers[0];
+  m.CodeEnd = markers[1];
+  m.Words = {{markers[2], markers[3], &lists.Reserved},
+             {markers[4], markers[5], &lists.DirectivesOnly}};
+  m.CommentStart = markers[6];
+  m.TabsVanish = tab_length <= 0;
+  m.CommentEnd = markers[7];
+  const std::string code =
+      CheckMarkup(ConvertPascalCode(source, marked, context), m, PascalComment);
+  CheckOnlyTabsChanged(Unescape(code), text, tab_length);
+}
+
+}  // namespace
+}  // namespace quillmar::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  quillmar::fuzz::TInput input(data, size);
+  quillmar::fuzz::Run(input);
+  return 0;
+}
