@@ -3,32 +3,9 @@
 
 #include <algorithm>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "highlight/huge_pages.h"
 
 namespace quillmar {
-
-namespace {
-
-// A large buffer is written from start to end once; in 2 MB pages the kernel
-// takes one fault where it would take five hundred.
-void AdviseHugePages(char* data, std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  if (size < 2 * kHugePage)
-    return;
-  auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
-  if (end > begin)
-    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)size;
-#endif
-}
-
-}  // namespace
 
 void TStringWriter::Reset(std::int64_t capacity) {
   capacity = std::max<std::int64_t>(capacity, 0);

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "highlight/text_file.h"
 
+#include "highlight/char_class.h"
+#include "highlight/huge_pages.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -60,12 +64,19 @@ std::string ReadTextFile(const std::filesystem::path& path) {
   if (S_ISDIR(info.st_mode))
     ThrowFileError("Cannot open file", path, EISDIR);
 
+  // Straight into the text: the size a regular file has now, then whatever
+  // else there is (a file that grows meanwhile, a pipe, a device).
   std::string text;
-  if (S_ISREG(info.st_mode))
-    text.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[1 << 16];
+  std::size_t filled = 0;
+  std::size_t room = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16;
   for (;;) {
-    ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+    if (filled + 1 > text.size()) {
+      const std::size_t size = std::max(room, filled + (filled >> 1) + 1);
+      text.reserve(size);
+      AdviseHugePages(text.data(), text.capacity());
+      text.resize(size);
+    }
+    ssize_t got = ::read(file.fd, text.data() + filled, text.size() - filled);
     if (got < 0) {
       if (errno == EINTR)
         continue;
@@ -73,8 +84,9 @@ std::string ReadTextFile(const std::filesystem::path& path) {
     }
     if (got == 0)
       break;
-    text.append(chunk, static_cast<std::size_t>(got));
+    filled += static_cast<std::size_t>(got);
   }
+  text.resize(filled);
   return text;
 }
 
@@ -82,38 +94,61 @@ std::string_view CutAtNul(std::string_view text) {
   return text.substr(0, std::min(text.find('\0'), text.size()));
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  text = CutAtNul(text);
-  std::vector<std::string> lines;
+namespace {
+
+using TLineBreaks = TByteSet<false, '\r', '\n'>;
+
+// Calls line(text) for each line of the text, cut at CR LF, a lone CR or a
+// lone LF; a break at the very end adds no empty line.
+template <typename LineFunction>
+void ForEachLine(std::string_view text, LineFunction line) {
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
+    std::size_t end = TLineBreaks::FindFrom(text, start);
+    line(text.substr(start, end - start));
+    if (end == text.size())
       break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
     start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
   }
+}
+
+// Whether every line of the text already ends in CR LF.
+bool EveryLineEndsInCrLf(std::string_view text) {
+  if (text.empty())
+    return true;
+  if (text.back() != '\n')
+    return false;
+  for (std::size_t at = TLineBreaks::FindFrom(text, 0); at < text.size();
+       at = TLineBreaks::FindFrom(text, at + 2)) {
+    if (text[at] != '\r' || at + 1 == text.size() || text[at + 1] != '\n')
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  ForEachLine(CutAtNul(text), [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
 std::string LinesText(std::string_view text) {
-  text = CutAtNul(text);
+  return LinesText(std::string(CutAtNul(text)));
+}
+
+std::string LinesText(std::string&& text) {
+  text.resize(CutAtNul(text).size());
+  // Text that was saved this way comes back unchanged, without a copy.
+  if (EveryLineEndsInCrLf(text))
+    return std::move(text);
   std::string result;
-  result.reserve(text.size() + text.size() / 16 + 2);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      result.append(text.substr(start));
-      result.append("\r\n");
-      break;
-    }
-    result.append(text.substr(start, end - start));
+  result.reserve(text.size() + text.size() / 8 + 2);
+  ForEachLine(text, [&](std::string_view line) {
+    result.append(line);
     result.append("\r\n");
-    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-  }
+  });
   return result;
 }
 

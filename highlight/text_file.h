@@ -22,6 +22,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 // The same lines, each followed by CR LF, the last one included: what a text
 // becomes when it is loaded as lines and taken back as one text.
 std::string LinesText(std::string_view text);
+// The same, taking the text over: one that is already so comes back as it is.
+std::string LinesText(std::string&& text);
 
 // A data file (word list, template) read as lines.
 std::vector<std::string> ReadDataFileLines(const std::filesystem::path& path);
