@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -161,17 +161,19 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   if (folder.empty())
     folder = ".";
 
-  // A new name in the target's folder; O_EXCL makes the open fail rather than
-  // reuse a name that exists, and mode 0666 lets the user's umask apply.
+  // A new name in the target's folder: the process and a counter make it
+  // unique among our own writes, the clock among other processes' leftovers;
+  // O_EXCL makes the open fail rather than reuse a name that exists, and mode
+  // 0666 lets the user's umask apply.
   static std::atomic<unsigned> counter{0};
-  std::random_device random;
   std::string temp_path;
   TFileDescriptor temp;
   for (int attempt = 0; temp.fd < 0; ++attempt) {
     std::string name = ".";
     name += path.filename().string();
     name += "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-            std::to_string(random()) + ".tmp";
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000) +
+            ".tmp";
     temp_path = (folder / name).string();
     temp.fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (temp.fd < 0 && (errno != EEXIST || attempt > 100))
