@@ -21,11 +21,14 @@ long long ResidentBytes(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field)) * 1024;
+    if (line.rfind(field, 0) == 0)
+      return std::atoll(line.c_str() + std::strlen(field)) * 1024;
   return 0;
 }
 
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 }  // namespace
 
@@ -92,6 +95,22 @@ void BM_ConvertPascalCode(benchmark::State& state) {
       [](std::string text) { return ConvertPascalCode(std::move(text), kPascalStyle, Context()); });
 }
 
+// A small file: what a conversion costs besides the text itself, such as
+// reading the word lists, which happens at every conversion.
+void BM_ConvertSmallCFile(benchmark::State& state) {
+  static const std::string source = bench::GenerateC(2048);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ConvertCCode(source, kCStyle, Context()).data());
+}
+
+void BM_ConvertSmallPascalFile(benchmark::State& state) {
+  static const std::string source = bench::GeneratePascal(2048);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ConvertPascalCode(source, kPascalStyle, Context()).data());
+}
+
+BENCHMARK(BM_ConvertSmallCFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertSmallPascalFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertCCode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ConvertPascalCode)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -50,34 +50,39 @@ bool TWordList::Contains(std::string_view word) const {
 }
 
 TWordTable::TWordTable(const std::vector<const TWordList*>& lists) {
-  std::map<std::string, unsigned> findable;
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    for (const auto& entry : lists[i]->Entries()) {
-      std::string lower = LowerAscii(entry);
-      if (!lower.empty() && lists[i]->Contains(lower))
-        findable[std::move(lower)] |= 1u << i;
-    }
-  }
-
+  std::size_t entries = 0;
+  for (const TWordList* list : lists)
+    entries += list->Entries().size();
   std::uint32_t bits = 4;
-  while ((std::size_t{1} << bits) < findable.size() * 4)
-    ++bits;  // a quarter full at most
+  while ((std::size_t{1} << bits) < entries * 4)  // a quarter full at most: short probes
+    ++bits;
   FSlots.assign(std::size_t{1} << bits, TSlot{});
   FShift = 32 - bits;
   FMask = (1u << bits) - 1;
-  for (const auto& [word, in_lists] : findable) {
-    if (word.size() >= kSlotText) {
-      FLongWords.emplace(word, in_lists);
-      continue;
+
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    for (const std::string& entry : lists[i]->Entries()) {
+      const std::string lower = LowerAscii(entry);
+      if (!lower.empty() && lists[i]->Contains(lower))
+        Add(lower, 1u << i);
     }
-    std::uint32_t slot = Hash(word) >> FShift;
-    while (FSlots[slot].Size != 0)
-      slot = (slot + 1) & FMask;
-    FSlots[slot].Size = static_cast<std::uint8_t>(word.size());
-    FSlots[slot].Lists = static_cast<std::uint8_t>(in_lists);
-    word.copy(FSlots[slot].Text, word.size());
-    FLengths |= 1u << word.size();
   }
+}
+
+void TWordTable::Add(const std::string& lower, unsigned in_list) {
+  if (lower.size() >= kSlotText) {
+    FLongWords[lower] |= in_list;
+    return;
+  }
+  std::uint32_t slot = Hash(lower) >> FShift;
+  while (FSlots[slot].Size != 0 &&
+         !(FSlots[slot].Size == lower.size() && EqualsLower(FSlots[slot].Text, lower)))
+    slot = (slot + 1) & FMask;
+  TSlot& entry = FSlots[slot];
+  entry.Size = static_cast<std::uint8_t>(lower.size());
+  entry.Lists = static_cast<std::uint8_t>(entry.Lists | in_list);
+  lower.copy(entry.Text, lower.size());
+  FLengths |= 1u << lower.size();
 }
 
 TWordTable::THit TWordTable::FindLong(std::string_view word) const {

@@ -96,6 +96,7 @@ class TWordTable {
   }
 
   THit FindLong(std::string_view word) const;
+  void Add(const std::string& lower, unsigned in_list);  // in_list: the list's bit
 
   std::vector<TSlot> FSlots;
   std::uint32_t FShift = 32;  // the hash's top bits pick the slot
