@@ -47,6 +47,18 @@ std::string FillTemplate(const std::string& pattern, std::span<const std::string
   }
 }
 
+// The same with the code block as the last argument, taken over: the page is
+// built around it in its own buffer. block is kept as it was if filling fails.
+std::string FillTemplateAround(const std::string& pattern,
+                               std::span<const std::string_view> arguments, std::string& block,
+                               const std::filesystem::path& path) {
+  try {
+    return FormatAround(pattern, arguments, block);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(std::string(error.what()) + ", in \"" + path.string() + "\"");
+  }
+}
+
 std::vector<std::string> CStyleSheetArguments(const TPreferenceValues& p) {
   return {p.CCodeColor(),
           p.CCodeBGColor(),
@@ -98,8 +110,7 @@ void BuildPage(std::string& text, const TConvertChoices& choices,
   const std::string page_template = page_name ? LoadTemplate(page_path) : std::string();
 
   if (choices.HtmlFlavour == 0) {
-    const std::string_view arguments[] = {text};
-    text = FillTemplate(page_template, arguments, page_path);
+    text = FillTemplateAround(page_template, {}, text, page_path);
     return;
   }
 
@@ -112,8 +123,8 @@ void BuildPage(std::string& text, const TConvertChoices& choices,
   const std::vector<std::string_view> sheet_views(sheet_arguments.begin(), sheet_arguments.end());
   const std::string sheet = FillTemplate(sheet_template, sheet_views, sheet_path);
 
-  const std::string_view page_arguments[] = {sheet, text};
-  text = FillTemplate(page_template, page_arguments, page_path);
+  const std::string_view page_arguments[] = {sheet};
+  text = FillTemplateAround(page_template, page_arguments, text, page_path);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace quillmar {
 
@@ -17,13 +18,16 @@ constexpr std::size_t kMaxWidth = 4096;
 
 class TFormatter {
  public:
-  TFormatter(std::string_view pattern, std::span<const std::string_view> arguments)
-      : FPattern(pattern), FArguments(arguments) {}
+  // With left_out, the argument of that index is not put in: Run records where
+  // it would go (LeftOutAt) and how often it is used whole (LeftOutUses).
+  TFormatter(std::string_view pattern, std::span<const std::string_view> arguments,
+             std::optional<std::size_t> left_out = std::nullopt)
+      : FPattern(pattern), FArguments(arguments), FLeftOut(left_out) {}
 
   std::string Run() {
     std::size_t room = FPattern.size();
-    for (std::string_view argument : FArguments)
-      room += argument.size();
+    for (std::size_t i = 0; i < FArguments.size(); ++i)
+      room += i == FLeftOut ? 0 : FArguments[i].size();
     FResult.reserve(room);
     while (FPos < FPattern.size()) {
       std::size_t percent = FPattern.find('%', FPos);
@@ -98,23 +102,36 @@ class TFormatter {
     if (chosen >= FArguments.size())
       Fail();
     FNext = chosen + 1;
-    Insert(FArguments[chosen], left, width.value_or(0), precision);
+    Insert(chosen, left, width.value_or(0), precision);
   }
 
-  void Insert(std::string_view argument, bool left, std::size_t width,
+  void Insert(std::size_t index, bool left, std::size_t width,
               std::optional<std::size_t> precision) {
-    if (precision && argument.size() > *precision)
+    std::string_view argument = FArguments[index];
+    const bool cut = precision && argument.size() > *precision;
+    if (cut)
       argument = argument.substr(0, *precision);
     const std::size_t padding = width > argument.size() ? width - argument.size() : 0;
     if (!left)
       FResult.append(padding, ' ');
-    FResult.append(argument);
+    if (index != FLeftOut) {
+      FResult.append(argument);
+    } else {
+      LeftOutAt = FResult.size();
+      LeftOutUses += cut ? 2 : 1;  // a cut use cannot be the argument's own buffer
+    }
     if (left)
       FResult.append(padding, ' ');
   }
 
+ public:
+  std::size_t LeftOutAt = 0;
+  int LeftOutUses = 0;
+
+ private:
   std::string_view FPattern;
   std::span<const std::string_view> FArguments;
+  std::optional<std::size_t> FLeftOut;
   std::string FResult;
   std::size_t FPos = 0;
   std::size_t FNext = 0;
@@ -124,6 +141,24 @@ class TFormatter {
 
 std::string Format(std::string_view pattern, std::span<const std::string_view> arguments) {
   return TFormatter(pattern, arguments).Run();
+}
+
+std::string FormatAround(std::string_view pattern, std::span<const std::string_view> arguments,
+                         std::string& last) {
+  std::vector<std::string_view> all(arguments.begin(), arguments.end());
+  all.push_back(last);
+  TFormatter around(pattern, all, all.size() - 1);
+  std::string rest = around.Run();
+  if (around.LeftOutUses == 0)
+    return rest;
+  if (around.LeftOutUses > 1)
+    return TFormatter(pattern, all).Run();
+  // The text before and after it go into the argument's own buffer, which a
+  // code block has room in: the writer that made it reserved more.
+  std::string result = std::move(last);
+  result.insert(0, rest, 0, around.LeftOutAt);
+  result.append(rest, around.LeftOutAt);
+  return result;
 }
 
 std::string Format(std::string_view pattern, const std::vector<std::string>& arguments) {

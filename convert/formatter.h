@@ -21,4 +21,10 @@ namespace quillmar {
 std::string Format(std::string_view pattern, std::span<const std::string_view> arguments);
 std::string Format(std::string_view pattern, const std::vector<std::string>& arguments);
 
+// Format with one argument more, last, which is taken over: when the template
+// puts it in once and whole, the result is built in last's own buffer, so that
+// a large code block is not held twice. On an error last is left as it was.
+std::string FormatAround(std::string_view pattern, std::span<const std::string_view> arguments,
+                         std::string& last);
+
 }  // namespace quillmar

@@ -6,8 +6,9 @@
 //
 // Properties: the result, or the refusal, is the one a plain reading of the
 // specifier forms gives (written here apart from the real one); nothing but
-// the formatter's own error escapes, and that names the template; the result
-// stays within what the template and arguments can ask for.
+// the formatter's own error escapes, and that names the template; taking the
+// last argument over gives the same; the result stays within what the
+// template and arguments can ask for.
 
 #include <cstdint>
 #include <optional>
@@ -123,6 +124,19 @@ void Run(TInput& input) {
                       "\"" + Printable(pattern) + "\" gives " +
                           (actual ? "\"" + Printable(*actual) + "\"" : "an error") + ", not " +
                           (expected ? "\"" + Printable(*expected) + "\"" : "an error"));
+
+  // Taking the last argument over changes nothing but where the result is built.
+  if (!arguments.empty()) {
+    const std::vector<std::string_view> leading(arguments.begin(), arguments.end() - 1);
+    std::string last = arguments.back();
+    std::optional<std::string> around;
+    try {
+      around = FormatAround(pattern, leading, last);
+    } catch (const std::runtime_error&) {
+      QUILLMAR_FUZZ_CHECK(last == arguments.back(), "an error changed the last argument");
+    }
+    QUILLMAR_FUZZ_CHECK(around == actual, "taking the last argument over changed the result");
+  }
   if (!actual)
     return;
   // Each specifier is at least two bytes and adds at most the widest field.

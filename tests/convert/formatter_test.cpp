@@ -79,5 +79,32 @@ TEST(Format, RejectsMissingArgumentsAndOtherKinds) {
   }
 }
 
+TEST(FormatAround, GivesWhatFormatGivesWithTheLastArgumentAdded) {
+  const std::vector<std::string_view> sheet = {"css"};
+  for (const char* pattern : {"<%s|%s>", "%1:s", "%s", "none", "%1:s%1:s", "[%6s]", "[%-6s]",
+                              "[%.2s]", "%1:.9s %0:s", "%1:s %0:s %s", "%%%1:s%%"}) {
+    std::string block = "code";
+    std::vector<std::string> all = {"css", "code"};
+    EXPECT_EQ(FormatAround(pattern, sheet, block), Format(pattern, all)) << pattern;
+  }
+}
+
+TEST(FormatAround, BuildsTheResultInTheBufferOfTheLastArgument) {
+  std::string block = "code";
+  block.reserve(1000);
+  const char* buffer = block.data();
+  const std::string result = FormatAround("<html>%s</html>", {}, block);
+  EXPECT_EQ(result, "<html>code</html>");
+  EXPECT_EQ(result.data(), buffer);
+}
+
+TEST(FormatAround, KeepsTheLastArgumentOnAnError) {
+  for (const char* pattern : {"%s%s", "%d%s", "%s%5000s"}) {
+    std::string block = "code";
+    EXPECT_THROW(FormatAround(pattern, {}, block), std::runtime_error) << pattern;
+    EXPECT_EQ(block, "code");
+  }
+}
+
 }  // namespace
 }  // namespace quillmar

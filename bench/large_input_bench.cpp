@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+// Whole conversions of very large generated sources: C/C++ and Delphi, code
+// only and a whole page, at 10, 50 and 100 MB (or the sizes in MB given as
+// arguments). Reports the best time of three, the speed, and the peak
+// resident memory of the conversion, its source included, as a multiple of
+// the source size.
+//   large_input_bench [MB ...]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/source_generator.h"
+#include "convert/converter.h"
+#include "highlight/highlight_context.h"
+#include "settings/preference_values.h"
+
+namespace quillmar {
+namespace {
+
+// Resident memory in bytes from /proc/self/status: "VmRSS:" now, "VmHWM:" the
+// peak since the last ResetPeakResident.
+long long ResidentBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0)
+      return std::atoll(line.c_str() + std::strlen(field)) * 1024;
+  return 0;
+}
+
+void ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+class TQuietHost : public TConvertHost {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ProcessPendingMessages() override {}
+  void ShowMessage(const std::string& text) override {
+    std::fprintf(stderr, "message: %s\n", text.c_str());
+    std::exit(1);
+  }
+};
+
+struct TResult {
+  double Seconds;
+  double PeakTimesSource;
+  double OutputTimesSource;
+};
+
+TResult ConvertOnce(std::string source, const TConvertChoices& choices) {
+  const TPreferenceValues preferences;
+  TQuietHost host;
+  const double size = static_cast<double>(source.size());
+  const long long before = ResidentBytes("VmRSS:");
+  ResetPeakResident();
+  const auto start = std::chrono::steady_clock::now();
+  Convert(source, choices, preferences, host);
+  const auto stop = std::chrono::steady_clock::now();
+  // The source was resident before and is taken over by the conversion.
+  const long long peak = ResidentBytes("VmHWM:") - before + static_cast<long long>(size);
+  return {std::chrono::duration<double>(stop - start).count(), static_cast<double>(peak) / size,
+          static_cast<double>(source.size()) / size};
+}
+
+}  // namespace
+}  // namespace quillmar
+
+int main(int argc, char** argv) {
+  using namespace quillmar;
+  std::vector<std::size_t> sizes_mb;
+  for (int i = 1; i < argc; ++i)
+    sizes_mb.push_back(static_cast<std::size_t>(std::atoll(argv[i])));
+  if (sizes_mb.empty())
+    sizes_mb = {10, 50, 100};
+
+  struct TCase {
+    const char* Name;
+    int Language;
+    bool CodeOnly;
+  };
+  const TCase cases[] = {{"C/C++  code only", 0, true},
+                         {"C/C++  page", 0, false},
+                         {"Delphi code only", 1, true},
+                         {"Delphi page", 1, false}};
+
+  // The first conversion of a process also pays for growing its heap; that
+  // is left out of the figures.
+  {
+    TConvertChoices warm_up;
+    warm_up.DataFolder = DefaultDataFolder();
+    ConvertOnce(bench::GenerateC(sizes_mb.front() << 20), warm_up);
+  }
+
+  std::printf("%-18s %7s %9s %8s %12s %12s\n", "conversion", "MB", "ms", "MB/s", "peak/source",
+              "output/src");
+  for (const TCase& test : cases) {
+    TConvertChoices choices;
+    choices.Language = test.Language;
+    choices.HtmlFlavour = 1;  // HTML 4.01: a page with a style sheet
+    choices.CodeOnly = test.CodeOnly;
+    choices.DataFolder = DefaultDataFolder();
+    for (std::size_t mb : sizes_mb) {
+      const std::size_t size = mb << 20;
+      const std::string source =
+          test.Language == 0 ? bench::GenerateC(size) : bench::GeneratePascal(size);
+      // The best of three: other work on the machine only ever adds time.
+      TResult result = ConvertOnce(source, choices);
+      for (int again = 0; again < 2; ++again) {
+        const TResult next = ConvertOnce(source, choices);
+        if (next.Seconds < result.Seconds)
+          result = next;
+      }
+      std::printf("%-18s %7zu %9.0f %8.1f %12.2f %12.2f\n", test.Name, mb, result.Seconds * 1000,
+                  static_cast<double>(mb) / result.Seconds, result.PeakTimesSource,
+                  result.OutputTimesSource);
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
