@@ -161,6 +161,17 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   if (folder.empty())
     folder = ".";
 
+  // The rename would put a file in the place of a device such as /dev/full,
+  // a pipe or a socket; a folder it cannot replace, so say so before writing.
+  struct stat target {};
+  if (::lstat(path.c_str(), &target) == 0) {
+    if (S_ISDIR(target.st_mode))
+      ThrowFileError("Cannot create file", path, EISDIR);
+    if (!S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode))
+      throw std::runtime_error("Cannot create file " + Quoted(path) +
+                               ". It is a device, a pipe or a socket, not a file");
+  }
+
   // A new name in the target's folder: the process and a counter make it
   // unique among our own writes, the clock among other processes' leftovers;
   // O_EXCL makes the open fail rather than reuse a name that exists, and mode

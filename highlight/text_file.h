@@ -30,7 +30,8 @@ std::vector<std::string> ReadDataFileLines(const std::filesystem::path& path);
 
 // Writes bytes to a temporary file in the target's folder and renames it over
 // the target, so a failure never leaves a half-written file and the old file
-// stays as it was. An existing target keeps its permission bits. Throws
+// stays as it was. An existing target keeps its permission bits; one that is
+// a folder, a device, a pipe or a socket is never replaced. Throws
 // std::runtime_error naming the target when anything fails.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 

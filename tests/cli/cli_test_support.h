@@ -22,6 +22,7 @@
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 #include "settings/settings_file.h"
+#include "tests/support/file_system_faults.h"
 
 extern char** environ;
 
@@ -192,6 +193,53 @@ inline bool MakeFullDevice(const std::filesystem::path& path) {
     return false;
   ::close(fd);
   return true;
+}
+
+// Where a result cannot be written: a folder in the way, a full disk, a disk
+// that cannot be written at all. PrepareUnwritable makes the source a.c and
+// an earlier a.html (holding "earlier", or a folder of that name) in a place
+// of that kind and returns the place, or nothing when this machine cannot
+// make one.
+enum class TUnwritable { FolderInTheWay, FullDisk, ReadOnlyDisk };
+
+struct TUnwritableCase {
+  TUnwritable Kind;
+  const char* Reason;
+};
+
+inline constexpr TUnwritableCase kUnwritableCases[] = {
+    {TUnwritable::FolderInTheWay, "Is a directory"},
+    {TUnwritable::FullDisk, "No space left on device"},
+    {TUnwritable::ReadOnlyDisk, "Read-only file system"},
+};
+
+inline std::optional<std::filesystem::path> PrepareUnwritable(
+    TUnwritable kind, const TTempFolder& folder, std::string_view source,
+    std::optional<test::TSmallFileSystem>& disk) {
+  std::filesystem::path place = folder.Path();
+  if (kind != TUnwritable::FolderInTheWay) {
+    disk.emplace(folder / "disk");
+    if (!disk->Mounted())
+      return std::nullopt;
+    place = disk->Path();
+  }
+  std::ofstream(place / "a.c", std::ios::binary) << source;
+  if (kind == TUnwritable::FolderInTheWay)
+    std::filesystem::create_directory(place / "a.html");
+  else
+    std::ofstream(place / "a.html", std::ios::binary) << "earlier";
+  if (kind == TUnwritable::FullDisk && !disk->Fill())
+    return std::nullopt;
+  if (kind == TUnwritable::ReadOnlyDisk && !disk->MakeReadOnly())
+    return std::nullopt;
+  return place;
+}
+
+// What PrepareUnwritable left at a.html is still there as it was.
+inline bool KeptAsItWas(TUnwritable kind, const std::filesystem::path& result) {
+  if (kind == TUnwritable::FolderInTheWay)
+    return std::filesystem::is_directory(result);
+  return ReadTextFile(result) == "earlier";
 }
 
 }  // namespace quillmar::cli_test

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,31 @@ TEST(CliOutput, OutputIntoAMissingFolderIsReported) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_TRUE(run.Err.starts_with("quillmar-convert: " + out + ": ")) << run.Err;
   EXPECT_NE(run.Err.find("No such file or directory"), std::string::npos) << run.Err;
+}
+
+TEST(CliOutput, OutputThatCannotBeWrittenKeepsTheEarlierFile) {
+  for (const TUnwritableCase& c : kUnwritableCases) {
+    SCOPED_TRACE(c.Reason);
+    TTempFolder folder;
+    std::optional<test::TSmallFileSystem> disk;
+    const auto place = PrepareUnwritable(c.Kind, folder, kSource, disk);
+    if (!place)
+      continue;  // this machine cannot make such a place
+    const auto names = [&] {
+      std::set<std::filesystem::path> found;
+      for (const auto& entry : std::filesystem::directory_iterator(*place))
+        found.insert(entry.path());
+      return found;
+    };
+    const auto before = names();
+    const std::string out = (*place / "a.html").string();
+    TRunResult run = RunConvert({"-o", out, (*place / "a.c").string()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.starts_with("quillmar-convert: " + out + ": ")) << run.Err;
+    EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
+    EXPECT_TRUE(KeptAsItWas(c.Kind, out));
+    EXPECT_EQ(names(), before);  // no temporary file left
+  }
 }
 
 TEST(CliOutput, OutputToADeviceIsWrittenDirectlyAndKept) {

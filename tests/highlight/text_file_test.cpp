@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "highlight/text_file.h"
 #include "test_data_folder.h"
+#include "tests/support/file_system_faults.h"
 
 namespace quillmar {
 namespace {
@@ -77,6 +80,75 @@ TEST(TextFile, FailedAtomicWriteNamesTheTargetAndKeepsTheOldFile) {
   EXPECT_THROW(WriteFileAtomically(folder.Path() / "no" / "such" / "folder.txt", "x"),
                std::runtime_error);
 }
+
+// Places where an atomic write fails: the error names the target and says
+// why, the earlier file (or device) is kept as it was, and no temporary file
+// is left behind.
+enum class TWriteFault { FullDisk, DiskFillsUp, ReadOnly, Device };
+
+struct TWriteFaultCase {
+  const char* Name;
+  TWriteFault Fault;
+  const char* Reason;
+};
+
+class AtomicWriteFault : public testing::TestWithParam<TWriteFaultCase> {};
+
+TEST_P(AtomicWriteFault, KeepsWhatWasThere) {
+  const TWriteFaultCase& c = GetParam();
+  test::TTempFolder folder;
+  std::optional<test::TSmallFileSystem> disk;
+  std::filesystem::path target = folder.Path() / "out.html";
+  std::string bytes = "new text";
+  if (c.Fault == TWriteFault::Device) {
+    if (!test::MakeFullDeviceAt(target))
+      GTEST_SKIP() << "cannot make a device node here";
+  } else {
+    disk.emplace(folder.Path() / "disk");
+    if (!disk->Mounted())
+      GTEST_SKIP() << "cannot mount a small file system here";
+    target = disk->Path() / "out.html";
+    std::ofstream(target, std::ios::binary) << "earlier";
+    const bool ready = c.Fault == TWriteFault::FullDisk   ? disk->Fill()
+                       : c.Fault == TWriteFault::ReadOnly ? disk->MakeReadOnly()
+                                                          : true;
+    ASSERT_TRUE(ready);
+    if (c.Fault == TWriteFault::DiskFillsUp)
+      bytes.assign(1 << 20, 'x');  // far more than the 64 KB there are
+  }
+  const auto listing = [&] {
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+      names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto before = listing();
+
+  try {
+    WriteFileAtomically(target, bytes);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()).find("Cannot create file \"" + target.string() + "\". "),
+              0u)
+        << error.what();
+    EXPECT_NE(std::string(error.what()).find(c.Reason), std::string::npos) << error.what();
+  }
+  if (c.Fault == TWriteFault::Device)
+    EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status(target)));
+  else
+    EXPECT_EQ(ReadTextFile(target), "earlier");
+  EXPECT_EQ(listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, AtomicWriteFault,
+    testing::Values(TWriteFaultCase{"FullDisk", TWriteFault::FullDisk, "No space left on device"},
+                    TWriteFaultCase{"DiskFillsUp", TWriteFault::DiskFillsUp,
+                                    "No space left on device"},
+                    TWriteFaultCase{"ReadOnly", TWriteFault::ReadOnly, "Read-only file system"},
+                    TWriteFaultCase{"Device", TWriteFault::Device, "not a file"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace quillmar

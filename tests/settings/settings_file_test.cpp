@@ -8,6 +8,7 @@
 #include <string>
 
 #include "temp_folder.h"
+#include "tests/support/file_system_faults.h"
 
 namespace quillmar {
 namespace {
@@ -250,6 +251,39 @@ TEST(Settings, ReadOnlyFolderGivesAnErrorNamingTheFileAndKeepsTheOldOne) {
         << error.what();
   }
   EXPECT_EQ(folder.Read("quillmar.ini"), old_file);
+}
+
+// A settings file on a disk that is full, or on one that cannot be written at
+// all (which stops root too, unlike permission bits): saving fails at the
+// first key with an error naming the file, and the old file is kept whole.
+TEST(Settings, SaveOnAFullOrReadOnlyDiskKeepsTheOldFile) {
+  for (const bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only" : "full");
+    TTempFolder folder;
+    test::TSmallFileSystem disk(folder / "disk");
+    if (!disk.Mounted())
+      GTEST_SKIP() << "cannot mount a small file system here";
+    const std::string old_file = "[Main]\r\nInput=1\r\n; kept\r\n";
+    const std::filesystem::path path = disk.Path() / "quillmar.ini";
+    folder.Write("disk/quillmar.ini", old_file);
+    ASSERT_TRUE(read_only ? disk.MakeReadOnly() : disk.Fill());
+
+    TIniFile ini(path);
+    TWindow window;
+    window.Load(ini);
+    window.Choices.Html.SetItemIndex(2);
+    try {
+      window.Save(ini);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what())
+                    .find(read_only ? "Read-only file system" : "No space left on device"),
+                std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(ReadTextFile(path), old_file);
+  }
 }
 
 }  // namespace
