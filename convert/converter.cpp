@@ -59,6 +59,20 @@ std::string FillTemplateAround(const std::string& pattern,
   }
 }
 
+// No layout wants more spaces for a tab than this, and a tab length of two
+// thousand million, typed into a settings file, would take gigabytes for each
+// tab of the source.
+constexpr std::int32_t kMaxTabLength = 1024;
+
+std::int32_t TabLengthOf(const TPreferenceValues& preferences) {
+  const std::string text = preferences.TabLength();
+  const std::int32_t length = StrToInt(text);
+  if (length > kMaxTabLength)
+    throw std::runtime_error("'" + text + "' is too large a tab length; at most " +
+                             std::to_string(kMaxTabLength) + " spaces make a tab");
+  return length;
+}
+
 std::vector<std::string> CStyleSheetArguments(const TPreferenceValues& p) {
   return {p.CCodeColor(),
           p.CCodeBGColor(),
@@ -155,13 +169,13 @@ void Convert(std::string& text, const TConvertChoices& choices,
 
   if (choices.Language == 0) {
     TCCodeStyle style = CCodeStyleFor(choices.HtmlFlavour, preferences);
-    style.TabLength = StrToInt(preferences.TabLength());
+    style.TabLength = TabLengthOf(preferences);
     host.ShowStatus("Convert Start (C/C++ Source)");
     host.ProcessPendingMessages();
     text = ConvertCCode(std::move(text), style, context);
   } else {
     TPascalCodeStyle style = PascalCodeStyleFor(choices.HtmlFlavour, preferences);
-    style.TabLength = StrToInt(preferences.TabLength());
+    style.TabLength = TabLengthOf(preferences);
     host.ShowStatus("Convert Start (Delphi Source)");
     host.ProcessPendingMessages();
     text = ConvertPascalCode(std::move(text), style, context);

@@ -26,8 +26,9 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, std::filesystem::p
 
 // Converts text in place: on return it holds the code block or the whole page.
 // Shows the start and finish texts through the host. Errors (a tab length that
-// is no number, a missing template, a template that does not fit its
-// arguments) throw std::runtime_error with the message a user should read.
+// is no number or above 1024, a missing template, a template that does not
+// fit its arguments) throw std::runtime_error with the message a user should
+// read.
 // A tab length that is no number leaves the text unchanged; once the
 // highlighter has run, the text holds the code block. The text is moved into
 // the highlighter, so after an error from the highlighter itself (a word list

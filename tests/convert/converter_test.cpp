@@ -371,7 +371,7 @@ TEST_F(Converter, TabLengths) {
   struct {
     int language;
     const char* tab_length;
-    const char* expected;
+    std::string expected;
   } cases[] = {
       {0, " 4", "<pre class=\"code\">\r\n    x&quot;\t&quot;\r\n</pre>\r\n"},
       {0, "$8", "<pre class=\"code\">\r\n        x&quot;\t&quot;\r\n</pre>\r\n"},
@@ -380,6 +380,7 @@ TEST_F(Converter, TabLengths) {
       {0, "-4", "<pre class=\"code\">\r\nx&quot;\t&quot;\r\n</pre>\r\n"},
       {1, "X2", "<pre class=\"code\">\r\n  x'\t'</pre>\r\n"},
       {1, "-4", "<pre class=\"code\">\r\nx'\t'</pre>\r\n"},
+      {1, "1024", "<pre class=\"code\">\r\n" + std::string(1024, ' ') + "x'\t'</pre>\r\n"},
   };
   for (const auto& c : cases) {
     TPreferenceValues preferences;
@@ -393,16 +394,23 @@ TEST_F(Converter, TabLengths) {
 
 TEST_F(Converter, BadTabLengthStopsBeforeTheStartText) {
   for (int language : {0, 1}) {
-    for (const char* tab_length : {"abc", "", "4 ", "-$4"}) {
-      SCOPED_TRACE(testing::Message() << language << " '" << tab_length << "'");
+    const std::string too_large = " is too large a tab length; at most 1024 spaces make a tab";
+    const std::string no_number = " is not a valid integer value";
+    struct {
+      const char* tab_length;
+      const std::string& error;
+    } cases[] = {{"abc", no_number}, {"", no_number},     {"4 ", no_number},
+                 {"-$4", no_number}, {"1025", too_large}, {"$7FFFFFFF", too_large}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << language << " '" << c.tab_length << "'");
       TPreferenceValues preferences;
-      preferences.SetTabLength(tab_length);
+      preferences.SetTabLength(c.tab_length);
       std::string text = "int x;\r\n";
       try {
         Convert(text, Choices(language, 1, false), preferences, FHost);
         ADD_FAILURE() << "no error";
       } catch (const std::runtime_error& error) {
-        EXPECT_EQ(error.what(), "'" + std::string(tab_length) + "' is not a valid integer value");
+        EXPECT_EQ(error.what(), "'" + std::string(c.tab_length) + "'" + c.error);
       }
       EXPECT_EQ(text, "int x;\r\n");
       EXPECT_TRUE(FHost.Events.empty());
