@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cli/source_language.h"
@@ -108,9 +110,14 @@ std::string LoadStandardInput() {
     }
     if (got == 0)
       break;
-    text.append(chunk, static_cast<std::size_t>(got));
+    // The text ends at its first NUL; reading on could be endless (< /dev/zero).
+    const std::string_view read(chunk, static_cast<std::size_t>(got));
+    const std::size_t nul = read.find('\0');
+    text.append(read.substr(0, nul));
+    if (nul != std::string_view::npos)
+      break;
   }
-  return LinesText(text);
+  return LinesText(std::move(text));
 }
 
 }  // namespace quillmar::cli

@@ -35,7 +35,7 @@ int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* sour
 std::string ConvertSource(std::string text, const TConversionSetup& setup, int language);
 
 // All of standard input as a conversion takes it: the lines, each followed
-// by CR LF.
+// by CR LF. Reading stops at the first NUL, where the text ends.
 std::string LoadStandardInput();
 
 }  // namespace quillmar::cli

@@ -9,7 +9,7 @@
 namespace quillmar {
 
 std::string LoadSourceFile(const std::filesystem::path& path) {
-  return LinesText(ReadTextFile(path));
+  return LinesText(ReadTextUpToNul(path));
 }
 
 std::filesystem::path HtmlPathBeside(const std::filesystem::path& source) {

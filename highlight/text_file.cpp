@@ -54,7 +54,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string ReadTextFile(const std::filesystem::path& path) {
+namespace {
+
+std::string ReadText(const std::filesystem::path& path, bool up_to_nul) {
   TFileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0)
     ThrowFileError("Cannot open file", path, errno);
@@ -84,10 +86,28 @@ std::string ReadTextFile(const std::filesystem::path& path) {
     }
     if (got == 0)
       break;
+    const std::size_t start = filled;
     filled += static_cast<std::size_t>(got);
+    if (up_to_nul) {
+      const std::size_t nul = std::string_view(text).substr(start, filled - start).find('\0');
+      if (nul != std::string_view::npos) {
+        filled = start + nul;
+        break;
+      }
+    }
   }
   text.resize(filled);
   return text;
+}
+
+}  // namespace
+
+std::string ReadTextFile(const std::filesystem::path& path) {
+  return ReadText(path, false);
+}
+
+std::string ReadTextUpToNul(const std::filesystem::path& path) {
+  return ReadText(path, true);
 }
 
 std::string_view CutAtNul(std::string_view text) {

@@ -12,6 +12,11 @@ namespace quillmar {
 // std::runtime_error naming the file when it cannot be opened or read.
 std::string ReadTextFile(const std::filesystem::path& path);
 
+// The same up to the first NUL byte, where a source text ends: nothing after
+// it is read, so a device that never ends, such as /dev/zero, gives the empty
+// text rather than filling the memory.
+std::string ReadTextUpToNul(const std::filesystem::path& path);
+
 // The text up to its first NUL byte.
 std::string_view CutAtNul(std::string_view text);
 

@@ -76,7 +76,8 @@ enum class TStdout {
 };
 
 struct TRunOptions {
-  std::string Stdin;  // fed from a file
+  std::string Stdin;                // fed from a file
+  std::filesystem::path StdinFile;  // or this file, if given
   TStdout Stdout = TStdout::File;
   int StdoutFd = -1;
   std::filesystem::path WorkingFolder;  // empty: the test's own
@@ -98,7 +99,8 @@ inline TRunResult RunConvert(const std::vector<std::string>& arguments,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  const std::filesystem::path& stdin_file = options.StdinFile.empty() ? in : options.StdinFile;
+  posix_spawn_file_actions_addopen(&actions, 0, stdin_file.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int pipe_ends[2] = {-1, -1};
   switch (options.Stdout) {

@@ -172,6 +172,23 @@ TEST(Cli, StandardInputIsLoadedAsADroppedFileIs) {
   }
 }
 
+TEST(Cli, EndlessNulBytesAreAnEmptyText) {
+  // The text ends at its first NUL, so a device like /dev/zero is read no further.
+  TTempFolder folder;
+  const std::filesystem::path zeros = folder / "zero";
+  if (!test::MakeZeroDeviceAt(zeros))
+    GTEST_SKIP() << "cannot make a device node here";
+  const std::string expected = WindowConvert("", {.Language = 0});
+  for (const TRunOptions& options : {TRunOptions{}, TRunOptions{.StdinFile = zeros}}) {
+    TRunResult run =
+        RunConvert(options.StdinFile.empty() ? std::vector<std::string>{"-l", "c", zeros.string()}
+                                             : std::vector<std::string>{"-l", "c"},
+                   options);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected);
+  }
+}
+
 TEST(Cli, StandardInputTakesTheLanguageOfTheSettings) {
   TTempFolder folder;
   const std::filesystem::path ini = folder.Write("q.ini", "[Main]\r\nLanguage=1\r\n");

@@ -43,6 +43,7 @@ TEST(TextFile, ReadsFilesAsBytesAndNamesAMissingOne) {
   folder.Write("bytes", std::string("a\0\xff\r\n", 5));
   EXPECT_EQ(ReadTextFile(folder.Path() / "bytes"), std::string("a\0\xff\r\n", 5));
   EXPECT_EQ(ReadDataFileLines(folder.Path() / "bytes"), Lines{"a"});
+  EXPECT_EQ(ReadTextUpToNul(folder.Path() / "bytes"), "a");
 
   try {
     ReadTextFile(folder.Path() / "missing.txt");
@@ -51,6 +52,14 @@ TEST(TextFile, ReadsFilesAsBytesAndNamesAMissingOne) {
     EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos) << error.what();
   }
   EXPECT_THROW(ReadTextFile(folder.Path()), std::runtime_error);  // a folder is no file
+}
+
+TEST(TextFile, ReadingUpToNulEndsOnADeviceThatNeverDoes) {
+  test::TTempFolder folder;
+  const auto zeros = folder.Path() / "zero";
+  if (!test::MakeZeroDeviceAt(zeros))
+    GTEST_SKIP() << "cannot make a device node here";
+  EXPECT_EQ(ReadTextUpToNul(zeros), "");
 }
 
 TEST(TextFile, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile) {

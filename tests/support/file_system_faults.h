@@ -4,8 +4,9 @@
 // Places where writing fails, for the tests of code that writes files: a small
 // file system that is full or read-only, and a device that fails every write
 // with "No space left on device" as /dev/full does, made in a test's own
-// folder. They need root, and mounting must be allowed; a test skips when the
-// machine does not give it that. The system's own /dev/full is never touched.
+// folder; and a device that reads NUL bytes without end. They need root, and
+// mounting must be allowed; a test skips when the machine does not give it
+// that. The system's own devices are never touched.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -74,16 +75,24 @@ class TSmallFileSystem {
   bool FMounted = false;
 };
 
-// A character device like /dev/full at path, which must be in a test's own
-// folder; false when this user may not make one or open it.
-inline bool MakeFullDeviceAt(const std::filesystem::path& path) {
-  if (::geteuid() != 0 || ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+// A character device of the kind of /dev/full (fails every write with "No
+// space left on device") or /dev/zero (reads NUL bytes without end) at path,
+// which must be in a test's own folder; false when this user may not make one
+// or open it.
+inline bool MakeMemoryDeviceAt(const std::filesystem::path& path, unsigned minor) {
+  if (::geteuid() != 0 || ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0)
     return false;
-  int fd = ::open(path.c_str(), O_WRONLY);
+  int fd = ::open(path.c_str(), O_RDWR);
   if (fd < 0)
     return false;
   ::close(fd);
   return true;
+}
+inline bool MakeFullDeviceAt(const std::filesystem::path& path) {
+  return MakeMemoryDeviceAt(path, 7);
+}
+inline bool MakeZeroDeviceAt(const std::filesystem::path& path) {
+  return MakeMemoryDeviceAt(path, 5);
 }
 
 }  // namespace quillmar::test
