@@ -22,38 +22,9 @@
 
 #include "app/main_form.h"
 #include "highlight/text_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace quillmar::test {
-
-// A folder of its own under the temporary folder, removed at the end.
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::random_device random;
-    FPath = std::filesystem::temp_directory_path() /
-            ("quillmar-app-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(FPath);
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return FPath; }
-  std::filesystem::path operator/(const std::filesystem::path& name) const { return FPath / name; }
-
-  std::filesystem::path Write(const std::filesystem::path& name, const std::string& bytes) const {
-    const std::filesystem::path path = FPath / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
- private:
-  std::filesystem::path FPath;
-};
 
 inline QString ClipboardText() {
   return QGuiApplication::clipboard()->text();

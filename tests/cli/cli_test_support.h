@@ -23,10 +23,13 @@
 #include "settings/main_choices.h"
 #include "settings/settings_file.h"
 #include "tests/support/file_system_faults.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
 namespace quillmar::cli_test {
+
+using test::TTempFolder;
 
 inline const std::filesystem::path kConvertExe = QUILLMAR_CONVERT_EXE;
 
@@ -34,38 +37,6 @@ inline const std::filesystem::path kConvertExe = QUILLMAR_CONVERT_EXE;
 inline std::filesystem::path BuiltDataFolder() {
   return kConvertExe.parent_path() / "data";
 }
-
-// A fresh folder, removed with what it holds when the test ends.
-class TTempFolder {
- public:
-  TTempFolder() {
-    static std::atomic<unsigned> counter{0};
-    FPath = std::filesystem::temp_directory_path() /
-            ("quillmar-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(FPath);
-    std::filesystem::create_directory(FPath);
-  }
-  ~TTempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(FPath, error);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return FPath; }
-  std::filesystem::path operator/(const std::filesystem::path& name) const { return FPath / name; }
-
-  std::filesystem::path Write(std::string_view name, std::string_view bytes) const {
-    std::filesystem::path path = FPath / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
-    return path;
-  }
-  std::string Read(std::string_view name) const { return ReadTextFile(FPath / name); }
-
- private:
-  std::filesystem::path FPath;
-};
 
 // Where the program's standard output goes.
 enum class TStdout {

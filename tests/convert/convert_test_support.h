@@ -10,6 +10,7 @@
 
 #include "convert/convert_host.h"
 #include "settings/preference_values.h"
+#include "tests/support/temp_folder.h"
 
 namespace quillmar::test {
 
@@ -24,41 +25,19 @@ class TRecordingHost : public TConvertHost {
   std::vector<std::string> Events;
 };
 
-// A folder of its own under the temporary folder, removed at the end.
-class TTempFolder {
+// A temporary data folder, into which tests copy the shipped files they need.
+class TTempDataFolder : public TTempFolder {
  public:
-  TTempFolder() {
-    std::random_device random;
-    FPath = std::filesystem::temp_directory_path() /
-            ("quillmar-convert-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(FPath);
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return FPath; }
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(FPath / name, std::ios::binary) << bytes;
-  }
-  void Remove(const std::string& name) const { std::filesystem::remove(FPath / name); }
   // Copies files of the shipped data folder in.
   void CopyShipped(std::initializer_list<const char*> names) const {
     for (const char* name : names)
-      std::filesystem::copy_file(ShippedDataFolder() / name, FPath / name,
+      std::filesystem::copy_file(ShippedDataFolder() / name, Path() / name,
                                  std::filesystem::copy_options::overwrite_existing);
   }
 
   static std::filesystem::path ShippedDataFolder() {
     return std::filesystem::path(QUILLMAR_SOURCE_DIR) / "data";
   }
-
- private:
-  std::filesystem::path FPath;
 };
 
 inline std::string ReadFixture(const std::string& name) {

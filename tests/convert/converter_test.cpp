@@ -65,7 +65,7 @@ class Converter : public testing::Test {
     return events;
   }
 
-  test::TTempFolder FData;
+  test::TTempDataFolder FData;
   test::TRecordingHost FHost;
 };
 
@@ -135,7 +135,7 @@ TEST_F(Converter, CodeBlocksOfEachFlavour) {
           c.distinct_preferences ? DistinctPreferences() : TPreferenceValues();
       // The shipped word lists.
       EXPECT_EQ(Run(c.language == 0 ? c_source : pas_source,
-                    Choices(c.language, flavour, true, test::TTempFolder::ShippedDataFolder()),
+                    Choices(c.language, flavour, true, test::TTempDataFolder::ShippedDataFolder()),
                     preferences),
                 c.expected);
     }
@@ -189,7 +189,7 @@ TEST_F(Converter, PagesReadOnlyTheirTemplates) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "language " << c.language << ", flavour " << c.flavour);
     // Only the templates the case should read exist, so reading any other fails.
-    test::TTempFolder data;
+    test::TTempDataFolder data;
     data.CopyShipped({"keyword.txt", "reserved_words.txt", "directives.txt"});
     for (const std::string& name : c.templates)
       data.Write(name, fixtures.at(name));
@@ -246,7 +246,7 @@ TEST_F(Converter, TemplateErrorsKeepTheCodeBlock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "language " << c.language << ", flavour " << c.flavour << ", " << c.file);
-    test::TTempFolder data;
+    test::TTempDataFolder data;
     data.CopyShipped({"keyword.txt", "reserved_words.txt", "directives.txt", "html3.txt",
                       "html4.txt", "xhtml1.txt", "xhtml11.txt", "c_css.txt", "c_pcss.txt",
                       "pas_css.txt", "pas_pcss.txt"});
@@ -351,7 +351,7 @@ TEST_F(Converter, MissingWordListGivesAnEmptyBlock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    test::TTempFolder data;
+    test::TTempDataFolder data;
     data.CopyShipped({"keyword.txt", "reserved_words.txt", "directives.txt"});
     data.Remove(c.file);
     data.Write("html4.txt", "html4[%s|%s]");

@@ -84,7 +84,7 @@ class PageValidation : public testing::Test {
     }
   }
 
-  test::TTempFolder FTemp;
+  test::TTempDataFolder FTemp;
   test::TRecordingHost FHost;
 };
 
@@ -94,7 +94,7 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
   odd_colours.SetCCodeColor("#a0<b&c");
   odd_colours.SetDelphiCodeColor("#a0<b&c");
   // Without word lists the code block is empty.
-  test::TTempFolder no_word_lists;
+  test::TTempDataFolder no_word_lists;
   no_word_lists.CopyShipped({"html4.txt", "xhtml1.txt", "xhtml11.txt", "c_css.txt", "c_pcss.txt",
                              "pas_css.txt", "pas_pcss.txt"});
   struct {
@@ -102,9 +102,9 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
     TPreferenceValues preferences;
     std::filesystem::path data_folder;
   } variants[] = {
-      {"default preferences", TPreferenceValues(), test::TTempFolder::ShippedDataFolder()},
-      {"other preferences", test::DistinctPreferences(), test::TTempFolder::ShippedDataFolder()},
-      {"colours with < and &", odd_colours, test::TTempFolder::ShippedDataFolder()},
+      {"default preferences", TPreferenceValues(), test::TTempDataFolder::ShippedDataFolder()},
+      {"other preferences", test::DistinctPreferences(), test::TTempDataFolder::ShippedDataFolder()},
+      {"colours with < and &", odd_colours, test::TTempDataFolder::ShippedDataFolder()},
       {"empty code block", TPreferenceValues(), no_word_lists.Path()},
   };
   for (const auto& v : variants) {
@@ -173,7 +173,7 @@ TEST_F(PageValidation, StyleSheetsShowEveryColourAndEmphasis) {
     for (int flavour : {1, 2, 3}) {
       SCOPED_TRACE(testing::Message() << "language " << language << ", flavour " << flavour);
       const std::string page = Page(language, flavour, test::DistinctPreferences(),
-                                    test::TTempFolder::ShippedDataFolder());
+                                    test::TTempDataFolder::ShippedDataFolder());
       EXPECT_EQ(StyleRules(page), language == 0 ? c_rules : pas_rules);
     }
   }

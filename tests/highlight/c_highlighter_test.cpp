@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "highlight/c_highlighter.h"
-#include "test_data_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace quillmar {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "highlight/text_file.h"
 #include "reference_highlighter.h"
-#include "test_data_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace quillmar {
 namespace {

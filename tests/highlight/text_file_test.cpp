@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "highlight/text_file.h"
-#include "test_data_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/file_system_faults.h"
 
 namespace quillmar {

@@ -5,7 +5,7 @@
 
 #include "highlight/text_file.h"
 #include "highlight/word_list.h"
-#include "test_data_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace quillmar {
 namespace {

@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace quillmar {
 namespace {
 
-using testing::TTempFolder;
+using test::TTempFolder;
 using namespace std::string_literals;
 
 TEST(IniFile, StringForms) {

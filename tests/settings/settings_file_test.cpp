@@ -7,13 +7,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/file_system_faults.h"
 
 namespace quillmar {
 namespace {
 
-using testing::TTempFolder;
+using test::TTempFolder;
 using P = TPreference;
 
 TEST(SettingsFilePath, LowerCasesTheFileNameAndReplacesItsExtension) {

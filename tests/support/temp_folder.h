@@ -11,7 +11,7 @@
 
 #include "highlight/text_file.h"
 
-namespace quillmar::testing {
+namespace quillmar::test {
 
 // A fresh folder under the system's temporary folder, removed with all it
 // holds when the test ends.
@@ -20,12 +20,13 @@ class TTempFolder {
   TTempFolder() {
     static std::atomic<unsigned> counter{0};
     FPath = std::filesystem::temp_directory_path() /
-            ("quillmar-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            ("quillmar-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(FPath);
     std::filesystem::create_directory(FPath);
   }
   ~TTempFolder() {
     std::error_code error;
+    // A test may have taken the write permission away.
     std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, error);
     std::filesystem::remove_all(FPath, error);
@@ -34,19 +35,22 @@ class TTempFolder {
   TTempFolder& operator=(const TTempFolder&) = delete;
 
   const std::filesystem::path& Path() const { return FPath; }
-  std::filesystem::path operator/(std::string_view name) const { return FPath / name; }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return FPath / name; }
 
-  std::filesystem::path Write(std::string_view name, std::string_view bytes) const {
-    std::filesystem::path path = FPath / name;
+  // Writes a file, and the folders it goes in; gives its path.
+  std::filesystem::path Write(const std::filesystem::path& name, std::string_view bytes) const {
+    const std::filesystem::path path = FPath / name;
+    std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
     return path;
   }
-  std::string Read(std::string_view name) const { return ReadTextFile(FPath / name); }
+  std::string Read(const std::filesystem::path& name) const { return ReadTextFile(FPath / name); }
+  void Remove(const std::filesystem::path& name) const { std::filesystem::remove(FPath / name); }
 
   // Whether the folder still takes new files: permission bits do not stop root.
   bool Writable() const {
-    std::filesystem::path probe = FPath / "probe";
-    bool created = std::ofstream(probe).good();
+    const std::filesystem::path probe = FPath / "probe";
+    const bool created = std::ofstream(probe).good();
     std::error_code error;
     std::filesystem::remove(probe, error);
     return created;
@@ -56,4 +60,4 @@ class TTempFolder {
   std::filesystem::path FPath;
 };
 
-}  // namespace quillmar::testing
+}  // namespace quillmar::test
