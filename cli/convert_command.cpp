@@ -92,7 +92,7 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
       std::string text = LoadSourceFile(source);
       const std::uintmax_t bytes = text.size();
       text = ConvertSource(std::move(text), setup, LanguageFor(setup, &source));
-      SaveBeside(source, text);
+      SaveBeside(source, text, kOutputDurability);
       return bytes;
     } catch (const std::exception& error) {
       diagnostics.Error(files[i], error.what());

@@ -99,7 +99,7 @@ void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) 
   if (IsDescriptorName(target))
     WriteDirectly(path, bytes);
   else
-    WriteFileAtomically(target, bytes);
+    WriteFileAtomically(target, bytes, kOutputDurability);
 }
 
 }  // namespace quillmar::cli

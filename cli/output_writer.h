@@ -4,7 +4,14 @@
 #include <filesystem>
 #include <string_view>
 
+#include "highlight/text_file.h"
+
 namespace quillmar::cli {
+
+// The files this command writes are made again by running it again, and a
+// flush to the disk per file would cost more than converting it: they are
+// written atomically, but their flushing is left to the file system.
+inline constexpr TDurability kOutputDurability = TDurability::Unflushed;
 
 // Writes all of bytes to a descriptor, through interrupted and partial writes
 // and a descriptor left non-blocking by another program. Returns 0, or the

@@ -15,11 +15,13 @@ std::string LoadSourceFile(const std::filesystem::path& path) {
 std::filesystem::path HtmlPathBeside(const std::filesystem::path& source) {
   std::string name = source.filename().string();
   std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
+  if (dot != std::string::npos)
+    name.erase(dot);
   return source.parent_path() / (name + ".html");
 }
 
-void SaveBeside(const std::filesystem::path& source, std::string_view result) {
+void SaveBeside(const std::filesystem::path& source, std::string_view result,
+                TDurability durability) {
   const std::filesystem::path target = HtmlPathBeside(source);
   std::error_code error;
   // Writing over the source would replace it with its own converted form.
@@ -27,7 +29,7 @@ void SaveBeside(const std::filesystem::path& source, std::string_view result) {
     throw std::runtime_error("\"" + source.string() +
                              "\" already has the extension .html; it is not overwritten with "
                              "its converted form.");
-  WriteFileAtomically(target, LinesText(result));
+  WriteFileAtomically(target, LinesText(result), durability);
 }
 
 }  // namespace quillmar

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "highlight/text_file.h"
+
 namespace quillmar {
 
 // A source file as a conversion takes it: its lines up to the first NUL, each
@@ -18,6 +20,7 @@ std::filesystem::path HtmlPathBeside(const std::filesystem::path& source);
 // Writes a conversion's result beside its source, as lines each followed by
 // CR LF, through a temporary file renamed over the target. Refuses, with an
 // error and without writing, when the target would be the source itself.
-void SaveBeside(const std::filesystem::path& source, std::string_view result);
+void SaveBeside(const std::filesystem::path& source, std::string_view result,
+                TDurability durability = TDurability::Flushed);
 
 }  // namespace quillmar

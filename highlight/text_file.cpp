@@ -176,7 +176,8 @@ std::vector<std::string> ReadDataFileLines(const std::filesystem::path& path) {
   return SplitLines(ReadTextFile(path));
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         TDurability durability) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty())
     folder = ".";
@@ -221,7 +222,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     fail(errno);
   if (!WriteAll(temp.fd, bytes))
     fail(errno);
-  if (::fsync(temp.fd) != 0)
+  if (durability == TDurability::Flushed && ::fsync(temp.fd) != 0)
     fail(errno);
   int fd = temp.fd;
   temp.fd = -1;

@@ -33,11 +33,23 @@ std::string LinesText(std::string&& text);
 // A data file (word list, template) read as lines.
 std::vector<std::string> ReadDataFileLines(const std::filesystem::path& path);
 
+// How far a written file is taken before it replaces the old one.
+enum class TDurability {
+  // Flushed to the disk first: even a power cut leaves the old file or the
+  // new one, never an empty one. For what a user keeps: settings, saved files.
+  Flushed,
+  // Left to the file system's own pace, as compilers and cp do: for files a
+  // command makes again by running again, where a flush per file would cost
+  // more than the conversion.
+  Unflushed,
+};
+
 // Writes bytes to a temporary file in the target's folder and renames it over
 // the target, so a failure never leaves a half-written file and the old file
 // stays as it was. An existing target keeps its permission bits; one that is
 // a folder, a device, a pipe or a socket is never replaced. Throws
 // std::runtime_error naming the target when anything fails.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         TDurability durability = TDurability::Flushed);
 
 }  // namespace quillmar
