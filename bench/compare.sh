@@ -5,13 +5,13 @@
 # prints a table of times and ratios to quillmar-convert.
 #   bash bench/compare.sh [SIZE_MB] [RUNS]
 # QUILLMAR_CONVERT=path uses that binary instead of building a Release one in
-# build-bench/. The results (markdown and JSON) stay in build-bench/results/.
+# build-compare/. The results (markdown and JSON) stay in build-compare/results/.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size_mb=${1:-4}
 runs=${2:-5}
-results=$top/build-bench/results
+results=$top/build-compare/results
 mkdir -p "$results"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,10 +31,10 @@ fi
 
 quillmar=${QUILLMAR_CONVERT:-}
 if [ -z "$quillmar" ]; then
-  cmake -S "$top" -B "$top/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$top" -B "$top/build-compare" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUILLMAR_BUILD_APP=OFF -DQUILLMAR_BUILD_TESTS=OFF -DQUILLMAR_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$top/build-bench" --target quillmar-convert >/dev/null
-  quillmar=$top/build-bench/bin/quillmar-convert
+  cmake --build "$top/build-compare" --target quillmar-convert >/dev/null
+  quillmar=$top/build-compare/bin/quillmar-convert
 fi
 
 # The KDE tool has had two names; Debian's own pygmentize, not one a Python

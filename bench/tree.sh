@@ -15,10 +15,10 @@ trap 'rm -rf "$work"' EXIT
 
 quillmar=${QUILLMAR_CONVERT:-}
 if [ -z "$quillmar" ]; then
-  cmake -S "$top" -B "$top/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$top" -B "$top/build-compare" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUILLMAR_BUILD_APP=OFF -DQUILLMAR_BUILD_TESTS=OFF -DQUILLMAR_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$top/build-bench" --target quillmar-convert >/dev/null
-  quillmar=$top/build-bench/bin/quillmar-convert
+  cmake --build "$top/build-compare" --target quillmar-convert >/dev/null
+  quillmar=$top/build-compare/bin/quillmar-convert
 fi
 
 # Files of 4 to 64 KiB in folders of 100, a third of them Delphi.

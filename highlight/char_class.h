@@ -118,10 +118,12 @@ class TBlockScanner {
 
  private:
   void Cover(std::size_t pos) {
-    if (pos >= FStart && pos < FStart + 64 && FFilled)
+    // Positions only move forwards, so one unsigned compare tells whether pos
+    // is still in the block.
+    if (pos - FStart < FCovered)
       return;
     FStart = pos;
-    FFilled = true;
+    FCovered = 64;
     const std::size_t left = FText.size() - pos;
 #if defined(__SSE2__)
     if (left >= 64) {
@@ -150,7 +152,7 @@ class TBlockScanner {
 
   std::string_view FText;
   std::size_t FStart = 0;
-  bool FFilled = false;
+  std::size_t FCovered = 0;  // 64 once a block is classified
   std::uint64_t FIdentifiers = 0;
   std::uint64_t FStops = 0;
 };

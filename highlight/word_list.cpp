@@ -82,7 +82,7 @@ void TWordTable::Add(const std::string& lower, unsigned in_list) {
   entry.Size = static_cast<std::uint8_t>(lower.size());
   entry.Lists = static_cast<std::uint8_t>(entry.Lists | in_list);
   lower.copy(entry.Text, lower.size());
-  FLengths |= 1u << lower.size();
+  FLengths[static_cast<unsigned char>(lower[0])] |= 1u << lower.size();
 }
 
 TWordTable::THit TWordTable::FindLong(std::string_view word) const {

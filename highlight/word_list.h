@@ -16,8 +16,14 @@ namespace quillmar {
 int CompareTextNoCase(std::string_view a, std::string_view b);
 
 // A–Z become a–z; every other byte stays.
+inline constexpr std::array<char, 256> kLowerAscii = [] {
+  std::array<char, 256> table{};
+  for (int i = 0; i < 256; ++i)
+    table[i] = static_cast<char>((i >= 'A' && i <= 'Z') ? i - 'A' + 'a' : i);
+  return table;
+}();
 inline char LowerAscii(char ch) {
-  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+  return kLowerAscii[static_cast<unsigned char>(ch)];
 }
 std::string LowerAscii(std::string_view text);
 
@@ -58,7 +64,7 @@ class TWordTable {
     const std::size_t size = word.size();
     if (size >= kSlotText)
       return FindLong(word);
-    if (!(FLengths >> size & 1u))
+    if (!(FLengths[static_cast<unsigned char>(LowerAscii(word[0]))] >> size & 1u))
       return {};
     for (std::uint32_t slot = Hash(word) >> FShift;; slot = (slot + 1) & FMask) {
       const TSlot& entry = FSlots[slot];
@@ -101,7 +107,9 @@ class TWordTable {
   std::vector<TSlot> FSlots;
   std::uint32_t FShift = 32;  // the hash's top bits pick the slot
   std::uint32_t FMask = 0;
-  std::uint32_t FLengths = 0;  // bit n set when a findable word has n characters
+  // For each first letter, bit n set when a findable word of n characters
+  // begins with it: most words of a source are turned away here.
+  std::array<std::uint32_t, 256> FLengths{};
   std::map<std::string, unsigned, std::less<>> FLongWords;  // too long for a slot
 };
 
