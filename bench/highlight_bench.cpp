@@ -9,28 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "bench/resident_memory.h"
 #include "bench/source_generator.h"
 #include "highlight/c_highlighter.h"
 #include "highlight/pascal_highlighter.h"
 
-namespace {
-
-// Resident memory, in bytes, from /proc/self/status: the current figure, or
-// the peak since the last ResetPeakResident.
-long long ResidentBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0)
-      return std::atoll(line.c_str() + std::strlen(field)) * 1024;
-  return 0;
-}
-
-void ResetPeakResident() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 namespace quillmar {
 namespace {
@@ -65,13 +49,14 @@ void Run(benchmark::State& state, const std::string& source, Convert convert) {
   for (auto _ : state) {
     state.PauseTiming();
     std::string copy = source;  // the conversion takes its text over
-    const long long before = ResidentBytes("VmRSS:");
-    ResetPeakResident();
+    const long long before = bench::ResidentBytes("VmRSS:");
+    bench::ResetPeakResident();
     state.ResumeTiming();
     std::string block = convert(std::move(copy));
     state.PauseTiming();
     // What the conversion held at its peak, the source it took over included.
-    const long long peak = ResidentBytes("VmHWM:") - before + static_cast<long long>(source.size());
+    const long long peak =
+        bench::ResidentBytes("VmHWM:") - before + static_cast<long long>(source.size());
     peak_ratio = static_cast<double>(peak) / static_cast<double>(source.size());
     state.ResumeTiming();
     output_ratio = static_cast<double>(block.size()) / source.size();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/resident_memory.h"
 #include "bench/source_generator.h"
 #include "convert/converter.h"
 #include "highlight/highlight_context.h"
@@ -20,21 +21,6 @@
 
 namespace quillmar {
 namespace {
-
-// Resident memory in bytes from /proc/self/status: "VmRSS:" now, "VmHWM:" the
-// peak since the last ResetPeakResident.
-long long ResidentBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0)
-      return std::atoll(line.c_str() + std::strlen(field)) * 1024;
-  return 0;
-}
-
-void ResetPeakResident() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 class TQuietHost : public TConvertHost {
  public:
@@ -56,13 +42,13 @@ TResult ConvertOnce(std::string source, const TConvertChoices& choices) {
   const TPreferenceValues preferences;
   TQuietHost host;
   const double size = static_cast<double>(source.size());
-  const long long before = ResidentBytes("VmRSS:");
-  ResetPeakResident();
+  const long long before = bench::ResidentBytes("VmRSS:");
+  bench::ResetPeakResident();
   const auto start = std::chrono::steady_clock::now();
   Convert(source, choices, preferences, host);
   const auto stop = std::chrono::steady_clock::now();
   // The source was resident before and is taken over by the conversion.
-  const long long peak = ResidentBytes("VmHWM:") - before + static_cast<long long>(size);
+  const long long peak = bench::ResidentBytes("VmHWM:") - before + static_cast<long long>(size);
   return {std::chrono::duration<double>(stop - start).count(), static_cast<double>(peak) / size,
           static_cast<double>(source.size()) / size};
 }
