@@ -6,7 +6,6 @@
 #include "highlight/string_reader.h"
 #include "highlight/text_file.h"
 #include "highlight/word_list.h"
-#include "highlight/word_step.h"
 
 namespace quillmar {
 
@@ -94,17 +93,13 @@ class TCConverter : public TCodeScanner<TCConverter, CodeStops> {
 
 std::string ConvertCCode(std::string source, const TCCodeStyle& style,
                          const THighlightContext& context) {
-  const std::filesystem::path keyword_file = context.DataFolder / "keyword.txt";
-  if (!DataFileExists(keyword_file)) {
-    ShowHighlightMessage(context, "Can't load keyword.txt!!");
+  const std::optional<TWordTable> keywords = LoadWordTable(context, {"keyword.txt"});
+  if (!keywords)
     return {};
-  }
-  const TWordList keyword_list = TWordList::Load(keyword_file);
-  const TWordTable keywords({&keyword_list});
   // A NUL would stop the reader for good; the text ends there.
   source.resize(CutAtNul(source).size());
   const TStringReader reader(std::move(source));
-  return TCConverter(reader, style, keywords).Run();
+  return TCConverter(reader, style, *keywords).Run();
 }
 
 }  // namespace quillmar

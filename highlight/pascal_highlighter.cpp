@@ -10,7 +10,6 @@
 #include "highlight/string_writer.h"
 #include "highlight/text_file.h"
 #include "highlight/word_list.h"
-#include "highlight/word_step.h"
 
 namespace quillmar {
 
@@ -148,22 +147,14 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
 
 std::string ConvertPascalCode(std::string source, const TPascalCodeStyle& style,
                               const THighlightContext& context) {
-  const std::filesystem::path reserved_file = context.DataFolder / "reserved_words.txt";
-  const std::filesystem::path directive_file = context.DataFolder / "directives.txt";
-  if (!DataFileExists(reserved_file)) {
-    ShowHighlightMessage(context, "Can't load reserved_words.txt!!");
+  // List 0 the reserved words, list 1 the directives.
+  const std::optional<TWordTable> words =
+      LoadWordTable(context, {"reserved_words.txt", "directives.txt"});
+  if (!words)
     return {};
-  }
-  if (!DataFileExists(directive_file)) {
-    ShowHighlightMessage(context, "Can't load directives.txt!!");
-    return {};
-  }
-  const TWordList reserved_words = TWordList::Load(reserved_file);
-  const TWordList directives = TWordList::Load(directive_file);
-  const TWordTable words({&reserved_words, &directives});
   source.resize(CutAtNul(source).size());
   const TStringReader reader(std::move(source));
-  return TPascalConverter(reader, style, words).Run();
+  return TPascalConverter(reader, style, *words).Run();
 }
 
 }  // namespace quillmar

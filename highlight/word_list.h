@@ -4,10 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "highlight/highlight_context.h"
 
 namespace quillmar {
 
@@ -112,5 +116,12 @@ class TWordTable {
   std::array<std::uint32_t, 256> FLengths{};
   std::map<std::string, unsigned, std::less<>> FLongWords;  // too long for a slot
 };
+
+// The word lists of a highlighter, from the data folder, in one table: list i
+// of the table is the file named i-th. All files are looked for before any is
+// read; for the first that is missing, shows "Can't load <name>!!" and gives
+// nothing. A file that exists but cannot be read throws an error naming it.
+std::optional<TWordTable> LoadWordTable(const THighlightContext& context,
+                                        std::initializer_list<const char*> file_names);
 
 }  // namespace quillmar
