@@ -28,12 +28,7 @@ std::uint32_t TickCount() {
 
 // A template as a string list gives it back: its lines, each followed by CR LF.
 std::string LoadTemplate(const std::filesystem::path& path) {
-  std::string text;
-  for (const std::string& line : ReadDataFileLines(path)) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
+  return LinesText(ReadTextFile(path));
 }
 
 // The formatter's message quotes the template's text; adding the file's name
