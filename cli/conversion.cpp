@@ -39,7 +39,12 @@ class TCommandLineHost : public TConvertHost {
 void LoadChoices(const TCommandLine& line, TMainChoices& choices, TPreferenceValues& preferences) {
   if (line.Settings) {
     // The settings service reads a missing file as a first start without a
-    // word; a name given on the command line that cannot be read is a mistake.
+    // word; a name given on the command line that cannot be read is a mistake,
+    // and so is a device such as /dev/zero, which would be read for ever.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(*line.Settings, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+      throw TUsageError(line.Settings->string() + ": not a regular file");
     try {
       ReadTextFile(*line.Settings);
     } catch (const std::exception& error) {

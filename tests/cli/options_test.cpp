@@ -136,6 +136,7 @@ const TUsageCase kUsageCases[] = {
      {"--settings", "none.ini", "a.c"},
      "none.ini: Cannot open file \"none.ini\". No such file or directory"},
     {"MissingDataFolder", {"--data", "nowhere", "a.c"}, "nowhere: no such folder"},
+    {"SettingsFromADevice", {"--settings", "/dev/zero", "a.c"}, "/dev/zero: not a regular file"},
 };
 INSTANTIATE_TEST_SUITE_P(Cli, UsageError, ::testing::ValuesIn(kUsageCases),
                          [](const auto& info) { return std::string(info.param.Name); });
