@@ -139,8 +139,10 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
   for (const auto& context : kDirectiveContexts) {
     if (context.Directive != lower_word)
       continue;
-    return std::find(context.LeadingWords.begin(), context.LeadingWords.end(), leading_word) !=
-           context.LeadingWords.end();
+    // The table's unused places are empty, and no statement is led by nothing.
+    return !leading_word.empty() &&
+           std::find(context.LeadingWords.begin(), context.LeadingWords.end(), leading_word) !=
+               context.LeadingWords.end();
   }
   return true;
 }

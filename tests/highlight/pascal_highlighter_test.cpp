@@ -121,7 +121,8 @@ TEST_F(PascalHighlighter, DirectiveContextIsExactAndCaseSensitive) {
       {"stored", "property", true},  {"index", "export", true},     {"index", "exports", false},
       {"index", "external", true},   {"index", "property", true},   {"name", "property", false},
       {"name", "export", true},      {"virtual", "anything", true}, {"readonly", "property", true},
-      {"implements", "type", false},
+      {"implements", "type", false}, {"name", "", false},  // not even where "name" has an unused
+                                                           // place
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsDirectiveInContext(c.word, c.leading), c.counts) << c.word << " " << c.leading;
