@@ -71,6 +71,27 @@ std::vector<TBesideItem> PlanBeside(const std::vector<std::string>& files) {
   return plan;
 }
 
+// The order in which parallel jobs take the files: one from each folder in
+// turn. Creating and renaming files in one folder is serialised by the
+// system, so jobs that work in different folders do not wait for each other.
+std::vector<std::size_t> InterleavedByFolder(const std::vector<std::string>& files) {
+  std::map<std::filesystem::path, std::vector<std::size_t>> by_folder;
+  std::vector<std::vector<std::size_t>*> folders;  // in the order first named
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    auto [place, added] = by_folder.try_emplace(std::filesystem::path(files[i]).parent_path());
+    if (added)
+      folders.push_back(&place->second);
+    place->second.push_back(i);
+  }
+  std::vector<std::size_t> order;
+  order.reserve(files.size());
+  for (std::size_t round = 0; order.size() < files.size(); ++round)
+    for (const std::vector<std::size_t>* folder : folders)
+      if (round < folder->size())
+        order.push_back((*folder)[round]);
+  return order;
+}
+
 int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnostics& diagnostics) {
   const std::vector<std::string>& files = line.Files;
   const std::vector<TBesideItem> plan = PlanBeside(files);
@@ -79,7 +100,9 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
   TBatchOptions options;
   options.Threads = line.Jobs ? *line.Jobs : AvailableCores();
   options.ShowProgress = !line.Quiet && ::isatty(STDERR_FILENO) == 1;
-  RunBatch(files.size(), options, diagnostics, [&](std::size_t i) -> std::uintmax_t {
+  const std::vector<std::size_t> order = InterleavedByFolder(files);
+  RunBatch(files.size(), options, diagnostics, [&](std::size_t n) -> std::uintmax_t {
+    const std::size_t i = options.Threads > 1 ? order[n] : n;
     if (plan[i].Skip)
       return 0;
     if (plan[i].Refusal) {
