@@ -22,13 +22,6 @@ int CompareTextNoCase(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& ch : lower)
-    ch = LowerAscii(ch);
-  return lower;
-}
-
 TWordList TWordList::Load(const std::filesystem::path& path) {
   return TWordList(ReadDataFileLines(path));
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "highlight/ascii.h"
 #include "highlight/highlight_context.h"
 
 namespace quillmar {
@@ -18,18 +19,6 @@ namespace quillmar {
 // The one ordering of word lists: ASCII letters compare without case, every
 // other byte by its value. Negative, zero or positive, as strcmp.
 int CompareTextNoCase(std::string_view a, std::string_view b);
-
-// A–Z become a–z; every other byte stays.
-inline constexpr std::array<char, 256> kLowerAscii = [] {
-  std::array<char, 256> table{};
-  for (int i = 0; i < 256; ++i)
-    table[i] = static_cast<char>((i >= 'A' && i <= 'Z') ? i - 'A' + 'a' : i);
-  return table;
-}();
-inline char LowerAscii(char ch) {
-  return kLowerAscii[static_cast<unsigned char>(ch)];
-}
-std::string LowerAscii(std::string_view text);
 
 // A word list: the lines of its file, in the file's order, never sorted.
 class TWordList {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "highlight/ascii.h"
 #include "highlight/text_file.h"
 
 namespace quillmar {
@@ -25,15 +26,11 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i]))
+    if (LowerAscii(a[i]) != LowerAscii(b[i]))
       return false;
   return true;
 }

@@ -7,7 +7,9 @@ namespace quillmar {
 
 namespace {
 
-constexpr std::size_t Index(TPreference value) { return static_cast<std::size_t>(value); }
+constexpr std::size_t Index(TPreference value) {
+  return static_cast<std::size_t>(value);
+}
 
 using K = TPreferenceKind;
 using P = TPreference;
@@ -38,7 +40,7 @@ constexpr std::array<TPreferenceInfo, kPreferenceCount> kTable{{
 // What an empty colour box reads as: a fixed text, or what another colour reads.
 struct TFallback {
   P Value;
-  std::string_view Text;          // when not empty
+  std::string_view Text;           // when not empty
   std::optional<P> ColourOf = {};  // otherwise
 };
 
@@ -56,7 +58,9 @@ constexpr std::array<TFallback, 9> kFallbacks{{
 
 }  // namespace
 
-const std::array<TPreferenceInfo, kPreferenceCount>& PreferenceTable() { return kTable; }
+const std::array<TPreferenceInfo, kPreferenceCount>& PreferenceTable() {
+  return kTable;
+}
 
 TPreferenceValues::TPreferenceValues() {
   SetCCodeColor("#000000");
@@ -79,16 +83,23 @@ void TPreferenceValues::SetBoxText(TPreference value, std::string text) {
   FTexts[Index(value)] = std::move(text);
 }
 
-bool TPreferenceValues::Flag(TPreference value) const { return FFlags[Index(value)]; }
+bool TPreferenceValues::Flag(TPreference value) const {
+  return FFlags[Index(value)];
+}
 
-void TPreferenceValues::SetFlag(TPreference value, bool ticked) { FFlags[Index(value)] = ticked; }
+void TPreferenceValues::SetFlag(TPreference value, bool ticked) {
+  FFlags[Index(value)] = ticked;
+}
 
 std::string TPreferenceValues::Read(TPreference value) const {
   const std::string& text = BoxText(value);
-  if (!text.empty()) return text;
+  if (!text.empty())
+    return text;
   for (const auto& fallback : kFallbacks) {
-    if (fallback.Value != value) continue;
-    if (fallback.ColourOf) return Read(*fallback.ColourOf);
+    if (fallback.Value != value)
+      continue;
+    if (fallback.ColourOf)
+      return Read(*fallback.ColourOf);
     return std::string(fallback.Text);
   }
   return text;  // the tab length has no fallback

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "highlight/ascii.h"
+
 namespace quillmar {
 
 namespace {
@@ -26,16 +28,12 @@ constexpr std::array<TChoiceKey, 4> kChoiceKeys{{
 
 constexpr std::string_view kCodeOnly = "CodeOnly";
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) {
   std::string name = executable.filename().string();
   for (char& c : name)
-    c = AsciiLower(c);
+    c = LowerAscii(c);
   std::size_t dot = name.rfind('.');
   if (dot != std::string::npos)
     name.erase(dot);
