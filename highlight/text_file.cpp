@@ -149,8 +149,12 @@ bool EveryLineEndsInCrLf(std::string_view text) {
 }  // namespace
 
 std::vector<std::string> SplitLines(std::string_view text) {
+  return SplitAllLines(CutAtNul(text));
+}
+
+std::vector<std::string> SplitAllLines(std::string_view text) {
   std::vector<std::string> lines;
-  ForEachLine(CutAtNul(text), [&](std::string_view line) { lines.emplace_back(line); });
+  ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

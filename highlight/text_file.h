@@ -23,6 +23,8 @@ std::string_view CutAtNul(std::string_view text);
 // The lines of a text, cut at CR LF, at a lone CR or at a lone LF, up to the
 // first NUL. A line break at the very end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);
+// The same for the whole text, NUL bytes and what follows them included.
+std::vector<std::string> SplitAllLines(std::string_view text);
 
 // The same lines, each followed by CR LF, the last one included: what a text
 // becomes when it is loaded as lines and taken back as one text.

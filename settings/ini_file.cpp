@@ -39,23 +39,6 @@ bool IsQuoted(std::string_view text) {
   return text.size() >= 2 && text.front() == '"' && text.back() == '"';
 }
 
-// Unlike SplitLines this keeps NUL bytes: a rewrite must not lose what
-// follows one.
-std::vector<std::string> SplitFileLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos)
-      end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    if (end == text.size())
-      break;
-    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-  }
-  return lines;
-}
-
 std::optional<std::string_view> SectionOf(std::string_view line) {
   line = Trim(line);
   if (line.empty() || line.front() != '[')
@@ -185,7 +168,7 @@ TIniFile::TIniFile(std::filesystem::path path) : FPath(std::move(path)) {}
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  const std::string& default_value) const {
-  std::vector<std::string> lines = SplitFileLines(FileText(FPath, false));
+  std::vector<std::string> lines = SplitAllLines(FileText(FPath, false));
   TKeyPlace place = Find(lines, section, key);
   if (!place.KeyLine)
     return default_value;
@@ -209,8 +192,9 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
                              "\": the value holds a line break.");
 
   // A file that exists but cannot be read is not replaced: that would lose
-  // everything else it holds.
-  std::vector<std::string> lines = SplitFileLines(FileText(FPath, true));
+  // everything else it holds. For the same reason a rewrite keeps what
+  // follows a NUL byte.
+  std::vector<std::string> lines = SplitAllLines(FileText(FPath, true));
   TKeyPlace place = Find(lines, section, key);
   std::string encoded = EncodeValue(value);
   if (place.KeyLine) {
