@@ -28,7 +28,7 @@
 #include "app/window_look.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 #include "settings/settings_file.h"
 
 namespace quillmar {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "quillmar_version.h"
 
 namespace quillmar::cli {
@@ -60,23 +61,12 @@ constexpr std::array kLanguages{TNamedValue{"c", 0}, TNamedValue{"delphi", 1}};
 constexpr std::array kFormats{TNamedValue{"html3.2", 0}, TNamedValue{"html4.01", 1},
                               TNamedValue{"xhtml1.0", 2}, TNamedValue{"xhtml1.1", 3}};
 
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (x != b[i])
-      return false;
-  }
-  return true;
-}
-
 template <std::size_t N>
 int NamedIndex(const std::array<TNamedValue, N>& names, std::string_view value,
                std::string_view option) {
   std::string choices;
   for (const TNamedValue& named : names) {
-    if (SameAsciiText(value, named.Name))
+    if (EqualsNoCase(value, named.Name))
       return named.Index;
     choices += choices.empty() ? "" : ", ";
     choices += named.Name;

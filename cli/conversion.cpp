@@ -13,7 +13,7 @@
 #include "cli/source_language.h"
 #include "convert/convert_host.h"
 #include "highlight/highlight_context.h"
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 #include "settings/settings_file.h"

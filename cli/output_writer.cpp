@@ -2,7 +2,6 @@
 #include "cli/output_writer.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 
 namespace quillmar::cli {
 
@@ -62,25 +61,6 @@ void WriteDirectly(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 }  // namespace
-
-int WriteToDescriptor(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written >= 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (errno == EINTR)
-      continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd wait{fd, POLLOUT, 0};
-      if (::poll(&wait, 1, -1) >= 0 || errno == EINTR)
-        continue;
-    }
-    return errno;
-  }
-  return 0;
-}
 
 void WriteStandardOutput(std::string_view bytes) {
   if (int error = WriteToDescriptor(STDOUT_FILENO, bytes))

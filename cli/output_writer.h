@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "highlight/text_file.h"
+#include "base/byte_sink.h"
+#include "base/text_file.h"
 
 namespace quillmar::cli {
 
@@ -12,11 +13,6 @@ namespace quillmar::cli {
 // flush to the disk per file would cost more than converting it: they are
 // written atomically, but their flushing is left to the file system.
 inline constexpr TDurability kOutputDurability = TDurability::Unflushed;
-
-// Writes all of bytes to a descriptor, through interrupted and partial writes
-// and a descriptor left non-blocking by another program. Returns 0, or the
-// errno of the write that failed.
-int WriteToDescriptor(int fd, std::string_view bytes);
 
 // Standard output, as bytes. Throws std::runtime_error with the system's
 // reason (a closed pipe, a full device, a closed descriptor).

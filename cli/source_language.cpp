@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
+
 namespace quillmar::cli {
 
 namespace {
@@ -21,17 +23,10 @@ constexpr std::array kExtensions{
     TExtension{".dpr", 1}, TExtension{".dpk", 1}, TExtension{".lpr", 1}, TExtension{".inc", 1},
 };
 
-std::string AsciiLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 }  // namespace
 
 std::optional<int> LanguageOfPath(const std::filesystem::path& path) {
-  const std::string extension = AsciiLower(path.extension().string());
+  const std::string extension = LowerAscii(path.extension().string());
   for (const TExtension& known : kExtensions)
     if (extension == known.Text)
       return known.Language;

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -10,9 +12,9 @@
 #include "convert/formatter.h"
 #include "convert/markup.h"
 #include "convert/strict_int.h"
-#include "highlight/c_highlighter.h"
-#include "highlight/pascal_highlighter.h"
-#include "highlight/text_file.h"
+#include "base/text_file.h"
+#include "highlight/highlighter.h"
+#include "highlight/string_writer.h"
 
 namespace quillmar {
 
@@ -42,18 +44,6 @@ std::string FillTemplate(const std::string& pattern, std::span<const std::string
   }
 }
 
-// The same with the code block as the last argument, taken over: the page is
-// built around it in its own buffer. block is kept as it was if filling fails.
-std::string FillTemplateAround(const std::string& pattern,
-                               std::span<const std::string_view> arguments, std::string& block,
-                               const std::filesystem::path& path) {
-  try {
-    return FormatAround(pattern, arguments, block);
-  } catch (const std::runtime_error& error) {
-    throw std::runtime_error(std::string(error.what()) + ", in \"" + path.string() + "\"");
-  }
-}
-
 // No layout wants more spaces for a tab than this, and a tab length of two
 // thousand million, typed into a settings file, would take gigabytes for each
 // tab of the source.
@@ -66,31 +56,6 @@ std::int32_t TabLengthOf(const TPreferenceValues& preferences) {
     throw std::runtime_error("'" + text + "' is too large a tab length; at most " +
                              std::to_string(kMaxTabLength) + " spaces make a tab");
   return length;
-}
-
-std::vector<std::string> CStyleSheetArguments(const TPreferenceValues& p) {
-  return {p.CCodeColor(),
-          p.CCodeBGColor(),
-          p.KeywordColor(),
-          FontWeightText(p.KeywordBold()),
-          FontStyleText(p.KeywordItalic()),
-          p.CommentColor(),
-          FontWeightText(p.CommentBold()),
-          FontStyleText(p.CommentItalic())};
-}
-
-std::vector<std::string> PascalStyleSheetArguments(const TPreferenceValues& p) {
-  return {p.DelphiCodeColor(),
-          p.DelphiCodeBGColor(),
-          p.ReservedWordsColor(),
-          FontWeightText(p.ReservedWordsBold()),
-          FontStyleText(p.ReservedWordsItalic()),
-          p.DirectivesColor(),
-          FontWeightText(p.DirectivesBold()),
-          FontStyleText(p.DirectivesItalic()),
-          p.CommentsColor(),
-          FontWeightText(p.CommentsBold()),
-          FontStyleText(p.CommentsItalic())};
 }
 
 const char* PageTemplateName(int html_flavour) {
@@ -108,32 +73,97 @@ const char* PageTemplateName(int html_flavour) {
   }
 }
 
-// Wraps the code block (which text holds) in the page of the chosen flavour.
-// text keeps the code block if anything fails.
-void BuildPage(std::string& text, const TConvertChoices& choices,
-               const TPreferenceValues& preferences) {
-  const bool c_language = choices.Language == 0;
-  const char* page_name = PageTemplateName(choices.HtmlFlavour);
-  const std::filesystem::path page_path =
-      page_name ? choices.DataFolder / page_name : std::filesystem::path();
-  const std::string page_template = page_name ? LoadTemplate(page_path) : std::string();
+// A page's templates, read and filled up to the code block, which is made
+// after them.
+struct TPagePlan {
+  std::filesystem::path Path;  // of the page template, for its errors
+  std::string Pattern;
+  std::vector<std::string> Arguments;   // the style sheet, for the sheet flavours
+  std::optional<TTextAround> Around;    // the page's text before and after the block
+};
 
-  if (choices.HtmlFlavour == 0) {
-    text = FillTemplateAround(page_template, {}, text, page_path);
-    return;
+TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
+                   const TPreferenceValues& preferences) {
+  TPagePlan plan;
+  const char* page_name = PageTemplateName(choices.HtmlFlavour);
+  if (page_name) {
+    plan.Path = choices.DataFolder / page_name;
+    plan.Pattern = LoadTemplate(plan.Path);
+  }
+  if (choices.HtmlFlavour != 0) {
+    const std::filesystem::path sheet_path =
+        choices.DataFolder / (std::string(language == TLanguage::C ? "c" : "pas") +
+                              (choices.HtmlFlavour == 1 ? "_css.txt" : "_pcss.txt"));
+    const std::vector<std::string> values = StyleSheetArguments(language, preferences);
+    const std::vector<std::string_view> views(values.begin(), values.end());
+    plan.Arguments.push_back(FillTemplate(LoadTemplate(sheet_path), views, sheet_path));
+  }
+  const std::vector<std::string_view> views(plan.Arguments.begin(), plan.Arguments.end());
+  try {
+    plan.Around = FormatAround(plan.Pattern, views);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(std::string(error.what()) + ", in \"" + plan.Path.string() + "\"");
+  }
+  return plan;
+}
+
+// Everything a conversion does, into out. With page_error, a page at fault
+// is kept there and the code block alone is written, with no finish text (the
+// window keeps the block); without, its error is thrown before anything is
+// written.
+void Run(std::string_view source, const TConvertChoices& choices,
+         const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out,
+         std::exception_ptr* page_error) {
+  const std::uint32_t start = TickCount();
+  const TLanguage language = choices.Language == 0 ? TLanguage::C : TLanguage::Delphi;
+  TRenderStyle style = RenderStyleFor(language, choices.HtmlFlavour, preferences);
+  style.TabLength = TabLengthOf(preferences);
+  host.ShowStatus(language == TLanguage::C ? "Convert Start (C/C++ Source)"
+                                           : "Convert Start (Delphi Source)");
+  host.ProcessPendingMessages();
+
+  std::optional<TPagePlan> page;
+  if (!choices.CodeOnly) {
+    try {
+      page = PlanPage(language, choices, preferences);
+    } catch (const std::runtime_error&) {
+      if (!page_error)
+        throw;
+      *page_error = std::current_exception();
+    }
   }
 
-  const std::filesystem::path sheet_path =
-      choices.DataFolder / (std::string(c_language ? "c" : "pas") +
-                            (choices.HtmlFlavour == 1 ? "_css.txt" : "_pcss.txt"));
-  const std::string sheet_template = LoadTemplate(sheet_path);
-  const std::vector<std::string> sheet_arguments =
-      c_language ? CStyleSheetArguments(preferences) : PascalStyleSheetArguments(preferences);
-  const std::vector<std::string_view> sheet_views(sheet_arguments.begin(), sheet_arguments.end());
-  const std::string sheet = FillTemplate(sheet_template, sheet_views, sheet_path);
+  const THighlightContext context{
+      choices.DataFolder, [&host](const std::string& message) { host.ShowMessage(message); }};
+  // A missing list leaves the block empty; the page is still made around it.
+  const std::optional<TWordTable> words = LoadLanguageWords(language, context);
+  auto block = [&](TByteSink& sink) {
+    if (words)
+      RenderCode(language, source, *words, style, sink);
+  };
 
-  const std::string_view page_arguments[] = {sheet};
-  text = FillTemplateAround(page_template, page_arguments, text, page_path);
+  const std::uint64_t before = out.Size();
+  if (!page) {
+    block(out);
+    if (page_error && *page_error)
+      return;
+  } else if (page->Around) {
+    out.Write(page->Around->Head);
+    block(out);
+    out.Write(page->Around->Tail);
+  } else {
+    // A template that puts the block in twice, cut or padded: made whole first.
+    TStringWriter code(2 * static_cast<std::int64_t>(source.size()));
+    block(code);
+    const std::string text = code.GetText();
+    std::vector<std::string_view> arguments(page->Arguments.begin(), page->Arguments.end());
+    arguments.push_back(text);
+    out.Write(FillTemplate(page->Pattern, arguments, page->Path));
+  }
+
+  const std::uint32_t elapsed = TickCount() - start;
+  host.ShowStatus("Convert Finish (" + std::to_string(elapsed) + " ms, " +
+                  SizeText(out.Size() - before, choices.DecimalSeparator) + "KB)");
 }
 
 }  // namespace
@@ -158,30 +188,18 @@ std::string SizeText(std::size_t length, char decimal_separator) {
 
 void Convert(std::string& text, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host) {
-  const std::uint32_t start = TickCount();
-  const THighlightContext context{
-      choices.DataFolder, [&host](const std::string& message) { host.ShowMessage(message); }};
+  // Room for the markup of most code; more grows the buffer.
+  TStringWriter out(static_cast<std::int64_t>(text.size() * 5 / 2) + 4096);
+  std::exception_ptr page_error;
+  Run(text, choices, preferences, host, out, &page_error);
+  text = out.GetText();
+  if (page_error)
+    std::rethrow_exception(page_error);
+}
 
-  if (choices.Language == 0) {
-    TCCodeStyle style = CCodeStyleFor(choices.HtmlFlavour, preferences);
-    style.TabLength = TabLengthOf(preferences);
-    host.ShowStatus("Convert Start (C/C++ Source)");
-    host.ProcessPendingMessages();
-    text = ConvertCCode(std::move(text), style, context);
-  } else {
-    TPascalCodeStyle style = PascalCodeStyleFor(choices.HtmlFlavour, preferences);
-    style.TabLength = TabLengthOf(preferences);
-    host.ShowStatus("Convert Start (Delphi Source)");
-    host.ProcessPendingMessages();
-    text = ConvertPascalCode(std::move(text), style, context);
-  }
-
-  if (!choices.CodeOnly)
-    BuildPage(text, choices, preferences);
-
-  const std::uint32_t elapsed = TickCount() - start;
-  host.ShowStatus("Convert Finish (" + std::to_string(elapsed) + " ms, " +
-                  SizeText(text.size(), choices.DecimalSeparator) + "KB)");
+void Convert(std::string_view source, const TConvertChoices& choices,
+             const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out) {
+  Run(source, choices, preferences, host, out, nullptr);
 }
 
 }  // namespace quillmar

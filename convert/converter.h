@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "base/byte_sink.h"
 
 #include "convert/convert_host.h"
 #include "settings/main_choices.h"
@@ -29,12 +32,19 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, std::filesystem::p
 // is no number or above 1024, a missing template, a template that does not
 // fit its arguments) throw std::runtime_error with the message a user should
 // read.
-// A tab length that is no number leaves the text unchanged; once the
-// highlighter has run, the text holds the code block. The text is moved into
-// the highlighter, so after an error from the highlighter itself (a word list
-// that cannot be read) it is empty.
+// A tab length that is no number leaves the text unchanged; a template at
+// fault leaves the code block in it. After an error from the highlighter
+// itself (a word list that cannot be read) it is unchanged too.
 void Convert(std::string& text, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host);
+
+// The same conversion of source, written to out as it is made, so that the
+// output need not be held whole: the page's text before the code block, the
+// block, the text after it. The errors are the same, but thrown before
+// anything is written; a failed write of out throws the sink's error. The
+// caller flushes out.
+void Convert(std::string_view source, const TConvertChoices& choices,
+             const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out);
 
 // An output length in KB with one decimal, rounded half up: 2048 is "2.0",
 // 100 is "0.1".

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 
 namespace quillmar {
 

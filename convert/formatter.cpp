@@ -118,7 +118,8 @@ class TFormatter {
       FResult.append(argument);
     } else {
       LeftOutAt = FResult.size();
-      LeftOutUses += cut ? 2 : 1;  // a cut use cannot be the argument's own buffer
+      // A cut or padded use depends on what the argument holds.
+      LeftOutUses += (precision || width > 0) ? 2 : 1;
     }
     if (left)
       FResult.append(padding, ' ');
@@ -143,21 +144,18 @@ std::string Format(std::string_view pattern, std::span<const std::string_view> a
   return TFormatter(pattern, arguments).Run();
 }
 
-std::string FormatAround(std::string_view pattern, std::span<const std::string_view> arguments,
-                         std::string& last) {
+std::optional<TTextAround> FormatAround(std::string_view pattern,
+                                        std::span<const std::string_view> arguments) {
   std::vector<std::string_view> all(arguments.begin(), arguments.end());
-  all.push_back(last);
+  all.emplace_back();  // stands for the argument to come; never put in
   TFormatter around(pattern, all, all.size() - 1);
-  std::string rest = around.Run();
-  if (around.LeftOutUses == 0)
-    return rest;
-  if (around.LeftOutUses > 1)
-    return TFormatter(pattern, all).Run();
-  // The text before and after it go into the argument's own buffer, which a
-  // code block has room in: the writer that made it reserved more.
-  std::string result = std::move(last);
-  result.insert(0, rest, 0, around.LeftOutAt);
-  result.append(rest, around.LeftOutAt);
+  std::string text = around.Run();
+  if (around.LeftOutUses != 1)
+    return std::nullopt;
+  TTextAround result;
+  result.Tail = text.substr(around.LeftOutAt);
+  text.resize(around.LeftOutAt);
+  result.Head = std::move(text);
   return result;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,10 +22,16 @@ namespace quillmar {
 std::string Format(std::string_view pattern, std::span<const std::string_view> arguments);
 std::string Format(std::string_view pattern, const std::vector<std::string>& arguments);
 
-// Format with one argument more, last, which is taken over: when the template
-// puts it in once and whole, the result is built in last's own buffer, so that
-// a large code block is not held twice. On an error last is left as it was.
-std::string FormatAround(std::string_view pattern, std::span<const std::string_view> arguments,
-                         std::string& last);
+// What a template gives around one argument more, not at hand yet (a code
+// block still to be made): Head + that argument + Tail is what Format gives
+// with it added last, whatever it holds. That is so when the template puts it
+// in exactly once, whole and unpadded; otherwise there is nothing, and the
+// caller formats with the argument at hand. Errors throw as Format's do.
+struct TTextAround {
+  std::string Head;
+  std::string Tail;
+};
+std::optional<TTextAround> FormatAround(std::string_view pattern,
+                                        std::span<const std::string_view> arguments);
 
 }  // namespace quillmar

@@ -1,9 +1,50 @@
 // SPDX-License-Identifier: MIT
 #include "convert/markup.h"
 
+#include <array>
+#include <span>
+
 namespace quillmar {
 
 namespace {
+
+// One marked kind of a language: the element and class the style-sheet
+// flavours put it in, and the preference values of its look.
+struct TMarkedKind {
+  TTokenKind Kind;
+  const char* Element;
+  const char* Class;
+  TPreference Colour, Italic, Bold;
+};
+
+constexpr std::array kCKinds{
+    TMarkedKind{TTokenKind::Keyword, "strong", "keyword", TPreference::KeywordColor,
+                TPreference::KeywordItalic, TPreference::KeywordBold},
+    TMarkedKind{TTokenKind::Comment, "em", "comment", TPreference::CommentColor,
+                TPreference::CommentItalic, TPreference::CommentBold},
+};
+
+constexpr std::array kPascalKinds{
+    TMarkedKind{TTokenKind::ReservedWord, "strong", "reserved", TPreference::ReservedWordsColor,
+                TPreference::ReservedWordsItalic, TPreference::ReservedWordsBold},
+    TMarkedKind{TTokenKind::Directive, "strong", "directives", TPreference::DirectivesColor,
+                TPreference::DirectivesItalic, TPreference::DirectivesBold},
+    TMarkedKind{TTokenKind::Comment, "em", "comments", TPreference::CommentsColor,
+                TPreference::CommentsItalic, TPreference::CommentsBold},
+};
+
+// What a language's code looks like, and which kinds it marks, in the order
+// its style sheet takes their values.
+struct TLanguageLook {
+  TPreference CodeColour, CodeBackground;
+  std::span<const TMarkedKind> Kinds;
+};
+
+TLanguageLook LookOf(TLanguage language) {
+  if (language == TLanguage::C)
+    return {TPreference::CCodeColor, TPreference::CCodeBGColor, kCKinds};
+  return {TPreference::DelphiCodeColor, TPreference::DelphiCodeBGColor, kPascalKinds};
+}
 
 std::string FontStartTag(const std::string& colour) {
   return colour.empty() ? std::string() : "<font color=\"" + colour + "\">";
@@ -12,11 +53,6 @@ std::string FontStartTag(const std::string& colour) {
 std::string FontEndTag(const std::string& colour) {
   return colour.empty() ? std::string() : "</font>";
 }
-
-const char* const kCodeStart = "<pre class=\"code\">";
-const char* const kCodeEnd = "</pre>";
-const char* const kStrongEnd = "</strong>";
-const char* const kEmEnd = "</em>";
 
 }  // namespace
 
@@ -54,51 +90,36 @@ std::string FontStyleText(bool italic) {
   return italic ? "italic" : "normal";
 }
 
-TCCodeStyle CCodeStyleFor(int html_flavour, const TPreferenceValues& p) {
-  TCCodeStyle style;
+TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPreferenceValues& p) {
+  const TLanguageLook look = LookOf(language);
+  TRenderStyle style;
   if (html_flavour != 0) {
-    style.CodeStart = kCodeStart;
-    style.CodeEnd = kCodeEnd;
-    style.KeywordStart = "<strong class=\"keyword\">";
-    style.KeywordEnd = kStrongEnd;
-    style.CommentStart = "<em class=\"comment\">";
-    style.CommentEnd = kEmEnd;
+    style.CodeStart = "<pre class=\"code\">";
+    style.CodeEnd = "</pre>";
+    for (const TMarkedKind& kind : look.Kinds)
+      style[kind.Kind] = {std::string("<") + kind.Element + " class=\"" + kind.Class + "\">",
+                          std::string("</") + kind.Element + ">"};
     return style;
   }
-  style.CodeStart = CodeStartTags(p.CCodeColor());
-  style.CodeEnd = CodeEndTags(p.CCodeColor());
-  style.KeywordStart = WordStartTags(p.KeywordColor(), p.KeywordItalic(), p.KeywordBold());
-  style.KeywordEnd = WordEndTags(p.KeywordColor(), p.KeywordItalic(), p.KeywordBold());
-  style.CommentStart = WordStartTags(p.CommentColor(), p.CommentItalic(), p.CommentBold());
-  style.CommentEnd = WordEndTags(p.CommentColor(), p.CommentItalic(), p.CommentBold());
+  style.CodeStart = CodeStartTags(p.Read(look.CodeColour));
+  style.CodeEnd = CodeEndTags(p.Read(look.CodeColour));
+  for (const TMarkedKind& kind : look.Kinds) {
+    const std::string colour = p.Read(kind.Colour);
+    const bool italic = p.Flag(kind.Italic), bold = p.Flag(kind.Bold);
+    style[kind.Kind] = {WordStartTags(colour, italic, bold), WordEndTags(colour, italic, bold)};
+  }
   return style;
 }
 
-TPascalCodeStyle PascalCodeStyleFor(int html_flavour, const TPreferenceValues& p) {
-  TPascalCodeStyle style;
-  if (html_flavour != 0) {
-    style.CodeStart = kCodeStart;
-    style.CodeEnd = kCodeEnd;
-    style.ReservedWordsStart = "<strong class=\"reserved\">";
-    style.ReservedWordsEnd = kStrongEnd;
-    style.DirectivesStart = "<strong class=\"directives\">";
-    style.DirectivesEnd = kStrongEnd;
-    style.CommentsStart = "<em class=\"comments\">";
-    style.CommentsEnd = kEmEnd;
-    return style;
+std::vector<std::string> StyleSheetArguments(TLanguage language, const TPreferenceValues& p) {
+  const TLanguageLook look = LookOf(language);
+  std::vector<std::string> arguments{p.Read(look.CodeColour), p.Read(look.CodeBackground)};
+  for (const TMarkedKind& kind : look.Kinds) {
+    arguments.push_back(p.Read(kind.Colour));
+    arguments.push_back(FontWeightText(p.Flag(kind.Bold)));
+    arguments.push_back(FontStyleText(p.Flag(kind.Italic)));
   }
-  style.CodeStart = CodeStartTags(p.DelphiCodeColor());
-  style.CodeEnd = CodeEndTags(p.DelphiCodeColor());
-  style.ReservedWordsStart =
-      WordStartTags(p.ReservedWordsColor(), p.ReservedWordsItalic(), p.ReservedWordsBold());
-  style.ReservedWordsEnd =
-      WordEndTags(p.ReservedWordsColor(), p.ReservedWordsItalic(), p.ReservedWordsBold());
-  style.DirectivesStart =
-      WordStartTags(p.DirectivesColor(), p.DirectivesItalic(), p.DirectivesBold());
-  style.DirectivesEnd = WordEndTags(p.DirectivesColor(), p.DirectivesItalic(), p.DirectivesBold());
-  style.CommentsStart = WordStartTags(p.CommentsColor(), p.CommentsItalic(), p.CommentsBold());
-  style.CommentsEnd = WordEndTags(p.CommentsColor(), p.CommentsItalic(), p.CommentsBold());
-  return style;
+  return arguments;
 }
 
 }  // namespace quillmar

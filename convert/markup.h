@@ -2,9 +2,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "highlight/c_highlighter.h"
-#include "highlight/pascal_highlighter.h"
+#include "highlight/highlighter.h"
+#include "highlight/html_renderer.h"
 #include "settings/preference_values.h"
 
 namespace quillmar {
@@ -19,10 +20,16 @@ std::string WordEndTags(const std::string& colour, bool italic, bool bold);
 std::string FontWeightText(bool bold);
 std::string FontStyleText(bool italic);
 
-// The markup record of a flavour (0 HTML 3.2 from the preference values, any
-// other the fixed style-sheet classes). TabLength is left at 0: the driver
-// sets it from the tab-length text.
-TCCodeStyle CCodeStyleFor(int html_flavour, const TPreferenceValues& preferences);
-TPascalCodeStyle PascalCodeStyleFor(int html_flavour, const TPreferenceValues& preferences);
+// How a code block of a language looks in a flavour: 0 HTML 3.2, with tags
+// from the preference values; any other the fixed style-sheet classes.
+// TabLength is left at 0: the driver sets it from the tab-length text.
+TRenderStyle RenderStyleFor(TLanguage language, int html_flavour,
+                            const TPreferenceValues& preferences);
+
+// The values a language's style-sheet template is filled with, in order: the
+// code colour and background, then colour, weight and style of each marked
+// kind.
+std::vector<std::string> StyleSheetArguments(TLanguage language,
+                                             const TPreferenceValues& preferences);
 
 }  // namespace quillmar

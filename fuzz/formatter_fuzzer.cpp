@@ -18,7 +18,7 @@
 
 #include "convert/formatter.h"
 #include "fuzz/fuzz_support.h"
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 
 namespace quillmar::fuzz {
 namespace {
@@ -125,17 +125,21 @@ void Run(TInput& input) {
                           (actual ? "\"" + Printable(*actual) + "\"" : "an error") + ", not " +
                           (expected ? "\"" + Printable(*expected) + "\"" : "an error"));
 
-  // Taking the last argument over changes nothing but where the result is built.
+  // Split around the last argument, the template gives the same text, or no
+  // split at all; and it fails exactly when the template does.
   if (!arguments.empty()) {
     const std::vector<std::string_view> leading(arguments.begin(), arguments.end() - 1);
-    std::string last = arguments.back();
-    std::optional<std::string> around;
+    std::optional<TTextAround> around;
+    bool failed = false;
     try {
-      around = FormatAround(pattern, leading, last);
+      around = FormatAround(pattern, leading);
     } catch (const std::runtime_error&) {
-      QUILLMAR_FUZZ_CHECK(last == arguments.back(), "an error changed the last argument");
+      failed = true;
     }
-    QUILLMAR_FUZZ_CHECK(around == actual, "taking the last argument over changed the result");
+    QUILLMAR_FUZZ_CHECK(failed == !actual, "the split and the template disagree on an error");
+    if (around && actual)
+      QUILLMAR_FUZZ_CHECK(around->Head + arguments.back() + around->Tail == *actual,
+                          "the split around the last argument changed the result");
   }
   if (!actual)
     return;

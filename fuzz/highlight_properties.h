@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "highlight/char_class.h"
-#include "highlight/text_file.h"
+#include "base/char_class.h"
+#include "base/text_file.h"
 #include "highlight/word_list.h"
 
 namespace quillmar::fuzz {

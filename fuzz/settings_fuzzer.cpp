@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 #include "settings/preference_values.h"

@@ -16,7 +16,7 @@
 
 #include "convert/strict_int.h"
 #include "fuzz/fuzz_support.h"
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 
 namespace quillmar::fuzz {
 namespace {

@@ -1,105 +1,93 @@
 // SPDX-License-Identifier: MIT
 #include "highlight/c_highlighter.h"
 
-#include "highlight/char_class.h"
+#include "base/char_class.h"
 #include "highlight/code_scanner.h"
-#include "highlight/string_reader.h"
-#include "highlight/text_file.h"
-#include "highlight/word_list.h"
+#include "highlight/highlighter.h"
+#include "highlight/string_writer.h"
 
 namespace quillmar {
 
 namespace {
 
-// Bytes of code with an action of their own, and the bytes that end a run of
-// plain bytes in a string and in a block comment.
-using CodeStops = TByteSet<false, '\t', '"', '/', '&', '<', '>'>;
-using StringStops = TByteSet<false, '"', '\\', '&', '<', '>'>;
-using BlockCommentStops = TByteSet<false, '*', '&', '<', '>', '"'>;
+// Bytes of code that may begin a string or a comment.
+using CodeStops = TByteSet<false, '"', '/'>;
+using StringStops = TByteSet<false, '"', '\\'>;
 
-class TCConverter : public TCodeScanner<TCConverter, CodeStops> {
+template <typename Sink>
+class TCScanner : public TCodeScanner<TCScanner<Sink>, CodeStops, Sink> {
+  using Base = TCodeScanner<TCScanner<Sink>, CodeStops, Sink>;
+  friend Base;
+  using Base::Emit;
+  using Base::FPos;
+  using Base::FText;
+  using Base::Peek;
+
  public:
-  TCConverter(const TStringReader& reader, const TCCodeStyle& style, const TWordTable& keywords)
-      : TCodeScanner(reader.Text, style.TabLength), FStyle(style), FKeywords(keywords) {}
+  TCScanner(std::string_view text, const TWordTable& keywords, Sink& sink)
+      : Base(text, sink), FKeywords(keywords) {}
 
-  std::string Run() {
-    FWriter.WriteLine(FStyle.CodeStart);
-    ScanCode();
-    FWriter.WriteLine("");
-    FWriter.WriteLine(FStyle.CodeEnd);
-    return FWriter.GetText();
-  }
+  void Run() { Base::ScanCode(); }
 
  private:
-  friend class TCodeScanner<TCConverter, CodeStops>;
-
-  void WriteWord(std::string_view word) {
-    if (FKeywords.Find(word).Lists != 0) {
-      FWriter.Write(FStyle.KeywordStart);
-      FWriter.Write(word);
-      FWriter.Write(FStyle.KeywordEnd);
-    } else {
-      FWriter.Write(word);
-    }
+  void Word(std::size_t start, std::size_t end) {
+    if (FKeywords.Find(FText.substr(start, end - start)).Lists != 0)
+      Emit(TTokenKind::Keyword, start, end);
   }
 
-  // ch has just been read; FPos stands behind it.
   void Act(char ch) {
-    switch (ch) {
-      case '\t':
-        FWriter.Write(FTabText);
-        break;
-      case '"':
-        FWriter.Write("&quot;");
-        // A quotation mark right after an apostrophe is a character literal.
-        if (!(FPos >= 2 && FText[FPos - 2] == '\''))
-          String();
-        break;
-      case '/':
-        if (Peek() == '*')
-          StarComment<BlockCommentStops>(FStyle.CommentStart, '/', '/', FStyle.CommentEnd);
-        else if (Peek() == '/')
-          LineComment(FStyle.CommentStart, FStyle.CommentEnd);
-        else
-          FWriter.WriteChar('/');
-        break;
-      default:
-        WriteEscaped(FWriter, ch);
-        break;
+    const std::size_t start = FPos - 1;
+    if (ch == '"') {
+      // A quotation mark right after an apostrophe is a character literal.
+      if (!(FPos >= 2 && FText[FPos - 2] == '\''))
+        Emit(TTokenKind::String, start, StringEnd());
+    } else if (Peek() == '*') {
+      Emit(TTokenKind::Comment, start, Base::StarCommentEnd('/'));
+    } else if (Peek() == '/') {
+      Emit(TTokenKind::Comment, start, Base::LineCommentEnd());
     }
   }
 
-  // After the opening quotation mark; runs to the next one that no backslash
-  // takes, across lines, or to the end of the text.
-  void String() {
-    for (;;) {
-      char ch = CopyUntil<StringStops>();
-      if (ch == '\0')
-        return;
-      ++FPos;
-      WriteEscaped(FWriter, ch);
-      if (ch == '"')
-        return;
-      if (ch == '\\' && FPos < FText.size())
-        WriteEscaped(FWriter, FText[FPos++]);
+  // Behind the quotation mark that ends the string opened before FPos: the
+  // next one that no backslash takes, across lines, or the end of the text.
+  std::size_t StringEnd() const {
+    for (std::size_t pos = FPos;;) {
+      pos = StringStops::FindFrom(FText, pos);
+      if (pos == FText.size())
+        return pos;
+      if (FText[pos] == '"')
+        return pos + 1;
+      pos = std::min(pos + 2, FText.size());  // the byte after a backslash is taken
     }
   }
 
-  const TCCodeStyle& FStyle;
   const TWordTable& FKeywords;
 };
 
 }  // namespace
 
+void ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink) {
+  TCScanner<THtmlRenderer>(text, keywords, sink).Run();
+}
+
+TRenderStyle RenderStyleOf(const TCCodeStyle& style) {
+  TRenderStyle render;
+  render.CodeStart = style.CodeStart;
+  render.CodeEnd = style.CodeEnd;
+  render[TTokenKind::Keyword] = {style.KeywordStart, style.KeywordEnd};
+  render[TTokenKind::Comment] = {style.CommentStart, style.CommentEnd};
+  render.TabLength = style.TabLength;
+  return render;
+}
+
 std::string ConvertCCode(std::string source, const TCCodeStyle& style,
                          const THighlightContext& context) {
-  const std::optional<TWordTable> keywords = LoadWordTable(context, {"keyword.txt"});
+  const std::optional<TWordTable> keywords = LoadLanguageWords(TLanguage::C, context);
   if (!keywords)
     return {};
-  // A NUL would stop the reader for good; the text ends there.
-  source.resize(CutAtNul(source).size());
-  const TStringReader reader(std::move(source));
-  return TCConverter(reader, style, *keywords).Run();
+  TStringWriter writer(2 * static_cast<std::int64_t>(source.size()));
+  RenderCode(TLanguage::C, source, *keywords, RenderStyleOf(style), writer);
+  return writer.GetText();
 }
 
 }  // namespace quillmar

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "highlight/highlight_context.h"
+#include "highlight/html_renderer.h"
+#include "highlight/word_list.h"
 
 namespace quillmar {
 
@@ -19,6 +22,15 @@ struct TCCodeStyle {
   std::string CommentEnd;
   std::int32_t TabLength = 0;  // spaces for a tab outside strings and comments
 };
+
+// The same record as the renderer takes it.
+TRenderStyle RenderStyleOf(const TCCodeStyle& style);
+
+// Tells the renderer what each run of the text is: keywords (any list of the
+// table) and comments, and strings, so that nothing inside them is taken for
+// a keyword or a comment. The runs come in source order and together are the
+// text.
+void ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink);
 
 // The source as one HTML code block, with keywords (from keyword.txt in the
 // data folder) and comments marked up. When keyword.txt is missing, shows

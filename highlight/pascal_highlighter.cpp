@@ -4,23 +4,17 @@
 #include <algorithm>
 #include <array>
 
-#include "highlight/char_class.h"
+#include "base/char_class.h"
 #include "highlight/code_scanner.h"
-#include "highlight/string_reader.h"
+#include "highlight/highlighter.h"
 #include "highlight/string_writer.h"
-#include "highlight/text_file.h"
-#include "highlight/word_list.h"
 
 namespace quillmar {
 
 namespace {
 
-// Bytes of code with an action of their own, and the bytes that end a run of
-// plain bytes in a string and in comments.
-using CodeStops = TByteSet<false, '\t', '\'', '(', '/', ';', '{', '&', '<', '>', '"'>;
-using StringStops = TByteSet<false, '\'', '&', '<', '>', '"'>;
-using ParenCommentStops = TByteSet<false, '*', '&', '<', '>', '"'>;
-using BraceCommentStops = TByteSet<false, '}', '&', '<', '>', '"'>;
+// Bytes of code that may begin a string or a comment, or end a statement.
+using CodeStops = TByteSet<false, '\'', '(', '/', ';', '{'>;
 
 // Directives that count only in statements led by one of a few words.
 struct TDirectiveContext {
@@ -45,90 +39,69 @@ constexpr std::array<TDirectiveContext, 11> kDirectiveContexts{{
 constexpr unsigned kReservedWord = 1;  // found in the first list
 constexpr unsigned kDirective = 2;     // found in the second
 
-class TPascalConverter : public TCodeScanner<TPascalConverter, CodeStops> {
- public:
-  TPascalConverter(const TStringReader& reader, const TPascalCodeStyle& style,
-                   const TWordTable& words)
-      : TCodeScanner(reader.Text, style.TabLength), FStyle(style), FWords(words) {}
+template <typename Sink>
+class TPascalScanner : public TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink> {
+  using Base = TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink>;
+  friend Base;
+  using Base::Emit;
+  using Base::FPos;
+  using Base::FText;
+  using Base::Peek;
 
-  std::string Run() {
-    FWriter.WriteLine(FStyle.CodeStart);
-    ScanCode();
-    FWriter.WriteLine(FStyle.CodeEnd);
-    return FWriter.GetText();
-  }
+ public:
+  TPascalScanner(std::string_view text, const TWordTable& words, Sink& sink)
+      : Base(text, sink), FWords(words) {}
+
+  void Run() { Base::ScanCode(); }
 
  private:
-  friend class TCodeScanner<TPascalConverter, CodeStops>;
-
-  void WriteWord(std::string_view word) {
+  void Word(std::size_t start, std::size_t end) {
+    const std::string_view word = FText.substr(start, end - start);
     // The first word of a statement is its leading word, itself included.
     if (FLeadingWord.empty())
       FLeadingWord = word;
     const TWordTable::THit hit = FWords.Find(word);
-    if (hit.Lists & kReservedWord) {
-      WriteMarked(FStyle.ReservedWordsStart, word, FStyle.ReservedWordsEnd);
-    } else if ((hit.Lists & kDirective) && IsDirectiveInContext(hit.Lower, FLeadingWord)) {
-      WriteMarked(FStyle.DirectivesStart, word, FStyle.DirectivesEnd);
-    } else {
-      FWriter.Write(word);
-    }
+    if (hit.Lists & kReservedWord)
+      Emit(TTokenKind::ReservedWord, start, end);
+    else if ((hit.Lists & kDirective) && IsDirectiveInContext(hit.Lower, FLeadingWord))
+      Emit(TTokenKind::Directive, start, end);
   }
 
-  void WriteMarked(const std::string& start, std::string_view word, const std::string& end) {
-    FWriter.Write(start);
-    FWriter.Write(word);
-    FWriter.Write(end);
-  }
-
-  // ch has just been read; FPos stands behind it.
   void Act(char ch) {
+    const std::size_t start = FPos - 1;
     switch (ch) {
-      case '\t':
-        FWriter.Write(FTabText);
-        break;
       case '\'':
-        String();
+        Emit(TTokenKind::String, start, StringEnd());
         break;
       case '(':
         if (Peek() == '*')
-          StarComment<ParenCommentStops>(FStyle.CommentsStart, '(', ')', FStyle.CommentsEnd);
-        else
-          FWriter.WriteChar('(');
+          Emit(TTokenKind::Comment, start, Base::StarCommentEnd(')'));
         break;
       case '/':
         if (Peek() == '/')
-          LineComment(FStyle.CommentsStart, FStyle.CommentsEnd);
-        else
-          FWriter.WriteChar('/');
+          Emit(TTokenKind::Comment, start, Base::LineCommentEnd());
         break;
       case ';':
         FLeadingWord = {};
-        FWriter.WriteChar(';');
         break;
       case '{':
-        BraceComment();
-        break;
-      default:
-        WriteEscaped(FWriter, ch);
+        Emit(TTokenKind::Comment, start, Base::ClosingEnd('}'));
         break;
     }
   }
 
-  // A doubled apostrophe ends one string and opens the next: same characters.
-  void String() {
-    FWriter.WriteChar('\'');
-    CopyUntilClosing<StringStops>('\'');
+  // Behind the apostrophe that closes the string opened before FPos, or the
+  // end of the text. A doubled apostrophe inside is one of the string's
+  // characters, so 'it''s' is one string.
+  std::size_t StringEnd() {
+    std::size_t end = Base::ClosingEnd('\'');
+    while (end < FText.size() && FText[end] == '\'') {
+      FPos = end + 1;
+      end = Base::ClosingEnd('\'');
+    }
+    return end;
   }
 
-  void BraceComment() {
-    FWriter.Write(FStyle.CommentsStart);
-    FWriter.WriteChar('{');
-    CopyUntilClosing<BraceCommentStops>('}');
-    FWriter.Write(FStyle.CommentsEnd);
-  }
-
-  const TPascalCodeStyle& FStyle;
   const TWordTable& FWords;       // list 0 the reserved words, list 1 the directives
   std::string_view FLeadingWord;  // the current statement's first word, as written
 };
@@ -147,16 +120,29 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
   return true;
 }
 
+void ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink) {
+  TPascalScanner<THtmlRenderer>(text, words, sink).Run();
+}
+
+TRenderStyle RenderStyleOf(const TPascalCodeStyle& style) {
+  TRenderStyle render;
+  render.CodeStart = style.CodeStart;
+  render.CodeEnd = style.CodeEnd;
+  render[TTokenKind::ReservedWord] = {style.ReservedWordsStart, style.ReservedWordsEnd};
+  render[TTokenKind::Directive] = {style.DirectivesStart, style.DirectivesEnd};
+  render[TTokenKind::Comment] = {style.CommentsStart, style.CommentsEnd};
+  render.TabLength = style.TabLength;
+  return render;
+}
+
 std::string ConvertPascalCode(std::string source, const TPascalCodeStyle& style,
                               const THighlightContext& context) {
-  // List 0 the reserved words, list 1 the directives.
-  const std::optional<TWordTable> words =
-      LoadWordTable(context, {"reserved_words.txt", "directives.txt"});
+  const std::optional<TWordTable> words = LoadLanguageWords(TLanguage::Delphi, context);
   if (!words)
     return {};
-  source.resize(CutAtNul(source).size());
-  const TStringReader reader(std::move(source));
-  return TPascalConverter(reader, style, *words).Run();
+  TStringWriter writer(2 * static_cast<std::int64_t>(source.size()));
+  RenderCode(TLanguage::Delphi, source, *words, RenderStyleOf(style), writer);
+  return writer.GetText();
 }
 
 }  // namespace quillmar

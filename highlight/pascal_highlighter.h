@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "highlight/highlight_context.h"
+#include "highlight/html_renderer.h"
+#include "highlight/word_list.h"
 
 namespace quillmar {
 
@@ -23,10 +25,18 @@ struct TPascalCodeStyle {
   std::int32_t TabLength = 0;  // spaces for a tab outside strings and comments
 };
 
+// The same record as the renderer takes it.
+TRenderStyle RenderStyleOf(const TPascalCodeStyle& style);
+
 // Whether a directive (lower-cased) counts as one in a statement whose first
 // word, as written in the source, is leading_word. Some directives, such as
 // read and write, count only in a property declaration.
 bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_word);
+
+// Tells the renderer what each run of the text is: reserved words (the
+// table's first list), directives (its second) where they count, comments and
+// strings. The runs come in source order and together are the text.
+void ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink);
 
 // The source as one HTML code block, with reserved words, directives (from
 // reserved_words.txt and directives.txt in the data folder) and comments

@@ -5,7 +5,7 @@
 #include <map>
 #include <system_error>
 
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 
 namespace quillmar {
 

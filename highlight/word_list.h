@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "highlight/ascii.h"
+#include "base/ascii.h"
 #include "highlight/highlight_context.h"
 
 namespace quillmar {

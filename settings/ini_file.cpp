@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "highlight/ascii.h"
-#include "highlight/text_file.h"
+#include "base/ascii.h"
+#include "base/text_file.h"
 
 namespace quillmar {
 
@@ -24,15 +24,6 @@ std::string_view Trim(std::string_view text) {
     return {};
   std::size_t last = text.find_last_not_of(kBlanks);
   return text.substr(first, last - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i]))
-      return false;
-  return true;
 }
 
 bool IsQuoted(std::string_view text) {
@@ -80,7 +71,7 @@ TKeyPlace Find(const std::vector<std::string>& lines, std::string_view section,
     if (auto name = SectionOf(lines[i])) {
       if (place.SectionFound)
         break;
-      if (SameName(*name, section)) {
+      if (EqualsNoCase(*name, section)) {
         place.SectionFound = true;
         place.InsertAt = i + 1;
       }
@@ -92,7 +83,7 @@ TKeyPlace Find(const std::vector<std::string>& lines, std::string_view section,
     if (!key_line)
       continue;
     place.InsertAt = i + 1;
-    if (SameName(key_line->Key, key)) {
+    if (EqualsNoCase(key_line->Key, key)) {
       place.KeyLine = i;
       break;
     }

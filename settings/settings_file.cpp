@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "highlight/ascii.h"
+#include "base/ascii.h"
 
 namespace quillmar {
 
@@ -31,9 +31,7 @@ constexpr std::string_view kCodeOnly = "CodeOnly";
 }  // namespace
 
 std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) {
-  std::string name = executable.filename().string();
-  for (char& c : name)
-    c = LowerAscii(c);
+  std::string name = LowerAscii(executable.filename().string());
   std::size_t dot = name.rfind('.');
   if (dot != std::string::npos)
     name.erase(dot);

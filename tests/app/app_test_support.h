@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace quillmar::test {

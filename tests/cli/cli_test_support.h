@@ -18,7 +18,7 @@
 
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 #include "settings/settings_file.h"

@@ -79,31 +79,32 @@ TEST(Format, RejectsMissingArgumentsAndOtherKinds) {
   }
 }
 
-TEST(FormatAround, GivesWhatFormatGivesWithTheLastArgumentAdded) {
+TEST(FormatAround, SplitsWhereTheLastArgumentGoesOnceWhole) {
   const std::vector<std::string_view> sheet = {"css"};
-  for (const char* pattern : {"<%s|%s>", "%1:s", "%s", "none", "%1:s%1:s", "[%6s]", "[%-6s]",
-                              "[%.2s]", "%1:.9s %0:s", "%1:s %0:s %s", "%%%1:s%%"}) {
-    std::string block = "code";
-    std::vector<std::string> all = {"css", "code"};
-    EXPECT_EQ(FormatAround(pattern, sheet, block), Format(pattern, all)) << pattern;
+  struct {
+    const char* pattern;
+    bool split;  // the last argument is put in once, whole and unpadded
+  } cases[] = {
+      {"<%s|%s>", true},    {"%1:s", true},         {"%s", false},
+      {"none", false},      {"%1:s%1:s", false},    {"[%6s]", false},
+      {"[%-6s]", false},    {"[%.2s]", false},      {"%1:.9s %0:s", false},
+      {"%1:s %0:s %s", false}, {"%%%1:s%%", true},  {"%0:s%1:-0s", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const std::optional<TTextAround> around = FormatAround(c.pattern, sheet);
+    ASSERT_EQ(around.has_value(), c.split);
+    if (!around)
+      continue;
+    for (std::string block : {"code", "", "%s"})
+      EXPECT_EQ(around->Head + block + around->Tail,
+                Format(c.pattern, std::vector<std::string>{"css", block}));
   }
 }
 
-TEST(FormatAround, BuildsTheResultInTheBufferOfTheLastArgument) {
-  std::string block = "code";
-  block.reserve(1000);
-  const char* buffer = block.data();
-  const std::string result = FormatAround("<html>%s</html>", {}, block);
-  EXPECT_EQ(result, "<html>code</html>");
-  EXPECT_EQ(result.data(), buffer);
-}
-
-TEST(FormatAround, KeepsTheLastArgumentOnAnError) {
-  for (const char* pattern : {"%s%s", "%d%s", "%s%5000s"}) {
-    std::string block = "code";
-    EXPECT_THROW(FormatAround(pattern, {}, block), std::runtime_error) << pattern;
-    EXPECT_EQ(block, "code");
-  }
+TEST(FormatAround, FailsAsFormatDoes) {
+  for (const char* pattern : {"%s%s", "%d%s", "%s%5000s"})
+    EXPECT_THROW(FormatAround(pattern, {}), std::runtime_error) << pattern;
 }
 
 }  // namespace

@@ -43,61 +43,66 @@ TEST(TagBuilders, StyleSheetWords) {
   EXPECT_EQ(FontStyleText(false), "normal");
 }
 
+// The start and end texts of a kind, as one line for a table.
+std::string MarkupOf(const TRenderStyle& style, TTokenKind kind) {
+  return style[kind].Start + "|" + style[kind].End;
+}
+
 TEST(MarkupRecords, Html32FromThePreferences) {
   const TPreferenceValues p = test::DistinctPreferences();
 
-  const TCCodeStyle c = CCodeStyleFor(0, p);
+  const TRenderStyle c = RenderStyleFor(TLanguage::C, 0, p);
   EXPECT_EQ(c.CodeStart, "<pre><font color=\"#c00001\">");
   EXPECT_EQ(c.CodeEnd, "</font></pre>");
-  EXPECT_EQ(c.KeywordStart, "<font color=\"#c00003\"><i>");
-  EXPECT_EQ(c.KeywordEnd, "</i></font>");
-  EXPECT_EQ(c.CommentStart, "<font color=\"#c00004\"><i><b>");
-  EXPECT_EQ(c.CommentEnd, "</b></i></font>");
+  EXPECT_EQ(MarkupOf(c, TTokenKind::Keyword), "<font color=\"#c00003\"><i>|</i></font>");
+  EXPECT_EQ(MarkupOf(c, TTokenKind::Comment), "<font color=\"#c00004\"><i><b>|</b></i></font>");
   EXPECT_EQ(c.TabLength, 0);
 
-  const TPascalCodeStyle pas = PascalCodeStyleFor(0, p);
+  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, 0, p);
   EXPECT_EQ(pas.CodeStart, "<pre><font color=\"#d00001\">");
   EXPECT_EQ(pas.CodeEnd, "</font></pre>");
-  EXPECT_EQ(pas.ReservedWordsStart, "<font color=\"#d00003\"><i>");
-  EXPECT_EQ(pas.ReservedWordsEnd, "</i></font>");
-  EXPECT_EQ(pas.DirectivesStart, "<font color=\"#d00004\">");
-  EXPECT_EQ(pas.DirectivesEnd, "</font>");
-  EXPECT_EQ(pas.CommentsStart, "<font color=\"#d00005\"><i><b>");
-  EXPECT_EQ(pas.CommentsEnd, "</b></i></font>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord), "<font color=\"#d00003\"><i>|</i></font>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::Directive), "<font color=\"#d00004\">|</font>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment),
+            "<font color=\"#d00005\"><i><b>|</b></i></font>");
   EXPECT_EQ(pas.TabLength, 0);
+
+  // Kinds a language does not mark, strings and plain code, get no markup.
+  for (const TRenderStyle* style : {&c, &pas})
+    for (TTokenKind kind : {TTokenKind::Code, TTokenKind::String})
+      EXPECT_EQ(MarkupOf(*style, kind), "|");
+  EXPECT_EQ(MarkupOf(c, TTokenKind::ReservedWord), "|");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::Keyword), "|");
 }
 
 TEST(MarkupRecords, Html32FallsBackToTheCodeColour) {
   TPreferenceValues p;  // keyword and reserved-word colours are empty
-  EXPECT_EQ(CCodeStyleFor(0, p).KeywordStart, "<font color=\"#000000\"><b>");
-  EXPECT_EQ(CCodeStyleFor(0, p).CommentStart, "<font color=\"#000077\">");
+  EXPECT_EQ(RenderStyleFor(TLanguage::C, 0, p)[TTokenKind::Keyword].Start,
+            "<font color=\"#000000\"><b>");
+  EXPECT_EQ(RenderStyleFor(TLanguage::C, 0, p)[TTokenKind::Comment].Start,
+            "<font color=\"#000077\">");
   p.SetDelphiCodeColor("#0000ff");
-  const TPascalCodeStyle pas = PascalCodeStyleFor(0, p);
-  EXPECT_EQ(pas.ReservedWordsStart, "<font color=\"#0000ff\"><b>");
-  EXPECT_EQ(pas.DirectivesStart, "<font color=\"#0000ff\"><b>");
+  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, 0, p);
+  EXPECT_EQ(pas[TTokenKind::ReservedWord].Start, "<font color=\"#0000ff\"><b>");
+  EXPECT_EQ(pas[TTokenKind::Directive].Start, "<font color=\"#0000ff\"><b>");
 }
 
 TEST(MarkupRecords, StyleSheetFlavoursUseFixedClasses) {
   const TPreferenceValues p = test::DistinctPreferences();
   for (int flavour : {1, 2, 3, 4, 7, -1}) {
     SCOPED_TRACE(flavour);
-    const TCCodeStyle c = CCodeStyleFor(flavour, p);
+    const TRenderStyle c = RenderStyleFor(TLanguage::C, flavour, p);
     EXPECT_EQ(c.CodeStart, "<pre class=\"code\">");
     EXPECT_EQ(c.CodeEnd, "</pre>");
-    EXPECT_EQ(c.KeywordStart, "<strong class=\"keyword\">");
-    EXPECT_EQ(c.KeywordEnd, "</strong>");
-    EXPECT_EQ(c.CommentStart, "<em class=\"comment\">");
-    EXPECT_EQ(c.CommentEnd, "</em>");
+    EXPECT_EQ(MarkupOf(c, TTokenKind::Keyword), "<strong class=\"keyword\">|</strong>");
+    EXPECT_EQ(MarkupOf(c, TTokenKind::Comment), "<em class=\"comment\">|</em>");
 
-    const TPascalCodeStyle pas = PascalCodeStyleFor(flavour, p);
+    const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, flavour, p);
     EXPECT_EQ(pas.CodeStart, "<pre class=\"code\">");
     EXPECT_EQ(pas.CodeEnd, "</pre>");
-    EXPECT_EQ(pas.ReservedWordsStart, "<strong class=\"reserved\">");
-    EXPECT_EQ(pas.ReservedWordsEnd, "</strong>");
-    EXPECT_EQ(pas.DirectivesStart, "<strong class=\"directives\">");
-    EXPECT_EQ(pas.DirectivesEnd, "</strong>");
-    EXPECT_EQ(pas.CommentsStart, "<em class=\"comments\">");
-    EXPECT_EQ(pas.CommentsEnd, "</em>");
+    EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord), "<strong class=\"reserved\">|</strong>");
+    EXPECT_EQ(MarkupOf(pas, TTokenKind::Directive), "<strong class=\"directives\">|</strong>");
+    EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment), "<em class=\"comments\">|</em>");
   }
 }
 

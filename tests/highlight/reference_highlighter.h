@@ -9,9 +9,9 @@
 #include <string>
 
 #include "highlight/c_highlighter.h"
-#include "highlight/char_class.h"
+#include "base/char_class.h"
 #include "highlight/pascal_highlighter.h"
-#include "highlight/string_reader.h"
+#include "tests/highlight/string_reader.h"
 #include "highlight/string_writer.h"
 #include "highlight/word_list.h"
 

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 #include "reference_highlighter.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "highlight/string_reader.h"
+#include "tests/highlight/string_reader.h"
 #include "highlight/string_writer.h"
 
 namespace quillmar {

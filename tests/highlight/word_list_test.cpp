@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 #include "highlight/word_list.h"
 #include "tests/support/temp_folder.h"
 

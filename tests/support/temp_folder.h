@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 
 namespace quillmar::test {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "highlight/huge_pages.h"
+#include "base/huge_pages.h"
 
 #include <cstdint>
 

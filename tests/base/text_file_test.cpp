@@ -6,7 +6,7 @@
 #include <fstream>
 #include <optional>
 
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/file_system_faults.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "highlight/text_file.h"
+#include "base/text_file.h"
 
-#include "highlight/char_class.h"
-#include "highlight/huge_pages.h"
+#include "base/char_class.h"
+#include "base/huge_pages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

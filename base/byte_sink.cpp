@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "base/byte_sink.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+namespace quillmar {
+
+TSinkWriteError::TSinkWriteError(int error)
+    : std::runtime_error(std::generic_category().message(error)), FError(error) {}
+
+int WriteToDescriptor(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (errno == EINTR)
+      continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd wait{fd, POLLOUT, 0};
+      if (::poll(&wait, 1, -1) >= 0 || errno == EINTR)
+        continue;
+    }
+    return errno;
+  }
+  return 0;
+}
+
+TDescriptorSink::TDescriptorSink(int fd, std::size_t chunk_size)
+    : FFd(fd), FChunkSize(chunk_size), FChunk(new char[chunk_size]) {
+  FNext = FChunk.get();
+  FEnd = FNext + FChunkSize;
+}
+
+void TDescriptorSink::WriteOut(std::string_view bytes) {
+  if (int error = WriteToDescriptor(FFd, bytes))
+    throw TSinkWriteError(error);
+  FHanded += bytes.size();
+}
+
+void TDescriptorSink::Flush() {
+  const std::string_view held(FChunk.get(), static_cast<std::size_t>(FNext - FChunk.get()));
+  FNext = FChunk.get();
+  WriteOut(held);
+}
+
+void TDescriptorSink::WriteSlow(std::string_view bytes) {
+  // Fill the chunk, hand it on; what is a chunk or more goes out directly.
+  const std::size_t room = static_cast<std::size_t>(FEnd - FNext);
+  std::memcpy(FNext, bytes.data(), room);
+  FNext += room;
+  bytes.remove_prefix(room);
+  Flush();
+  if (bytes.size() >= FChunkSize) {
+    WriteOut(bytes);
+    return;
+  }
+  std::memcpy(FNext, bytes.data(), bytes.size());
+  FNext += bytes.size();
+}
+
+}  // namespace quillmar

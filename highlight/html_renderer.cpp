@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#include "highlight/html_renderer.h"
+
+#include <algorithm>
+
+namespace quillmar {
+
+THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out)
+    : FStyle(style),
+      FOut(out),
+      FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' '),
+      FNumbering(static_cast<bool>(style.LineStart)) {}
+
+void THtmlRenderer::Begin() {
+  FOut.WriteLine(FStyle.CodeStart);
+}
+
+void THtmlRenderer::End(bool blank_line_first) {
+  if (blank_line_first)
+    FOut.Write("\r\n");
+  FOut.WriteLine(FStyle.CodeEnd);
+}
+
+void THtmlRenderer::StartLine() {
+  FLinePending = false;
+  FStyle.LineStart(FOut, ++FLine);
+}
+
+void THtmlRenderer::LineBroken(bool more_follows) {
+  if (!FNumbering)
+    return;
+  // A line starts only where a byte of it follows: after the last line break
+  // of the text there is none.
+  if (more_follows)
+    StartLine();
+  else
+    FLinePending = true;
+}
+
+void THtmlRenderer::TokenWithLines(TTokenKind kind, std::string_view bytes) {
+  // A line's number comes before the markup of the token that starts it.
+  if (FLinePending)
+    StartLine();
+  const TMarkup& markup = FStyle[kind];
+  FOut.Write(markup.Start);
+  if (kind == TTokenKind::Code)
+    WriteBytes<true, true>(bytes);
+  else
+    WriteBytes<false, true>(bytes);
+  FOut.Write(markup.End);
+}
+
+}  // namespace quillmar
