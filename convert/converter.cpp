@@ -153,7 +153,7 @@ void Run(std::string_view source, const TConvertChoices& choices,
     out.Write(page->Around->Tail);
   } else {
     // A template that puts the block in twice, cut or padded: made whole first.
-    TStringWriter code(2 * static_cast<std::int64_t>(source.size()));
+    TStringWriter code(BlockRoom(source.size()));
     block(code);
     const std::string text = code.GetText();
     std::vector<std::string_view> arguments(page->Arguments.begin(), page->Arguments.end());
@@ -188,8 +188,7 @@ std::string SizeText(std::size_t length, char decimal_separator) {
 
 void Convert(std::string& text, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host) {
-  // Room for the markup of most code; more grows the buffer.
-  TStringWriter out(static_cast<std::int64_t>(text.size() * 5 / 2) + 4096);
+  TStringWriter out(BlockRoom(text.size()));
   std::exception_ptr page_error;
   Run(text, choices, preferences, host, out, &page_error);
   text = out.GetText();

@@ -27,7 +27,9 @@ class TCScanner : public TCodeScanner<TCScanner<Sink>, CodeStops, Sink> {
   TCScanner(std::string_view text, const TWordTable& keywords, Sink& sink)
       : Base(text, sink), FKeywords(keywords) {}
 
-  void Run() { Base::ScanCode(); }
+  // One loop with everything it calls inlined: the per-token calls are most of
+  // the work.
+  [[gnu::flatten]] void Run() { Base::ScanCode(); }
 
  private:
   void Word(std::size_t start, std::size_t end) {
@@ -42,7 +44,7 @@ class TCScanner : public TCodeScanner<TCScanner<Sink>, CodeStops, Sink> {
       if (!(FPos >= 2 && FText[FPos - 2] == '\''))
         Emit(TTokenKind::String, start, StringEnd());
     } else if (Peek() == '*') {
-      Emit(TTokenKind::Comment, start, Base::StarCommentEnd('/'));
+      Emit(TTokenKind::Comment, start, Base::template StarCommentEnd<'/'>());
     } else if (Peek() == '/') {
       Emit(TTokenKind::Comment, start, Base::LineCommentEnd());
     }
@@ -85,7 +87,7 @@ std::string ConvertCCode(std::string source, const TCCodeStyle& style,
   const std::optional<TWordTable> keywords = LoadLanguageWords(TLanguage::C, context);
   if (!keywords)
     return {};
-  TStringWriter writer(2 * static_cast<std::int64_t>(source.size()));
+  TStringWriter writer(BlockRoom(source.size()));
   RenderCode(TLanguage::C, source, *keywords, RenderStyleOf(style), writer);
   return writer.GetText();
 }

@@ -49,10 +49,15 @@ class TCodeScanner {
   // The end of a comment opened by a character and an asterisk ("/*", "(*"),
   // with FPos on the asterisk: behind the first asterisk and closing after
   // the opening pair, or the end of the text.
-  std::size_t StarCommentEnd(char closing) const {
-    const char pair[2] = {'*', closing};
-    const std::size_t at = FText.find(std::string_view(pair, 2), FPos + 1);
-    return at == std::string_view::npos ? FText.size() : at + 2;
+  template <char Closing>
+  std::size_t StarCommentEnd() const {
+    for (std::size_t at = FPos + 1;; ++at) {
+      at = TByteSet<false, '*'>::FindFrom(FText, at);
+      if (at + 1 >= FText.size())
+        return FText.size();
+      if (FText[at + 1] == Closing)
+        return at + 2;
+    }
   }
 
   // The end of a comment opened by two slashes, with FPos on the second: the
@@ -61,10 +66,11 @@ class TCodeScanner {
     return TByteSet<false, '\r', '\n'>::FindFrom(FText, FPos);
   }
 
-  // Behind the first closing byte from FPos on, or the end of the text.
-  std::size_t ClosingEnd(char closing) const {
-    const std::size_t at = FText.find(closing, FPos);
-    return at == std::string_view::npos ? FText.size() : at + 1;
+  // Behind the first Closing byte from FPos on, or the end of the text.
+  template <char Closing>
+  std::size_t ClosingEnd() const {
+    const std::size_t at = TByteSet<false, Closing>::FindFrom(FText, FPos);
+    return at == FText.size() ? at : at + 1;
   }
 
   std::string_view FText;

@@ -17,7 +17,7 @@ void RenderCode(TLanguage language, std::string_view source, const TWordTable& w
                 const TRenderStyle& style, TByteSink& out) {
   // A NUL would stop the reading for good; the text ends there.
   source = CutAtNul(source);
-  THtmlRenderer renderer(style, out);
+  THtmlRenderer renderer(style, out, source);
   renderer.Begin();
   if (language == TLanguage::C)
     ScanCCode(source, words, renderer);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,13 @@ enum class TLanguage { C, Delphi };
 // missing, shows "Can't load <file>!!" and gives nothing. A file that cannot
 // be read throws.
 std::optional<TWordTable> LoadLanguageWords(TLanguage language, const THighlightContext& context);
+
+// What a string sink starts with for the code block of a source of this size:
+// room for the markup of most code, so that it seldom grows, without holding
+// address space for the worst case.
+inline std::int64_t BlockRoom(std::size_t source_size) {
+  return static_cast<std::int64_t>(source_size / 2 * 5) + 4096;
+}
 
 // The source as one code block for out: CodeStart, the highlighted source,
 // CodeEnd. The text ends at its first NUL, if it holds one. Errors of the sink

@@ -5,9 +5,12 @@
 
 namespace quillmar {
 
-THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out)
+THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out,
+                             std::string_view readable)
     : FStyle(style),
       FOut(out),
+      FReadableBegin(readable.data()),
+      FReadableEnd(readable.data() + readable.size()),
       FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' '),
       FNumbering(static_cast<bool>(style.LineStart)) {}
 
@@ -42,12 +45,12 @@ void THtmlRenderer::TokenWithLines(TTokenKind kind, std::string_view bytes) {
   if (FLinePending)
     StartLine();
   const TMarkup& markup = FStyle[kind];
-  FOut.Write(markup.Start);
+  WriteMarkup(markup.Start);
   if (kind == TTokenKind::Code)
     WriteBytes<true, true>(bytes);
   else
     WriteBytes<false, true>(bytes);
-  FOut.Write(markup.End);
+  WriteMarkup(markup.End);
 }
 
 }  // namespace quillmar

@@ -40,7 +40,9 @@ struct TRenderStyle {
 // Tabs elsewhere stay tabs.
 class THtmlRenderer {
  public:
-  THtmlRenderer(const TRenderStyle& style, TByteSink& out);
+  // Tokens are mostly views into one text; with it given as readable, the
+  // search for bytes to escape reads sixteen at a time even in short tokens.
+  THtmlRenderer(const TRenderStyle& style, TByteSink& out, std::string_view readable = {});
 
   // CodeStart and a line break.
   void Begin();
@@ -55,12 +57,21 @@ class THtmlRenderer {
       return;
     }
     const TMarkup& markup = FStyle[kind];
-    FOut.Write(markup.Start);
-    if (kind == TTokenKind::Code)
-      WriteBytes<true, false>(bytes);
-    else
-      WriteBytes<false, false>(bytes);
-    FOut.Write(markup.End);
+    WriteMarkup(markup.Start);
+    switch (kind) {
+      case TTokenKind::Code:
+        WriteBytes<true, false>(bytes);
+        break;
+      case TTokenKind::Keyword:
+      case TTokenKind::ReservedWord:
+      case TTokenKind::Directive:
+        FOut.Write(bytes);  // words: letters, digits and underscores only
+        break;
+      default:
+        WriteBytes<false, false>(bytes);
+        break;
+    }
+    WriteMarkup(markup.End);
   }
 
  private:
@@ -74,7 +85,7 @@ class THtmlRenderer {
                            TByteSet<false, '&', '<', '>', '"'>>>;
     std::size_t pos = 0;
     for (;;) {
-      const std::size_t stop = Stops::FindFrom(bytes, pos);
+      const std::size_t stop = FindStop<Stops>(bytes, pos);
       FOut.Write(bytes.substr(pos, stop - pos));
       if (stop == bytes.size())
         return;
@@ -109,6 +120,37 @@ class THtmlRenderer {
     }
   }
 
+  void WriteMarkup(const std::string& text) {
+    if (!text.empty())
+      FOut.Write(text);
+  }
+
+  // Stops::FindFrom, for short tokens too: where sixteen bytes from pos can be
+  // read (inside the readable text) they are looked at at once, and what lies
+  // past the token is ignored; elsewhere a table is asked byte by byte.
+  template <typename Stops>
+  std::size_t FindStop(std::string_view bytes, std::size_t pos) const {
+    const std::size_t left = bytes.size() - pos;
+    if (left >= 16)
+      return Stops::FindFrom(bytes, pos);
+#if defined(__SSE2__)
+    const char* at = bytes.data() + pos;
+    if (at >= FReadableBegin && FReadableEnd - at >= 16) {
+      const unsigned mask = Stops::Mask16(at) | (~0u << left);
+      return pos + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+#endif
+    static constexpr std::array<bool, 256> kStop = [] {
+      std::array<bool, 256> table{};
+      for (int i = 0; i < 256; ++i)
+        table[i] = Stops::Contains(static_cast<char>(i));
+      return table;
+    }();
+    while (pos < bytes.size() && !kStop[static_cast<unsigned char>(bytes[pos])])
+      ++pos;
+    return pos;
+  }
+
   void TokenWithLines(TTokenKind kind, std::string_view bytes);
   // A line ended; more_follows when the token goes on after the break.
   void LineBroken(bool more_follows);
@@ -116,6 +158,8 @@ class THtmlRenderer {
 
   const TRenderStyle& FStyle;
   TByteSink& FOut;
+  const char* FReadableBegin;
+  const char* FReadableEnd;
   const std::string FTabText;
   const bool FNumbering;
   bool FLinePending = true;  // the next byte of source starts a line

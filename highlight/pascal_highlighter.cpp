@@ -52,7 +52,9 @@ class TPascalScanner : public TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink
   TPascalScanner(std::string_view text, const TWordTable& words, Sink& sink)
       : Base(text, sink), FWords(words) {}
 
-  void Run() { Base::ScanCode(); }
+  // One loop with everything it calls inlined: the per-token calls are most of
+  // the work.
+  [[gnu::flatten]] void Run() { Base::ScanCode(); }
 
  private:
   void Word(std::size_t start, std::size_t end) {
@@ -75,7 +77,7 @@ class TPascalScanner : public TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink
         break;
       case '(':
         if (Peek() == '*')
-          Emit(TTokenKind::Comment, start, Base::StarCommentEnd(')'));
+          Emit(TTokenKind::Comment, start, Base::template StarCommentEnd<')'>());
         break;
       case '/':
         if (Peek() == '/')
@@ -85,7 +87,7 @@ class TPascalScanner : public TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink
         FLeadingWord = {};
         break;
       case '{':
-        Emit(TTokenKind::Comment, start, Base::ClosingEnd('}'));
+        Emit(TTokenKind::Comment, start, Base::template ClosingEnd<'}'>());
         break;
     }
   }
@@ -94,10 +96,10 @@ class TPascalScanner : public TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink
   // end of the text. A doubled apostrophe inside is one of the string's
   // characters, so 'it''s' is one string.
   std::size_t StringEnd() {
-    std::size_t end = Base::ClosingEnd('\'');
+    std::size_t end = Base::template ClosingEnd<'\''>();
     while (end < FText.size() && FText[end] == '\'') {
       FPos = end + 1;
-      end = Base::ClosingEnd('\'');
+      end = Base::template ClosingEnd<'\''>();
     }
     return end;
   }
@@ -140,7 +142,7 @@ std::string ConvertPascalCode(std::string source, const TPascalCodeStyle& style,
   const std::optional<TWordTable> words = LoadLanguageWords(TLanguage::Delphi, context);
   if (!words)
     return {};
-  TStringWriter writer(2 * static_cast<std::int64_t>(source.size()));
+  TStringWriter writer(BlockRoom(source.size()));
   RenderCode(TLanguage::Delphi, source, *words, RenderStyleOf(style), writer);
   return writer.GetText();
 }

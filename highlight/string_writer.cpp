@@ -7,18 +7,31 @@
 
 namespace quillmar {
 
+namespace {
+
+// Resizes text; fresh storage asks for huge pages before it is first
+// touched, since 4 KB pages faulted in one by one cost more than the
+// highlighting on large outputs.
+void Resize(std::string& text, std::size_t size) {
+  if (size > text.capacity()) {
+    text.reserve(size);
+    AdviseHugePages(text.data(), text.capacity());
+  }
+  text.resize(size);
+}
+
+}  // namespace
+
 void TStringWriter::Reset(std::int64_t capacity) {
-  capacity = std::max<std::int64_t>(capacity, 0);
   Buffer = std::string();
-  Buffer.resize(static_cast<std::size_t>(capacity));
-  AdviseHugePages(Buffer.data(), Buffer.size());
+  Resize(Buffer, static_cast<std::size_t>(std::max<std::int64_t>(capacity, 0)));
   FNext = Buffer.data();
   FEnd = FNext + Buffer.size();
 }
 
 void TStringWriter::Grow(std::int64_t needed) {
   const std::int64_t count = Count();
-  Buffer.resize(static_cast<std::size_t>(needed + needed / 8 + 4));
+  Resize(Buffer, static_cast<std::size_t>(needed + needed / 8 + 4));
   FNext = Buffer.data() + count;
   FEnd = Buffer.data() + Buffer.size();
 }
