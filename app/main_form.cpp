@@ -243,8 +243,10 @@ void TMainForm::ExecButtonClick() {
     return;
   FBusy = true;
   FChoices.SetExecEnabled(false);
+  // By the input choice's rule, not back to true: the conversion lets window
+  // messages through, and a click on "D&&D" then must keep the button greyed.
   TScopeExit ready([this] {
-    FChoices.SetExecEnabled(true);
+    FChoices.SetExecEnabled(FChoices.Input.ItemIndex() == 0);
     FBusy = false;
   });
   QClipboard* clipboard = QGuiApplication::clipboard();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ constexpr auto kProgressRefresh = std::chrono::milliseconds(250);
 struct TBatchState {
   std::atomic<std::size_t> Next{0};
   std::atomic<std::size_t> Done{0};
+  std::atomic<std::size_t> Thrown{0};
   std::atomic<std::uintmax_t> Bytes{0};
 };
 
@@ -76,21 +78,41 @@ class TProgressThread {
   std::thread FThread;  // last: it starts once the members it uses exist
 };
 
+// Nothing may leave a pool thread: that would end the program.
+void Report(const std::function<void(std::size_t, std::string_view)>& failed, std::size_t index,
+            std::string_view reason) noexcept {
+  try {
+    failed(index, reason);
+  } catch (...) {
+    // The item still counts as thrown; there is nowhere else to say so.
+  }
+}
+
 void Work(std::size_t count, TBatchState& state,
-          const std::function<std::uintmax_t(std::size_t)>& work) {
+          const std::function<std::uintmax_t(std::size_t)>& work,
+          const std::function<void(std::size_t, std::string_view)>& failed) {
   for (;;) {
     std::size_t index = state.Next.fetch_add(1);
     if (index >= count)
       return;
-    state.Bytes += work(index);
+    try {
+      state.Bytes += work(index);
+    } catch (const std::exception& error) {
+      ++state.Thrown;
+      Report(failed, index, error.what());
+    } catch (...) {
+      ++state.Thrown;
+      Report(failed, index, kUnknownFailure);
+    }
     ++state.Done;
   }
 }
 
 }  // namespace
 
-void RunBatch(std::size_t count, const TBatchOptions& options, TDiagnostics& diagnostics,
-              const std::function<std::uintmax_t(std::size_t)>& work) {
+std::size_t RunBatch(std::size_t count, const TBatchOptions& options, TDiagnostics& diagnostics,
+                     const std::function<std::uintmax_t(std::size_t)>& work,
+                     const std::function<void(std::size_t, std::string_view)>& failed) {
   TBatchState state;
   std::optional<TProgressThread> progress;
   if (options.ShowProgress)
@@ -100,9 +122,10 @@ void RunBatch(std::size_t count, const TBatchOptions& options, TDiagnostics& dia
       std::clamp<std::size_t>(options.Threads, 1, std::max<std::size_t>(count, 1));
   std::vector<std::jthread> pool;
   for (std::size_t i = 1; i < threads; ++i)
-    pool.emplace_back([&] { Work(count, state, work); });
-  Work(count, state, work);  // this thread is one of the pool
-  pool.clear();              // joins
+    pool.emplace_back([&] { Work(count, state, work, failed); });
+  Work(count, state, work, failed);  // this thread is one of the pool
+  pool.clear();                      // joins
+  return state.Thrown.load();
 }
 
 unsigned AvailableCores() {

@@ -157,6 +157,10 @@ void CheckCombination(const TCommandLine& line) {
     throw TUsageError("--output and --beside do not go together");
   if (line.Output && line.Files.size() > 1)
     throw TUsageError("--output takes one input file, not " + std::to_string(line.Files.size()));
+  // Without --beside the files go one after another, so a count of jobs
+  // would be quietly ignored.
+  if (line.Jobs && !line.Beside)
+    throw TUsageError("--jobs goes with --beside only");
   if (line.Beside && line.Files.empty())
     throw TUsageError("--beside needs FILE arguments");
   if (line.Beside)

@@ -95,35 +95,37 @@ std::vector<std::size_t> InterleavedByFolder(const std::vector<std::string>& fil
 int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnostics& diagnostics) {
   const std::vector<std::string>& files = line.Files;
   const std::vector<TBesideItem> plan = PlanBeside(files);
-  std::atomic<bool> failed{false};
+  std::atomic<bool> refused{false};
 
   TBatchOptions options;
   options.Threads = line.Jobs ? *line.Jobs : AvailableCores();
   options.ShowProgress = !line.Quiet && ::isatty(STDERR_FILENO) == 1;
   const std::vector<std::size_t> order = InterleavedByFolder(files);
-  RunBatch(files.size(), options, diagnostics, [&](std::size_t n) -> std::uintmax_t {
-    const std::size_t i = options.Threads > 1 ? order[n] : n;
-    if (plan[i].Skip)
-      return 0;
-    if (plan[i].Refusal) {
-      diagnostics.Error(files[i], *plan[i].Refusal);
-      failed = true;
-      return 0;
-    }
-    try {
-      const std::filesystem::path source(files[i]);
-      std::string text = LoadSourceFile(source);
-      const std::uintmax_t bytes = text.size();
-      text = ConvertSource(std::move(text), setup, LanguageFor(setup, &source));
-      SaveBeside(source, text, kOutputDurability);
-      return bytes;
-    } catch (const std::exception& error) {
-      diagnostics.Error(files[i], error.what());
-    }
-    failed = true;
-    return 0;
-  });
-  return failed ? kExitFailed : kExitConverted;
+  const auto file_of = [&](std::size_t n) { return options.Threads > 1 ? order[n] : n; };
+  // Everything an item throws, its report of a refusal too, becomes that
+  // file's failure in RunBatch.
+  const std::size_t thrown = RunBatch(
+      files.size(), options, diagnostics,
+      [&](std::size_t n) -> std::uintmax_t {
+        const std::size_t i = file_of(n);
+        if (plan[i].Skip)
+          return 0;
+        if (plan[i].Refusal) {
+          refused = true;
+          diagnostics.Error(files[i], *plan[i].Refusal);
+          return 0;
+        }
+        const std::filesystem::path source(files[i]);
+        std::string text = LoadSourceFile(source);
+        const std::uintmax_t bytes = text.size();
+        text = ConvertSource(std::move(text), setup, LanguageFor(setup, &source));
+        SaveBeside(source, text, kOutputDurability);
+        return bytes;
+      },
+      [&](std::size_t n, std::string_view reason) {
+        diagnostics.Error(files[file_of(n)], reason);
+      });
+  return refused || thrown > 0 ? kExitFailed : kExitConverted;
 }
 
 int RunToOutputFile(const std::string& file, const std::filesystem::path& output,

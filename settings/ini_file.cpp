@@ -141,6 +141,40 @@ std::string FileText(const std::filesystem::path& path, bool must_read_existing)
   }
 }
 
+// A file that exists but cannot be read is not replaced: that would lose
+// everything else it holds. For the same reason a rewrite keeps what follows a
+// NUL byte.
+std::vector<std::string> ReadForRewrite(const std::filesystem::path& path) {
+  return SplitAllLines(FileText(path, true));
+}
+
+void SetValue(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+              std::string_view value) {
+  TKeyPlace place = Find(lines, section, key);
+  std::string encoded = EncodeValue(value);
+  if (place.KeyLine) {
+    std::string& line = lines[*place.KeyLine];
+    line = line.substr(0, KeyOf(line)->ValueStart) + encoded;
+  } else if (place.SectionFound) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.InsertAt),
+                 std::string(key) + "=" + encoded);
+  } else {
+    if (!lines.empty() && !Trim(lines.back()).empty())
+      lines.emplace_back();
+    lines.push_back("[" + std::string(section) + "]");
+    lines.push_back(std::string(key) + "=" + encoded);
+  }
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
 // Names that would not read back as themselves, or would break the file,
 // are a programming error.
 void CheckName(std::string_view name, std::string_view forbidden, std::string_view forbidden_first,
@@ -159,7 +193,10 @@ TIniFile::TIniFile(std::filesystem::path path) : FPath(std::move(path)) {}
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  const std::string& default_value) const {
-  std::vector<std::string> lines = SplitAllLines(FileText(FPath, false));
+  std::vector<std::string> loaded;
+  if (!FPending)
+    loaded = SplitAllLines(FileText(FPath, false));
+  const std::vector<std::string>& lines = FPending ? *FPending : loaded;
   TKeyPlace place = Find(lines, section, key);
   if (!place.KeyLine)
     return default_value;
@@ -182,31 +219,30 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     throw std::runtime_error("Cannot write \"" + std::string(key) + "\" to \"" + FPath.string() +
                              "\": the value holds a line break.");
 
-  // A file that exists but cannot be read is not replaced: that would lose
-  // everything else it holds. For the same reason a rewrite keeps what
-  // follows a NUL byte.
-  std::vector<std::string> lines = SplitAllLines(FileText(FPath, true));
-  TKeyPlace place = Find(lines, section, key);
-  std::string encoded = EncodeValue(value);
-  if (place.KeyLine) {
-    std::string& line = lines[*place.KeyLine];
-    line = line.substr(0, KeyOf(line)->ValueStart) + encoded;
-  } else if (place.SectionFound) {
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.InsertAt),
-                 std::string(key) + "=" + encoded);
-  } else {
-    if (!lines.empty() && !Trim(lines.back()).empty())
-      lines.emplace_back();
-    lines.push_back("[" + std::string(section) + "]");
-    lines.push_back(std::string(key) + "=" + encoded);
+  if (FPending) {
+    SetValue(*FPending, section, key, value);
+    return;
   }
+  std::vector<std::string> lines = ReadForRewrite(FPath);
+  SetValue(lines, section, key, value);
+  WriteFileAtomically(FPath, JoinLines(lines));
+}
 
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  WriteFileAtomically(FPath, text);
+void TIniFile::BeginUpdate() {
+  FPending = ReadForRewrite(FPath);
+}
+
+void TIniFile::EndUpdate() {
+  if (!FPending)
+    return;
+  // The update ends here whether or not the file can be written.
+  const std::vector<std::string> lines = std::move(*FPending);
+  FPending.reset();
+  WriteFileAtomically(FPath, JoinLines(lines));
+}
+
+void TIniFile::CancelUpdate() {
+  FPending.reset();
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {

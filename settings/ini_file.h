@@ -2,15 +2,18 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmar {
 
 // An INI file: sections of key=value lines. Reads never fail: a missing or
-// unreadable file, section or key gives the default. Each write rewrites the
-// whole file through a temporary file renamed over it, keeping every other
-// section, key and comment in its place; a file that cannot be written throws
+// unreadable file, section or key gives the default. Each write, or each
+// update of several (see BeginUpdate), rewrites the whole file through a
+// temporary file renamed over it, keeping every other section, key and
+// comment in its place; a file that cannot be written throws
 // std::runtime_error naming it, and so does a file that exists but cannot be
 // read, which is left as it is rather than replaced.
 //
@@ -50,8 +53,40 @@ class TIniFile {
   void WriteInteger(std::string_view section, std::string_view key, int value);
   void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" or "0"
 
+  // A group of writes that reaches the file in one write: BeginUpdate reads
+  // the file (and throws as a write would), the writes and reads that follow
+  // use that copy in memory, and EndUpdate writes it, once. CancelUpdate
+  // drops the copy, leaving the file as it was. TIniUpdate does this for a
+  // scope.
+  void BeginUpdate();
+  void EndUpdate();
+  void CancelUpdate();
+
  private:
   std::filesystem::path FPath;
+  std::optional<std::vector<std::string>> FPending;  // the file's lines during an update
+};
+
+// An update of the file for as long as it lives: Commit writes it, and one
+// that ends without Commit, by an error for instance, writes nothing.
+class TIniUpdate {
+ public:
+  explicit TIniUpdate(TIniFile& ini) : FIni(ini) { FIni.BeginUpdate(); }
+  ~TIniUpdate() {
+    if (!FCommitted)
+      FIni.CancelUpdate();
+  }
+  TIniUpdate(const TIniUpdate&) = delete;
+  TIniUpdate& operator=(const TIniUpdate&) = delete;
+
+  void Commit() {
+    FCommitted = true;
+    FIni.EndUpdate();
+  }
+
+ private:
+  TIniFile& FIni;
+  bool FCommitted = false;
 };
 
 }  // namespace quillmar

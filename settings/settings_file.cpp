@@ -60,6 +60,7 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
 
 void SaveSettings(TIniFile& ini, const TMainChoices& choices,
                   const TPreferenceValues& preferences) {
+  TIniUpdate update(ini);
   for (const TChoiceKey& entry : kChoiceKeys)
     ini.WriteInteger(kMain, entry.Key, (choices.*entry.Group).ItemIndex());
   ini.WriteBool(kMain, kCodeOnly, choices.CodeOnly());
@@ -72,6 +73,7 @@ void SaveSettings(TIniFile& ini, const TMainChoices& choices,
     else
       ini.WriteString(kPreference, info.Name, preferences.Read(info.Value));
   }
+  update.Commit();
 }
 
 }  // namespace quillmar

@@ -17,9 +17,9 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& executable);
 // its default, and sets each at once. Never fails.
 void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues& preferences);
 
-// Writes the twenty-five keys in file order. Throws when the file cannot be
-// written, at the first key.
-void SaveSettings(TIniFile& ini, const TMainChoices& choices,
-                  const TPreferenceValues& preferences);
+// Writes the twenty-five keys in file order, in one write of the file. Throws
+// when the file cannot be read or written, or a value cannot be stored; the
+// file is then left as it was.
+void SaveSettings(TIniFile& ini, const TMainChoices& choices, const TPreferenceValues& preferences);
 
 }  // namespace quillmar

@@ -1,30 +1,46 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what Quillmar needs on Debian 12, builds it, then starts the window
-# program ("run", the default) or runs every test ("test").
-#   bash tools/bootstrap.sh [run|test] [build folder]
+# Installs what Quillmar needs on Debian 12 or later, builds it (benchmarks
+# too), then starts the window program ("run", the default), runs every test
+# ("test") or stops there ("build"). Arguments after the build folder go to
+# CMake.
+#   bash tools/bootstrap.sh [run|test|build] [build folder] [cmake options...]
 set -euo pipefail
 
 mode=${1:-run}
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${2:-$top/build}
+shift $(($# < 2 ? $# : 2))
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-utils w3c-sgml-lib opensp xvfb xauth qt6-qpa-plugins fonts-dejavu-core fonts-ipafont-gothic
-  clang libclang-rt-14-dev)
+  clang)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+updated=false
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  if ! $updated; then
+    $sudo apt-get update
+    updated=true
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+# libFuzzer and the sanitizer runtimes come in the runtime package of the
+# installed clang's own version.
+clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+if [ -n "$clang_major" ]; then
+  install_missing "libclang-rt-$clang_major-dev"
 fi
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMAR_BUILD_BENCH=ON "$@"
 cmake --build "$build"
 
 case "$mode" in
@@ -38,8 +54,9 @@ case "$mode" in
   test)
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
     ;;
+  build) ;;
   *)
-    echo "usage: bash tools/bootstrap.sh [run|test] [build folder]" >&2
+    echo "usage: bash tools/bootstrap.sh [run|test|build] [build folder] [cmake options...]" >&2
     exit 2
     ;;
 esac

@@ -248,6 +248,22 @@ TEST_F(MainFormTest, DropDuringAConversionIsIgnored) {
   EXPECT_TRUE(std::filesystem::exists(Folder() / "late.html"));
 }
 
+// A click on "D&D" that the conversion lets through stands: afterwards the
+// button is greyed and the output choice available, as the input rule says.
+TEST_F(MainFormTest, InputChangedDuringAConversionKeepsTheButtonRule) {
+  auto form = MakeForm();
+  SetClipboardText(kCSource);
+  QMetaObject::invokeMethod(
+      form.get(), [&] { ClickChoice(*form, "InputRadioGroup", 1); }, Qt::QueuedConnection);
+  form->ExecButtonClick();
+
+  EXPECT_TRUE(ClipboardText().contains(kMarkedKeyword));
+  EXPECT_EQ(form->Choices().Input.ItemIndex(), 1);
+  EXPECT_FALSE(Find<QPushButton>(*form, "ExecButton")->isEnabled());
+  EXPECT_TRUE(Find<TRadioGroup>(*form, "OutputRadioGroup")->isEnabled());
+  EXPECT_FALSE(form->Busy());
+}
+
 TEST_F(MainFormTest, DropsStillWorkAfterStayOnTopIsTurnedOffAndOn) {
   const auto source = Folder().Write("Sample.cpp", kCSource);
   auto form = MakeForm();

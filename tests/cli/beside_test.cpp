@@ -77,24 +77,25 @@ TEST(CliBeside, OtherFilesConvertPastAFailure) {
   EXPECT_FALSE(std::filesystem::exists(folder / "gone.html"));
 }
 
-TEST(CliBeside, ResultThatCannotBeWrittenKeepsTheEarlierFile) {
-  for (const TUnwritableCase& c : kUnwritableCases) {
-    SCOPED_TRACE(c.Reason);
-    TTempFolder folder;
-    std::optional<test::TSmallFileSystem> disk;
-    const auto place = PrepareUnwritable(c.Kind, folder, "int a;\r\n", disk);
-    if (!place)
-      continue;  // this machine cannot make such a place
-    const auto before = FolderContents(*place);
-    TRunResult run = RunConvert({"-b", (*place / "a.c").string()});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "quillmar-convert: " + (*place / "a.c").string() +
-                           ": Cannot create file \"" + (*place / "a.html").string() + "\". " +
-                           c.Reason + "\n");
-    EXPECT_TRUE(KeptAsItWas(c.Kind, *place / "a.html"));
-    EXPECT_EQ(FolderContents(*place), before);  // no temporary file left
-  }
+class CliBesideUnwritable : public ::testing::TestWithParam<TUnwritableCase> {};
+
+TEST_P(CliBesideUnwritable, KeepsTheEarlierFile) {
+  const TUnwritableCase& c = GetParam();
+  TTempFolder folder;
+  std::optional<test::TSmallFileSystem> disk;
+  const auto place = PrepareUnwritable(c.Kind, folder, "int a;\r\n", disk);
+  if (!place)
+    GTEST_SKIP() << kNoUnwritablePlace;
+  const auto before = FolderContents(*place);
+  TRunResult run = RunConvert({"-b", (*place / "a.c").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "quillmar-convert: " + (*place / "a.c").string() + ": Cannot create file \"" +
+                         (*place / "a.html").string() + "\". " + c.Reason + "\n");
+  EXPECT_TRUE(KeptAsItWas(c.Kind, *place / "a.html"));
+  EXPECT_EQ(FolderContents(*place), before);  // no temporary file left
 }
+INSTANTIATE_TEST_SUITE_P(CliBeside, CliBesideUnwritable, ::testing::ValuesIn(kUnwritableCases),
+                         UnwritableCaseName);
 
 // Sources of both languages with a little of everything the highlighters
 // mark up, varied so that no two results are alike.

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -176,15 +178,24 @@ inline bool MakeFullDevice(const std::filesystem::path& path) {
 enum class TUnwritable { FolderInTheWay, FullDisk, ReadOnlyDisk };
 
 struct TUnwritableCase {
+  const char* Name;
   TUnwritable Kind;
   const char* Reason;
 };
 
 inline constexpr TUnwritableCase kUnwritableCases[] = {
-    {TUnwritable::FolderInTheWay, "Is a directory"},
-    {TUnwritable::FullDisk, "No space left on device"},
-    {TUnwritable::ReadOnlyDisk, "Read-only file system"},
+    {"FolderInTheWay", TUnwritable::FolderInTheWay, "Is a directory"},
+    {"FullDisk", TUnwritable::FullDisk, "No space left on device"},
+    {"ReadOnlyDisk", TUnwritable::ReadOnlyDisk, "Read-only file system"},
 };
+
+inline std::string UnwritableCaseName(const ::testing::TestParamInfo<TUnwritableCase>& info) {
+  return info.param.Name;
+}
+
+// Why PrepareUnwritable found no such place.
+inline constexpr const char* kNoUnwritablePlace =
+    "cannot mount a small file system here (needs root with CAP_SYS_ADMIN)";
 
 inline std::optional<std::filesystem::path> PrepareUnwritable(
     TUnwritable kind, const TTempFolder& folder, std::string_view source,

@@ -78,7 +78,6 @@ const TOptionCase kOptionCases[] = {
     {"LastOfPageAndCodeOnlyWins", {"-p", "--code-only"}, "a.c", {.CodeOnly = true}},
     {"BundledFlags", {"-qp"}, "a.c", {.CodeOnly = false}},
     {"DoubleDashEndsOptions", {"-p", "--"}, "a.c", {.CodeOnly = false}},
-    {"JobsWithoutBesideChangeNothing", {"-j", "3"}, "a.c", {}},
 };
 INSTANTIATE_TEST_SUITE_P(Cli, OptionEffect, ::testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -131,6 +130,7 @@ const TUsageCase kUsageCases[] = {
     {"OutputAndBeside", {"-b", "-o", "x.html", "a.c"}, "--output and --beside do not go together"},
     {"OutputWithTwoInputs", {"-o", "x.html", "a.c", "b.c"}, "--output takes one input file, not 2"},
     {"BesideWithoutFiles", {"--beside"}, "--beside needs FILE arguments"},
+    {"JobsWithoutBeside", {"-j", "3", "a.c"}, "--jobs goes with --beside only"},
     {"BesideOfStandardInput", {"-b", "a.c", "-"}, "--beside cannot write beside standard input"},
     {"MissingSettingsFile",
      {"--settings", "none.ini", "a.c"},

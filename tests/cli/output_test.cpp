@@ -98,30 +98,32 @@ TEST(CliOutput, OutputIntoAMissingFolderIsReported) {
   EXPECT_NE(run.Err.find("No such file or directory"), std::string::npos) << run.Err;
 }
 
-TEST(CliOutput, OutputThatCannotBeWrittenKeepsTheEarlierFile) {
-  for (const TUnwritableCase& c : kUnwritableCases) {
-    SCOPED_TRACE(c.Reason);
-    TTempFolder folder;
-    std::optional<test::TSmallFileSystem> disk;
-    const auto place = PrepareUnwritable(c.Kind, folder, kSource, disk);
-    if (!place)
-      continue;  // this machine cannot make such a place
-    const auto names = [&] {
-      std::set<std::filesystem::path> found;
-      for (const auto& entry : std::filesystem::directory_iterator(*place))
-        found.insert(entry.path());
-      return found;
-    };
-    const auto before = names();
-    const std::string out = (*place / "a.html").string();
-    TRunResult run = RunConvert({"-o", out, (*place / "a.c").string()});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_TRUE(run.Err.starts_with("quillmar-convert: " + out + ": ")) << run.Err;
-    EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
-    EXPECT_TRUE(KeptAsItWas(c.Kind, out));
-    EXPECT_EQ(names(), before);  // no temporary file left
-  }
+class CliOutputUnwritable : public ::testing::TestWithParam<TUnwritableCase> {};
+
+TEST_P(CliOutputUnwritable, KeepsTheEarlierFile) {
+  const TUnwritableCase& c = GetParam();
+  TTempFolder folder;
+  std::optional<test::TSmallFileSystem> disk;
+  const auto place = PrepareUnwritable(c.Kind, folder, kSource, disk);
+  if (!place)
+    GTEST_SKIP() << kNoUnwritablePlace;
+  const auto names = [&] {
+    std::set<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(*place))
+      found.insert(entry.path());
+    return found;
+  };
+  const auto before = names();
+  const std::string out = (*place / "a.html").string();
+  TRunResult run = RunConvert({"-o", out, (*place / "a.c").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.starts_with("quillmar-convert: " + out + ": ")) << run.Err;
+  EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
+  EXPECT_TRUE(KeptAsItWas(c.Kind, out));
+  EXPECT_EQ(names(), before);  // no temporary file left
 }
+INSTANTIATE_TEST_SUITE_P(CliOutput, CliOutputUnwritable, ::testing::ValuesIn(kUnwritableCases),
+                         UnwritableCaseName);
 
 TEST(CliOutput, OutputToADeviceIsWrittenDirectlyAndKept) {
   TTempFolder folder;
@@ -163,31 +165,41 @@ TEST(CliOutput, OutputToADescriptorsNameGoesThroughIt) {
   EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
-TEST(CliOutput, StandardOutputThatCannotBeWrittenFails) {
+struct TStdoutFault {
+  const char* Name;
+  TStdout Stdout;
+  const char* Reason;
+};
+
+class CliStandardOutputFault : public ::testing::TestWithParam<TStdoutFault> {};
+
+TEST_P(CliStandardOutputFault, FailsOnce) {
+  const TStdoutFault& test = GetParam();
   TTempFolder folder;
   const std::filesystem::path source = folder.Write("a.c", std::string(kSource));
-  struct TCase {
-    TStdout Stdout;
-    int Fd;
-    const char* Reason;
-  };
-  std::vector<TCase> cases{{TStdout::Closed, -1, "Bad file descriptor"},
-                           {TStdout::BrokenPipe, -1, "Broken pipe"}};
-  const std::filesystem::path device = folder / "full";
-  int full = MakeFullDevice(device) ? ::open(device.c_str(), O_WRONLY) : -1;
-  if (full >= 0)
-    cases.push_back({TStdout::Descriptor, full, "No space left on device"});
-
-  for (const TCase& test : cases) {
-    TRunResult run = RunConvert({source.string(), source.string()},
-                                {.Stdout = test.Stdout, .StdoutFd = test.Fd});
-    EXPECT_EQ(run.Status, 1) << test.Reason;
-    // Reported once: the second file is not converted into nowhere.
-    EXPECT_EQ(run.Err, std::string("quillmar-convert: standard output: ") + test.Reason + "\n");
+  int fd = -1;
+  if (test.Stdout == TStdout::Descriptor) {
+    const std::filesystem::path device = folder / "full";
+    if (!MakeFullDevice(device) || (fd = ::open(device.c_str(), O_WRONLY)) < 0)
+      GTEST_SKIP() << "cannot make and open a device node here (needs root and a dev mount)";
   }
-  if (full >= 0)
-    ::close(full);
+
+  TRunResult run =
+      RunConvert({source.string(), source.string()}, {.Stdout = test.Stdout, .StdoutFd = fd});
+  if (fd >= 0)
+    ::close(fd);
+  EXPECT_EQ(run.Status, 1);
+  // Reported once: the second file is not converted into nowhere.
+  EXPECT_EQ(run.Err, std::string("quillmar-convert: standard output: ") + test.Reason + "\n");
 }
+
+const TStdoutFault kStdoutFaults[] = {
+    {"Closed", TStdout::Closed, "Bad file descriptor"},
+    {"BrokenPipe", TStdout::BrokenPipe, "Broken pipe"},
+    {"FullDevice", TStdout::Descriptor, "No space left on device"},
+};
+INSTANTIATE_TEST_SUITE_P(CliOutput, CliStandardOutputFault, ::testing::ValuesIn(kStdoutFaults),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CliOutput, SeveralFilesGoToStandardOutputInOrderPastFailures) {
   TTempFolder folder;

@@ -92,9 +92,10 @@ TEST(WordList, ShippedListsAreSortedAndClean) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_FALSE(lines[i].empty()) << name << " line " << i + 1;
       EXPECT_EQ(lines[i].find_first_of(" \t"), std::string::npos) << name << " line " << i + 1;
-      if (i > 0)
+      if (i > 0) {
         EXPECT_LT(CompareTextNoCase(lines[i - 1], lines[i]), 0)
             << name << ": " << lines[i - 1] << " before " << lines[i];
+      }
     }
   }
 }

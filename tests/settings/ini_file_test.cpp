@@ -234,6 +234,33 @@ TEST(IniFile, ValueWithALineBreakIsRefusedAndTheFileKept) {
   EXPECT_EQ(folder.Read("test.ini"), "[S]\r\nKey=old\r\n");
 }
 
+// Within an update the writes live in memory: reads see them, the file does
+// not until the update is committed, and an update given up writes nothing.
+TEST(IniFile, UpdateWritesTheFileOnlyWhenCommitted) {
+  TTempFolder folder;
+  const std::string old_file = "; kept\r\n[S]\r\nA=1\r\n";
+  folder.Write("x.ini", old_file);
+  TIniFile ini(folder / "x.ini");
+  {
+    TIniUpdate update(ini);
+    ini.WriteString("S", "A", "2");
+    ini.WriteString("T", "B", "3");
+    EXPECT_EQ(ini.ReadString("S", "A", ""), "2");
+    EXPECT_EQ(folder.Read("x.ini"), old_file);
+  }
+  EXPECT_EQ(folder.Read("x.ini"), old_file);
+  EXPECT_EQ(ini.ReadString("S", "A", ""), "1");
+
+  TIniUpdate update(ini);
+  ini.WriteString("S", "A", "2");
+  ini.WriteString("T", "B", "3");
+  update.Commit();
+  EXPECT_EQ(folder.Read("x.ini"), "; kept\r\n[S]\r\nA=2\r\n\r\n[T]\r\nB=3\r\n");
+  // Done: writes go straight to the file again.
+  ini.WriteString("S", "A", "4");
+  EXPECT_EQ(TIniFile(folder / "x.ini").ReadString("S", "A", ""), "4");
+}
+
 TEST(IniFile, NamesThatWouldNotReadBackAreRefused) {
   TTempFolder folder;
   TIniFile ini(folder / "test.ini");

@@ -2,13 +2,15 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/temp_folder.h"
 #include "tests/support/file_system_faults.h"
+#include "tests/support/temp_folder.h"
 
 namespace quillmar {
 namespace {
@@ -229,6 +231,49 @@ TEST(Settings, SaveKeepsCommentsAndUnknownEntries) {
   EXPECT_EQ(file.find('\n'), file.find("\r\n") + 1);
   for (std::size_t at = file.find('\n'); at != std::string::npos; at = file.find('\n', at + 1))
     EXPECT_EQ(file[at - 1], '\r') << "at " << at;
+}
+
+// How many files were renamed into the folder since the watch began.
+int RenamesInto(int watch) {
+  int renames = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;)
+    for (char* at = events; at < events + size;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      renames += (event->mask & IN_MOVED_TO) != 0;
+      at += sizeof(inotify_event) + event->len;
+    }
+  return renames;
+}
+
+// The save is one write of the file: the file is replaced once, and a value
+// that cannot be stored, even the last one, leaves the file as it was.
+TEST(Settings, SaveReplacesTheFileOnceOrNotAtAll) {
+  TTempFolder folder;
+  const std::string old_file = "; mine\r\n[Main]\r\nInput=1\r\n";
+  folder.Write("quillmar.ini", old_file);
+  TIniFile ini(folder / "quillmar.ini");
+  TWindow window;
+  window.Load(ini);
+
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, folder.Path().c_str(), IN_MOVED_TO), 0);
+  window.Save(ini);
+  EXPECT_EQ(RenamesInto(watch), 1);
+  ::close(watch);
+  const std::string saved = folder.Read("quillmar.ini");
+  EXPECT_TRUE(saved.starts_with("; mine\r\n[Main]\r\nInput=1\r\nOutput=0\r\n")) << saved;
+
+  window.Choices.Html.SetItemIndex(3);
+  window.Preferences.SetBoxText(P::TabLength, "4\n8");  // the last key
+  EXPECT_THROW(window.Save(ini), std::runtime_error);
+  EXPECT_EQ(folder.Read("quillmar.ini"), saved);
+  // A later save is a whole one again.
+  window.Preferences.SetBoxText(P::TabLength, "8");
+  window.Save(ini);
+  EXPECT_TRUE(HasLine(folder.Read("quillmar.ini"), "HTML=3"));
+  EXPECT_TRUE(HasLine(folder.Read("quillmar.ini"), "TabLength=8"));
 }
 
 TEST(Settings, ReadOnlyFolderGivesAnErrorNamingTheFileAndKeepsTheOldOne) {

@@ -1,19 +1,28 @@
 // SPDX-License-Identifier: MIT
-// The command line gives what the window gives, byte for byte: the same calls
-// the window makes (LoadSettings, LoadSourceFile, ConvertChoicesOf, Convert,
-// SaveBeside) run here in the test for comparison.
+// The command line gives what the window gives, byte for byte: the real main
+// window converts a dropped file, and quillmar-convert the same file with the
+// same settings.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QRadioButton>
 #include <string>
 #include <vector>
 
-#include "cli_test_support.h"
+#include "app/radio_group.h"
+#include "app_test_support.h"
+#include "tests/cli/cli_test_support.h"
 
-namespace quillmar::cli_test {
+namespace quillmar::test {
 namespace {
 
+using cli_test::BuiltDataFolder;
+using cli_test::RunConvert;
+using cli_test::TRunResult;
+
 // Settings a user might have left: another flavour and language, pages, own
-// colours, an emptied category colour, emphasis and a tab length.
+// colours, an emptied category colour, emphasis and a tab length; output to a
+// file.
 constexpr std::string_view kSettings =
     "[Main]\r\nInput=1\r\nOutput=1\r\nHTML=1\r\nLanguage=1\r\nCodeOnly=0\r\n"
     "[Preference]\r\nDelphiCodeColor=#102030\r\nDelphiCodeBGColor=#fefefe\r\n"
@@ -24,36 +33,50 @@ constexpr std::string_view kDelphi =
     "unit U;\ninterface\r\ntype T = class\r\n\tproperty P: Integer read F write F;\r\n"
     "end; { a \"comment\" }\n(* <b> & *)\rconst S = 'it''s';\r\n";
 
-struct TWindowResult {
-  std::string Clipboard;  // the result as it stands
-  std::string File;       // what a drop with output "File" saves
-};
-
-// A drop of the file on the window, both ways it can route the result.
-TWindowResult WindowDrop(const std::filesystem::path& source,
-                         const std::filesystem::path& settings) {
-  TMainChoices choices;
-  TPreferenceValues preferences;
-  LoadSettings(TIniFile(settings), choices, preferences);
-  std::string text = LoadSourceFile(source);
-  TRecordingHost host;
-  Convert(text, ConvertChoicesOf(choices, BuiltDataFolder(), '.'), preferences, host);
-  EXPECT_TRUE(host.Messages.empty());
-
-  TTempFolder elsewhere;
-  const std::filesystem::path copy = elsewhere / source.filename();
-  std::filesystem::copy_file(source, copy);
-  SaveBeside(copy, text);
-  return {text, ReadTextFile(HtmlPathBeside(copy))};
+std::string ClipboardBytes() {
+  const QByteArray bytes = ClipboardText().toLocal8Bit();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-TEST(CliWindowAgreement, EveryOutputMatchesTheWindow) {
+struct TWindowResult {
+  std::string File;       // what the drop saved beside the file, with output "File"
+  std::string Clipboard;  // the drop's result with output "Clipboard"
+};
+
+// The window, started with a copy of the settings (it saves them when it
+// closes) and the data folder the built programs use, takes a drop of a copy
+// of the source in a folder of its own.
+TWindowResult WindowDrop(const std::filesystem::path& source,
+                         const std::filesystem::path& settings) {
+  const TTempFolder own;
+  const std::filesystem::path copy = own / source.filename();
+  std::filesystem::copy_file(source, copy);
+  if (std::filesystem::exists(settings))
+    std::filesystem::copy_file(settings, own / "quillmar.ini");
+  TModalCloser closer;
+  TMainForm form(own / "quillmar.ini", BuiltDataFolder());
+  form.show();
+
+  TWindowResult result;
+  if (form.Choices().Output.ItemIndex() == 1) {
+    EXPECT_TRUE(DropFiles(form, {copy}));
+    result.File = ReadTextFile(HtmlPathBeside(copy));
+    form.findChild<TRadioGroup*>("OutputRadioGroup")->Button(0)->click();
+  }
+  SetClipboardText("");
+  EXPECT_TRUE(DropFiles(form, {copy}));
+  result.Clipboard = ClipboardBytes();
+  EXPECT_TRUE(closer.Boxes().empty());
+  return result;
+}
+
+TEST(WindowAgreement, EveryOutputOfTheCommandLineMatchesTheWindow) {
   TTempFolder folder;
   const std::filesystem::path settings = folder.Write("quillmar.ini", kSettings);
   const std::filesystem::path source = folder.Write("u.pas", kDelphi);
   const TWindowResult window = WindowDrop(source, settings);
-  ASSERT_NE(window.Clipboard.find("#102030"), std::string::npos);  // the settings took effect
-  ASSERT_NE(window.Clipboard.find("<strong class=\"reserved\">"), std::string::npos);
+  ASSERT_NE(window.File.find("#102030"), std::string::npos);  // the settings took effect
+  ASSERT_NE(window.File.find("<strong class=\"reserved\">"), std::string::npos);
 
   const std::string settings_option = "--settings=" + settings.string();
   TRunResult to_stdout = RunConvert({settings_option, source.string()});
@@ -72,7 +95,7 @@ TEST(CliWindowAgreement, EveryOutputMatchesTheWindow) {
   EXPECT_EQ(folder.Read("u.html"), window.File);
 }
 
-TEST(CliWindowAgreement, WithoutSettingsItIsAFirstStart) {
+TEST(WindowAgreement, WithoutSettingsTheCommandLineIsAFirstStart) {
   // A first start fills the empty category colours from the code colour; a
   // settings file that holds only a code colour shows that this happens.
   TTempFolder folder;
@@ -91,4 +114,4 @@ TEST(CliWindowAgreement, WithoutSettingsItIsAFirstStart) {
 }
 
 }  // namespace
-}  // namespace quillmar::cli_test
+}  // namespace quillmar::test
