@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "base/text_file.h"
 
+#include "base/byte_sink.h"
 #include "base/char_class.h"
 #include "base/huge_pages.h"
 
@@ -38,19 +39,6 @@ struct TFileDescriptor {
       ::close(fd);
   }
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -180,8 +168,7 @@ std::vector<std::string> ReadDataFileLines(const std::filesystem::path& path) {
   return SplitLines(ReadTextFile(path));
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         TDurability durability) {
+TAtomicFile::TAtomicFile(const std::filesystem::path& path) : FPath(path) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty())
     folder = ".";
@@ -202,38 +189,61 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   // O_EXCL makes the open fail rather than reuse a name that exists, and mode
   // 0666 lets the user's umask apply.
   static std::atomic<unsigned> counter{0};
-  std::string temp_path;
-  TFileDescriptor temp;
-  for (int attempt = 0; temp.fd < 0; ++attempt) {
+  for (int attempt = 0; FFd < 0; ++attempt) {
     std::string name = ".";
     name += path.filename().string();
     name += "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000) +
             ".tmp";
-    temp_path = (folder / name).string();
-    temp.fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (temp.fd < 0 && (errno != EEXIST || attempt > 100))
+    FTempPath = (folder / name).string();
+    FFd = ::open(FTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (FFd < 0 && (errno != EEXIST || attempt > 100))
       ThrowFileError("Cannot create file", path, errno);
   }
 
-  auto fail = [&](int error) {
-    ::unlink(temp_path.c_str());
-    ThrowFileError("Cannot create file", path, error);
-  };
-
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && ::fchmod(temp.fd, info.st_mode & 07777) != 0)
-    fail(errno);
-  if (!WriteAll(temp.fd, bytes))
-    fail(errno);
-  if (durability == TDurability::Flushed && ::fsync(temp.fd) != 0)
-    fail(errno);
-  int fd = temp.fd;
-  temp.fd = -1;
-  if (::close(fd) != 0)
-    fail(errno);
-  if (::rename(temp_path.c_str(), path.c_str()) != 0)
-    fail(errno);
+  if (::stat(path.c_str(), &info) == 0 && ::fchmod(FFd, info.st_mode & 07777) != 0)
+    Fail(errno);
+}
+
+TAtomicFile::~TAtomicFile() {
+  if (FFd >= 0) {
+    ::close(FFd);
+    ::unlink(FTempPath.c_str());
+  }
+}
+
+void TAtomicFile::Fail(int error) {
+  if (FFd >= 0)
+    ::close(FFd);
+  FFd = -1;
+  ::unlink(FTempPath.c_str());
+  ThrowFileError("Cannot create file", FPath, error);
+}
+
+void TAtomicFile::Commit(TDurability durability) {
+  if (durability == TDurability::Flushed && ::fsync(FFd) != 0)
+    Fail(errno);
+  const int fd = FFd;
+  FFd = -1;
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(FTempPath.c_str());
+    ThrowFileError("Cannot create file", FPath, error);
+  }
+  if (::rename(FTempPath.c_str(), FPath.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(FTempPath.c_str());
+    ThrowFileError("Cannot create file", FPath, error);
+  }
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         TDurability durability) {
+  TAtomicFile file(path);
+  if (int error = WriteToDescriptor(file.Fd(), bytes))
+    file.Fail(error);
+  file.Commit(durability);
 }
 
 }  // namespace quillmar

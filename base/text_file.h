@@ -46,6 +46,32 @@ enum class TDurability {
   Unflushed,
 };
 
+// A file written under a temporary name in the target's folder and renamed
+// over the target once complete, so a failure never leaves a half-written
+// file and the old file stays as it was. An existing target keeps its
+// permission bits; one that is a folder, a device, a pipe or a socket is
+// never replaced. Errors throw std::runtime_error naming the target. Unless
+// committed, the temporary is removed when the object goes.
+class TAtomicFile {
+ public:
+  explicit TAtomicFile(const std::filesystem::path& path);
+  ~TAtomicFile();
+  TAtomicFile(const TAtomicFile&) = delete;
+  TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+  // Where the bytes go.
+  int Fd() const { return FFd; }
+  // Puts the written file in the target's place.
+  void Commit(TDurability durability);
+  // Gives up: removes the temporary and throws error's reason, naming the target.
+  [[noreturn]] void Fail(int error);
+
+ private:
+  std::filesystem::path FPath;
+  std::string FTempPath;
+  int FFd = -1;
+};
+
 // Writes bytes to a temporary file in the target's folder and renames it over
 // the target, so a failure never leaves a half-written file and the old file
 // stays as it was. An existing target keeps its permission bits; one that is

@@ -13,8 +13,8 @@
 #include "bench/source_generator.h"
 #include "highlight/c_highlighter.h"
 #include "highlight/pascal_highlighter.h"
-
-namespace {}  // namespace
+#include "highlight/highlighter.h"
+#include "base/text_buffer.h"
 
 namespace quillmar {
 namespace {
@@ -80,6 +80,25 @@ void BM_ConvertPascalCode(benchmark::State& state) {
       [](std::string text) { return ConvertPascalCode(std::move(text), kPascalStyle, Context()); });
 }
 
+// The same into the buffer the window's conversions write to, which grows in
+// place.
+template <TLanguage Language>
+void BM_RenderCode(benchmark::State& state) {
+  static const std::string source = Language == TLanguage::C ? bench::GenerateC(kSourceSize)
+                                                             : bench::GeneratePascal(kSourceSize);
+  static const TRenderStyle style =
+      Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
+  std::size_t size = 0;
+  Run(state, source, [&](std::string text) {
+    TTextBuffer out(BlockRoom(text.size()));
+    if (const std::optional<TWordTable> words = LoadLanguageWords(Language, Context()))
+      RenderCode(Language, text, *words, style, out);
+    size = out.View().size();
+    return std::string();
+  });
+  state.counters["output_x_source"] = static_cast<double>(size) / source.size();
+}
+
 // A small file: what a conversion costs besides the text itself, such as
 // reading the word lists, which happens at every conversion.
 void BM_ConvertSmallCFile(benchmark::State& state) {
@@ -98,6 +117,8 @@ BENCHMARK(BM_ConvertSmallCFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertSmallPascalFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertCCode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ConvertPascalCode)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RenderCode<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RenderCode<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 }  // namespace quillmar

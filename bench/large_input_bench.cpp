@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Whole conversions of very large generated sources: C/C++ and Delphi, code
 // only and a whole page, at 10, 50 and 100 MB (or the sizes in MB given as
-// arguments). Reports the best time of three, the speed, and the peak
+// arguments), into memory as the window converts and streamed to a file as the
+// command line does. Reports the best time of three, the speed, and the peak
 // resident memory of the conversion, its source included, as a multiple of
 // the source size.
 //   large_input_bench [MB ...]
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_sink.h"
 #include "bench/resident_memory.h"
 #include "bench/source_generator.h"
 #include "convert/converter.h"
@@ -38,19 +44,36 @@ struct TResult {
   double OutputTimesSource;
 };
 
-TResult ConvertOnce(std::string source, const TConvertChoices& choices) {
+// to_file: streamed to a file in the temporary folder, as the command line
+// writes; else into memory, as the window converts.
+TResult ConvertOnce(std::string source, const TConvertChoices& choices, bool to_file) {
   const TPreferenceValues preferences;
   TQuietHost host;
   const double size = static_cast<double>(source.size());
+  const std::string path = (std::filesystem::temp_directory_path() / "quillmar-large.html").string();
+  const int fd = to_file ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
   const long long before = bench::ResidentBytes("VmRSS:");
   bench::ResetPeakResident();
   const auto start = std::chrono::steady_clock::now();
-  Convert(source, choices, preferences, host);
+  std::uint64_t output = 0;
+  if (to_file) {
+    TDescriptorSink sink(fd);
+    Convert(std::string_view(source), choices, preferences, host, sink);
+    sink.Flush();
+    output = sink.Size();
+  } else {
+    Convert(source, choices, preferences, host);
+    output = source.size();
+  }
   const auto stop = std::chrono::steady_clock::now();
   // The source was resident before and is taken over by the conversion.
   const long long peak = bench::ResidentBytes("VmHWM:") - before + static_cast<long long>(size);
+  if (to_file) {
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
   return {std::chrono::duration<double>(stop - start).count(), static_cast<double>(peak) / size,
-          static_cast<double>(source.size()) / size};
+          static_cast<double>(output) / size};
 }
 
 }  // namespace
@@ -68,21 +91,23 @@ int main(int argc, char** argv) {
     const char* Name;
     int Language;
     bool CodeOnly;
+    bool ToFile;
   };
-  const TCase cases[] = {{"C/C++  code only", 0, true},
-                         {"C/C++  page", 0, false},
-                         {"Delphi code only", 1, true},
-                         {"Delphi page", 1, false}};
+  const TCase cases[] = {
+      {"C/C++  code only", 0, true, false},       {"C/C++  page", 0, false, false},
+      {"Delphi code only", 1, true, false},       {"Delphi page", 1, false, false},
+      {"C/C++  page, to file", 0, false, true},   {"Delphi page, to file", 1, false, true},
+  };
 
   // The first conversion of a process also pays for growing its heap; that
   // is left out of the figures.
   {
     TConvertChoices warm_up;
     warm_up.DataFolder = DefaultDataFolder();
-    ConvertOnce(bench::GenerateC(sizes_mb.front() << 20), warm_up);
+    ConvertOnce(bench::GenerateC(sizes_mb.front() << 20), warm_up, false);
   }
 
-  std::printf("%-18s %7s %9s %8s %12s %12s\n", "conversion", "MB", "ms", "MB/s", "peak/source",
+  std::printf("%-22s %7s %9s %8s %12s %12s\n", "conversion", "MB", "ms", "MB/s", "peak/source",
               "output/src");
   for (const TCase& test : cases) {
     TConvertChoices choices;
@@ -95,13 +120,13 @@ int main(int argc, char** argv) {
       const std::string source =
           test.Language == 0 ? bench::GenerateC(size) : bench::GeneratePascal(size);
       // The best of three: other work on the machine only ever adds time.
-      TResult result = ConvertOnce(source, choices);
+      TResult result = ConvertOnce(source, choices, test.ToFile);
       for (int again = 0; again < 2; ++again) {
-        const TResult next = ConvertOnce(source, choices);
+        const TResult next = ConvertOnce(source, choices, test.ToFile);
         if (next.Seconds < result.Seconds)
           result = next;
       }
-      std::printf("%-18s %7zu %9.0f %8.1f %12.2f %12.2f\n", test.Name, mb, result.Seconds * 1000,
+      std::printf("%-22s %7zu %9.0f %8.1f %12.2f %12.2f\n", test.Name, mb, result.Seconds * 1000,
                   static_cast<double>(mb) / result.Seconds, result.PeakTimesSource,
                   result.OutputTimesSource);
       std::fflush(stdout);

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "cli/source_language.h"
 #include "convert/convert_host.h"
@@ -23,17 +22,14 @@ namespace quillmar::cli {
 namespace {
 
 // One per conversion. There is no status bar and no window to let messages
-// through; a message box's text is kept to fail the conversion with.
+// through; a message box's text ("Can't load keyword.txt!!") fails the
+// conversion, since the empty block it leaves would pass for a result. It is
+// shown before anything is written.
 class TCommandLineHost : public TConvertHost {
  public:
   void ShowStatus(const std::string&) override {}
   void ProcessPendingMessages() override {}
-  void ShowMessage(const std::string& text) override { FMessages.push_back(text); }
-
-  const std::vector<std::string>& Messages() const { return FMessages; }
-
- private:
-  std::vector<std::string> FMessages;
+  void ShowMessage(const std::string& text) override { throw std::runtime_error(text); }
 };
 
 void LoadChoices(const TCommandLine& line, TMainChoices& choices, TPreferenceValues& preferences) {
@@ -89,18 +85,12 @@ int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* sour
   return setup.Choices.Language;
 }
 
-std::string ConvertSource(std::string text, const TConversionSetup& setup, int language) {
+void ConvertSource(std::string_view text, const TConversionSetup& setup, int language,
+                   TByteSink& out) {
   TConvertChoices choices = setup.Choices;
   choices.Language = language;
   TCommandLineHost host;
-  Convert(text, choices, setup.Preferences, host);
-  if (!host.Messages().empty()) {
-    std::string reason;
-    for (const std::string& message : host.Messages())
-      reason += (reason.empty() ? "" : "; ") + message;
-    throw std::runtime_error(reason);
-  }
-  return text;
+  Convert(text, choices, setup.Preferences, host, out);
 }
 
 std::string LoadStandardInput() {

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "base/byte_sink.h"
 
 #include "cli/command_line.h"
 #include "convert/converter.h"
@@ -28,11 +31,13 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line);
 // The language for a source: --language, else its extension, else the settings.
 int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source);
 
-// Converts a source text (as LoadSourceFile gives it) as the window does. A
-// message the highlighter would show in a box ("Can't load keyword.txt!!")
-// throws std::runtime_error with that text, since the empty block it leaves
-// would pass for a result; so do the conversion's own errors.
-std::string ConvertSource(std::string text, const TConversionSetup& setup, int language);
+// Converts a source text (as LoadSourceFile gives it) as the window does,
+// into out. A message the highlighter would show in a box ("Can't load
+// keyword.txt!!") throws std::runtime_error with that text, since the empty
+// block it leaves would pass for a result; so do the conversion's own errors,
+// all before anything is written. A failed write throws TSinkWriteError.
+void ConvertSource(std::string_view text, const TConversionSetup& setup, int language,
+                   TByteSink& out);
 
 // All of standard input as a conversion takes it: the lines, each followed
 // by CR LF. Reading stops at the first NUL, where the text ends.

@@ -12,10 +12,13 @@
 #include <system_error>
 #include <vector>
 
+#include "base/byte_sink.h"
+#include "base/text_buffer.h"
 #include "cli/batch_runner.h"
 #include "cli/conversion.h"
 #include "cli/output_writer.h"
 #include "convert/dropped_file.h"
+#include "highlight/highlighter.h"
 
 namespace quillmar::cli {
 
@@ -27,12 +30,14 @@ std::string SubjectOf(const std::string& file) {
   return file == kStandardInput ? "standard input" : file;
 }
 
-// The text of a file (or of standard input) converted; throws on failure.
-std::string ConvertFile(const std::string& file, const TConversionSetup& setup) {
-  if (file == kStandardInput)
-    return ConvertSource(LoadStandardInput(), setup, LanguageFor(setup, nullptr));
+// A source as a conversion takes it: a file's, or standard input's.
+std::string LoadSource(const std::string& file) {
+  return file == kStandardInput ? LoadStandardInput() : LoadSourceFile(file);
+}
+
+int LanguageOfSource(const TConversionSetup& setup, const std::string& file) {
   const std::filesystem::path path(file);
-  return ConvertSource(LoadSourceFile(path), setup, LanguageFor(setup, &path));
+  return LanguageFor(setup, file == kStandardInput ? nullptr : &path);
 }
 
 // One file reached by two names: the same file once it exists, or the same
@@ -116,11 +121,11 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
           return 0;
         }
         const std::filesystem::path source(files[i]);
-        std::string text = LoadSourceFile(source);
-        const std::uintmax_t bytes = text.size();
-        text = ConvertSource(std::move(text), setup, LanguageFor(setup, &source));
-        SaveBeside(source, text, kOutputDurability);
-        return bytes;
+        const std::string text = LoadSourceFile(source);
+        TTextBuffer result(BlockRoom(text.size()));
+        ConvertSource(text, setup, LanguageFor(setup, &source), result);
+        SaveBeside(source, result.View(), kOutputDurability);
+        return text.size();
       },
       [&](std::size_t n, std::string_view reason) {
         diagnostics.Error(files[file_of(n)], reason);
@@ -128,17 +133,30 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
   return refused || thrown > 0 ? kExitFailed : kExitConverted;
 }
 
+// The result goes to the file as it is made; the file takes the place of an
+// earlier one only once it is complete.
 int RunToOutputFile(const std::string& file, const std::filesystem::path& output,
                     const TConversionSetup& setup, TDiagnostics& diagnostics) {
-  std::string result;
+  std::string text;
   try {
-    result = ConvertFile(file, setup);
+    text = LoadSource(file);
   } catch (const std::exception& error) {
     diagnostics.Error(SubjectOf(file), error.what());
     return kExitFailed;
   }
   try {
-    WriteOutputFile(output, result);
+    TOutputFile target(output);
+    try {
+      TDescriptorSink sink(target.Fd());
+      ConvertSource(text, setup, LanguageOfSource(setup, file), sink);
+      sink.Flush();
+    } catch (const TSinkWriteError& error) {
+      target.WriteFailed(error.Error());
+    } catch (const std::exception& error) {
+      diagnostics.Error(SubjectOf(file), error.what());
+      return kExitFailed;
+    }
+    target.Commit();
   } catch (const std::exception& error) {
     diagnostics.Error(output.string(), error.what());
     return kExitFailed;
@@ -146,26 +164,24 @@ int RunToOutputFile(const std::string& file, const std::filesystem::path& output
   return kExitConverted;
 }
 
-// One after another, each result written before the next file is read, in
-// the order named.
+// One after another, each result written as it is made, before the next file
+// is read, in the order named.
 int RunToStandardOutput(const std::vector<std::string>& files, const TConversionSetup& setup,
                         TDiagnostics& diagnostics) {
   int status = kExitConverted;
+  TDescriptorSink out(STDOUT_FILENO);
   for (const std::string& file : files) {
-    std::string result;
     try {
-      result = ConvertFile(file, setup);
-    } catch (const std::exception& error) {
-      diagnostics.Error(SubjectOf(file), error.what());
-      status = kExitFailed;
-      continue;
-    }
-    try {
-      WriteStandardOutput(result);
-    } catch (const std::exception& error) {
+      const std::string text = LoadSource(file);
+      ConvertSource(text, setup, LanguageOfSource(setup, file), out);
+      out.Flush();
+    } catch (const TSinkWriteError& error) {
       // Nothing later could reach the output either.
       diagnostics.Error("standard output", error.what());
       return kExitFailed;
+    } catch (const std::exception& error) {
+      diagnostics.Error(SubjectOf(file), error.what());
+      status = kExitFailed;
     }
   }
   return status;

@@ -45,22 +45,58 @@ std::filesystem::path FollowLinks(std::filesystem::path path) {
   Fail("Cannot create file", path, ELOOP);
 }
 
-void WriteDirectly(const std::filesystem::path& path, std::string_view bytes) {
+}  // namespace
+
+TOutputFile::TOutputFile(const std::filesystem::path& path) : FPath(path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode))
+      Fail("Cannot create file", path, EISDIR);
+    OpenDirectly();  // renaming a file over a device would replace it
+    return;
+  }
+  const std::filesystem::path target = FollowLinks(path);
+  if (IsDescriptorName(target))
+    OpenDirectly();
+  else
+    FAtomic.emplace(target);
+}
+
+TOutputFile::~TOutputFile() {
+  if (FDirect >= 0)
+    ::close(FDirect);
+}
+
+void TOutputFile::OpenDirectly() {
   struct stat info {};
   // A regular file behind a descriptor's name was opened by whoever holds the
   // descriptor (truncated for ">", kept for ">>"): add to its end.
-  const bool regular = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (regular ? O_APPEND : 0));
-  if (fd < 0)
-    Fail("Cannot open file", path, errno);
-  int error = WriteToDescriptor(fd, bytes);
-  if (::close(fd) != 0 && error == 0 && errno != EINTR)
-    error = errno;
-  if (error != 0)
-    Fail("Cannot write file", path, error);
+  const bool regular = ::stat(FPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  FDirect = ::open(FPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (regular ? O_APPEND : 0));
+  if (FDirect < 0)
+    Fail("Cannot open file", FPath, errno);
 }
 
-}  // namespace
+int TOutputFile::Fd() const {
+  return FAtomic ? FAtomic->Fd() : FDirect;
+}
+
+void TOutputFile::Commit() {
+  if (FAtomic) {
+    FAtomic->Commit(kOutputDurability);
+    return;
+  }
+  const int fd = FDirect;
+  FDirect = -1;
+  if (::close(fd) != 0 && errno != EINTR)
+    WriteFailed(errno);
+}
+
+void TOutputFile::WriteFailed(int error) {
+  if (FAtomic)
+    FAtomic->Fail(error);
+  Fail("Cannot write file", FPath, error);
+}
 
 void WriteStandardOutput(std::string_view bytes) {
   if (int error = WriteToDescriptor(STDOUT_FILENO, bytes))
@@ -68,18 +104,10 @@ void WriteStandardOutput(std::string_view bytes) {
 }
 
 void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    if (S_ISDIR(info.st_mode))
-      Fail("Cannot create file", path, EISDIR);
-    WriteDirectly(path, bytes);  // renaming a file over a device would replace it
-    return;
-  }
-  const std::filesystem::path target = FollowLinks(path);
-  if (IsDescriptorName(target))
-    WriteDirectly(path, bytes);
-  else
-    WriteFileAtomically(target, bytes, kOutputDurability);
+  TOutputFile file(path);
+  if (int error = WriteToDescriptor(file.Fd(), bytes))
+    file.WriteFailed(error);
+  file.Commit();
 }
 
 }  // namespace quillmar::cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "base/byte_sink.h"
@@ -17,6 +18,29 @@ inline constexpr TDurability kOutputDurability = TDurability::Unflushed;
 // Standard output, as bytes. Throws std::runtime_error with the system's
 // reason (a closed pipe, a full device, a closed descriptor).
 void WriteStandardOutput(std::string_view bytes);
+
+// A named file that a result is written to, as WriteOutputFile says, through
+// its descriptor; nothing replaces the old file until Commit. Errors throw
+// std::runtime_error naming the file.
+class TOutputFile {
+ public:
+  explicit TOutputFile(const std::filesystem::path& path);
+  ~TOutputFile();
+  TOutputFile(const TOutputFile&) = delete;
+  TOutputFile& operator=(const TOutputFile&) = delete;
+
+  int Fd() const;
+  void Commit();
+  // A write to Fd failed with error: gives up and throws its reason.
+  [[noreturn]] void WriteFailed(int error);
+
+ private:
+  void OpenDirectly();
+
+  std::filesystem::path FPath;
+  std::optional<TAtomicFile> FAtomic;  // for a regular file, or a new one
+  int FDirect = -1;                    // for a device, a pipe or a descriptor's name
+};
 
 // A result written to a named file. A regular file, or a name that does not
 // exist yet, is written through a temporary file renamed over it, so a failure

@@ -7,15 +7,44 @@
 #include <string>
 
 #include "base/byte_sink.h"
+#include "base/text_buffer.h"
 #include "base/text_file.h"
+#include "highlight/string_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace quillmar {
 namespace {
 
-// Writes of every size around the chunk's, through a file: the file holds
-// exactly what was written, in order, and Size counts it all.
-TEST(DescriptorSink, HandsOnEveryByteInOrder) {
+// Writes of every size around a chunk's (16 bytes here) and a page's.
+std::string WriteSequence(TByteSink& sink) {
+  std::string written;
+  for (std::size_t size : {0, 1, 5, 15, 16, 17, 3, 40, 1, 16, 100, 5000, 70000, 2}) {
+    std::string piece;
+    for (std::size_t i = 0; i < size; ++i)
+      piece.push_back(static_cast<char>('a' + (written.size() + i) % 26));
+    sink.Write(piece);
+    written += piece;
+    sink.WriteChar('|');
+    written += '|';
+    EXPECT_EQ(sink.Size(), written.size());
+  }
+  sink.WriteLine("end");
+  return written + "end\r\n";
+}
+
+// Every sink ends with exactly the bytes written, in order, however the
+// writes fall on its room.
+TEST(ByteSinks, HoldOrHandOnEveryByteInOrder) {
+  for (std::int64_t room : {0, 1, 7, 1 << 20}) {
+    SCOPED_TRACE(room);
+    TStringWriter writer(room);
+    const std::string expected = WriteSequence(writer);
+    EXPECT_EQ(writer.GetText(), expected);
+    TTextBuffer buffer(static_cast<std::size_t>(room));
+    EXPECT_EQ(WriteSequence(buffer), expected);
+    EXPECT_EQ(buffer.View(), expected);
+  }
+
   test::TTempFolder folder;
   const std::filesystem::path path = folder / "out";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -23,16 +52,7 @@ TEST(DescriptorSink, HandsOnEveryByteInOrder) {
   std::string expected;
   {
     TDescriptorSink sink(fd, 16);
-    for (std::size_t size : {0, 1, 5, 15, 16, 17, 3, 40, 1, 16, 100}) {
-      std::string piece;
-      for (std::size_t i = 0; i < size; ++i)
-        piece.push_back(static_cast<char>('a' + (expected.size() + i) % 26));
-      sink.Write(piece);
-      expected += piece;
-      sink.WriteChar('|');
-      expected += '|';
-    }
-    EXPECT_EQ(sink.Size(), expected.size());
+    expected = WriteSequence(sink);
     sink.Flush();
     EXPECT_EQ(sink.Size(), expected.size());
   }

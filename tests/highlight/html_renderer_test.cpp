@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "highlight/html_renderer.h"
+#include "highlight/string_writer.h"
+
+namespace quillmar {
+namespace {
+
+using TTokens = std::vector<std::pair<TTokenKind, std::string>>;
+
+TRenderStyle TestStyle() {
+  TRenderStyle style;
+  style.CodeStart = "<S>";
+  style.CodeEnd = "<E>";
+  style[TTokenKind::Keyword] = {"<K>", "</K>"};
+  style[TTokenKind::Comment] = {"<C>", "</C>"};
+  style[TTokenKind::String] = {"<Q>", "</Q>"};
+  style.TabLength = 2;
+  return style;
+}
+
+std::string Render(const TRenderStyle& style, const TTokens& tokens) {
+  TStringWriter out;
+  THtmlRenderer renderer(style, out);
+  renderer.Begin();
+  for (const auto& [kind, bytes] : tokens)
+    renderer.Token(kind, bytes);
+  renderer.End(false);
+  return out.GetText();
+}
+
+TEST(HtmlRenderer, EscapesEveryKindAndExpandsTabsInPlainCodeOnly) {
+  const TTokens tokens = {{TTokenKind::Code, "a\t<&>\"b "},
+                          {TTokenKind::Keyword, "int"},
+                          {TTokenKind::Comment, "/*\t<x>*/"},
+                          {TTokenKind::String, "\"\t&\""},
+                          {TTokenKind::Code, ""}};
+  EXPECT_EQ(Render(TestStyle(), tokens),
+            "<S>\r\na  &lt;&amp;&gt;&quot;b <K>int</K><C>/*\t&lt;x&gt;*/</C>"
+            "<Q>&quot;\t&amp;&quot;</Q><E>\r\n");
+}
+
+// Each line's number goes before its first byte, and before the markup of
+// the token that starts it; a token that spans lines gets it inside. A
+// break at the very end starts no line.
+TEST(HtmlRenderer, NumbersEachLineBeforeItsFirstByte) {
+  TRenderStyle style = TestStyle();
+  style.LineStart = [](TByteSink& out, std::uint64_t line) {
+    out.Write("[" + std::to_string(line) + "]");
+  };
+  struct {
+    TTokens tokens;
+    std::string body;
+  } cases[] = {
+      {{}, ""},
+      {{{TTokenKind::Code, "x"}}, "[1]x"},
+      {{{TTokenKind::Code, "a\r\nb\r\n"}}, "[1]a\r\n[2]b\r\n"},
+      {{{TTokenKind::Code, "a\nb\rc\r\n\r\nd"}}, "[1]a\n[2]b\r[3]c\r\n[4]\r\n[5]d"},
+      {{{TTokenKind::Keyword, "int"}, {TTokenKind::Code, " x;\r\n"}, {TTokenKind::Comment, "// c"}},
+       "[1]<K>int</K> x;\r\n[2]<C>// c</C>"},
+      {{{TTokenKind::Comment, "/* a\r\nb */"}, {TTokenKind::Code, "\r\n"}},
+       "[1]<C>/* a\r\n[2]b */</C>\r\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Render(style, c.tokens), "<S>\r\n" + c.body + "<E>\r\n") << c.body;
+}
+
+}  // namespace
+}  // namespace quillmar
