@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -29,6 +30,14 @@ std::uint32_t TickCount() {
 // A template as a string list gives it back: its lines, each followed by CR LF.
 std::string LoadTemplate(const std::filesystem::path& path) {
   return LinesText(ReadTextFile(path));
+}
+
+// A template from the first data folder that holds it.
+std::filesystem::path TemplatePath(const TDataFolders& folders, const std::string& name) {
+  std::optional<std::filesystem::path> path = folders.Find(name);
+  if (!path)
+    throw std::runtime_error(MissingDataFileMessage(name, folders));
+  return *path;
 }
 
 // The formatter's message quotes the template's text; adding the file's name
@@ -115,7 +124,7 @@ void BuildPage(std::string& text, const TConvertChoices& choices,
   const bool c_language = choices.Language == 0;
   const char* page_name = PageTemplateName(choices.HtmlFlavour);
   const std::filesystem::path page_path =
-      page_name ? choices.DataFolder / page_name : std::filesystem::path();
+      page_name ? TemplatePath(choices.DataFolders, page_name) : std::filesystem::path();
   const std::string page_template = page_name ? LoadTemplate(page_path) : std::string();
 
   if (choices.HtmlFlavour == 0) {
@@ -124,8 +133,8 @@ void BuildPage(std::string& text, const TConvertChoices& choices,
   }
 
   const std::filesystem::path sheet_path =
-      choices.DataFolder / (std::string(c_language ? "c" : "pas") +
-                            (choices.HtmlFlavour == 1 ? "_css.txt" : "_pcss.txt"));
+      TemplatePath(choices.DataFolders, std::string(c_language ? "c" : "pas") +
+                                            (choices.HtmlFlavour == 1 ? "_css.txt" : "_pcss.txt"));
   const std::string sheet_template = LoadTemplate(sheet_path);
   const std::vector<std::string> sheet_arguments =
       c_language ? CStyleSheetArguments(preferences) : PascalStyleSheetArguments(preferences);
@@ -138,13 +147,13 @@ void BuildPage(std::string& text, const TConvertChoices& choices,
 
 }  // namespace
 
-TConvertChoices ConvertChoicesOf(const TMainChoices& choices, std::filesystem::path data_folder,
+TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_folders,
                                  char decimal_separator) {
   TConvertChoices result;
   result.Language = choices.Language.ItemIndex();
   result.HtmlFlavour = choices.Html.ItemIndex();
   result.CodeOnly = choices.CodeOnly();
-  result.DataFolder = std::move(data_folder);
+  result.DataFolders = std::move(data_folders);
   result.DecimalSeparator = decimal_separator;
   return result;
 }
@@ -160,7 +169,7 @@ void Convert(std::string& text, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host) {
   const std::uint32_t start = TickCount();
   const THighlightContext context{
-      choices.DataFolder, [&host](const std::string& message) { host.ShowMessage(message); }};
+      choices.DataFolders, [&host](const std::string& message) { host.ShowMessage(message); }};
 
   if (choices.Language == 0) {
     TCCodeStyle style = CCodeStyleFor(choices.HtmlFlavour, preferences);

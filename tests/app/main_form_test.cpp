@@ -456,7 +456,8 @@ TEST_F(MainFormTest, MissingWordListIsReportedAndTheResultStillDelivered) {
   ClickOk(*form);
   ASSERT_EQ(closer.Boxes().size(), 1u);
   EXPECT_EQ(closer.Boxes()[0].Title, "Quillmar");
-  EXPECT_EQ(closer.Boxes()[0].Text, "Can't load keyword.txt!!");
+  EXPECT_EQ(closer.Boxes()[0].Text, QString::fromStdString("Can't load keyword.txt!! (looked in \"" +
+                                                           DataFolder().string() + "\")"));
   // In code-only mode the empty code block is the whole result.
   EXPECT_EQ(ClipboardText(), "");
 }

@@ -63,7 +63,7 @@ class PageValidation : public testing::Test {
     choices.Language = language;
     choices.HtmlFlavour = flavour;
     choices.CodeOnly = false;
-    choices.DataFolder = data_folder;
+    choices.DataFolders = data_folder;
     std::string text = test::ReadFixture(language == 0 ? "sample.cpp" : "sample.pas");
     EXPECT_GT(text.size(), 100u);
     Convert(text, choices, preferences, FHost);
