@@ -272,6 +272,11 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
     SaveBeside(path, text);
 }
 
+void TMainForm::OpenFiles(const std::vector<std::filesystem::path>& paths) {
+  for (const std::filesystem::path& path : paths)
+    RunHandler([&] { WMDropFiles(path); });
+}
+
 void TMainForm::InputRadioGroupClick() {
   FChoices.InputRadioGroupClick();
 }

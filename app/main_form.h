@@ -41,6 +41,9 @@ class TMainForm : public QMainWindow, private TConvertHost {
   // exception; the caller that Qt runs shows it.
   void ExecButtonClick();
   void WMDropFiles(const std::filesystem::path& path);
+  // Files named on the command line: each converted as if dropped, in turn;
+  // an error is shown and the next file goes on.
+  void OpenFiles(const std::vector<std::filesystem::path>& paths);
   void InputRadioGroupClick();
   void QuitMenuClick();
   void PreferenceMenuClick();
