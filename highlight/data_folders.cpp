@@ -16,7 +16,7 @@ namespace {
 
 // The rules ignore a relative path: it would depend on the working folder.
 std::filesystem::path AbsoluteOrEmpty(const char* value) {
-  if (value == nullptr || *value == '\0' || *value != '/')
+  if (value == nullptr || *value != '/')
     return {};
   return value;
 }

@@ -29,7 +29,7 @@ class TDataFolders {
  public:
   TDataFolders() = default;
   // Exactly this folder, as --data names one and the tests use.
-  TDataFolders(std::filesystem::path folder);  // NOLINT: one folder is a list of one
+  TDataFolders(std::filesystem::path folder);  // implicit: one folder is a list of one
   explicit TDataFolders(std::vector<std::filesystem::path> folders);
 
   const std::vector<std::filesystem::path>& Folders() const { return FFolders; }
@@ -39,7 +39,7 @@ class TDataFolders {
   // reports why.
   std::optional<std::filesystem::path> Find(std::string_view name) const;
 
-  // The folders for a message: "looked in "/a", "/b"".
+  // The folders for a message, each quoted: "/a", "/b".
   std::string Tried() const;
 
   friend bool operator==(const TDataFolders&, const TDataFolders&) = default;

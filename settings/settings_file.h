@@ -29,7 +29,6 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
 // Writes the twenty-five keys in file order, making the file's folder first
 // if it is missing (a first start of an installed copy). Throws when the file
 // cannot be written, at the first key.
-void SaveSettings(TIniFile& ini, const TMainChoices& choices,
-                  const TPreferenceValues& preferences);
+void SaveSettings(TIniFile& ini, const TMainChoices& choices, const TPreferenceValues& preferences);
 
 }  // namespace quillmar

@@ -11,7 +11,7 @@ build=${2:-$top/build}
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-utils w3c-sgml-lib opensp xvfb xauth qt6-qpa-plugins fonts-dejavu-core fonts-ipafont-gothic
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev man-db)
 
 missing=()
 for p in "${packages[@]}"; do

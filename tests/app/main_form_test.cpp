@@ -458,7 +458,8 @@ TEST_F(MainFormTest, FilesFromTheCommandLineAreEachConvertedAsIfDropped) {
     TModalCloser closer;
     form->OpenFiles({first, folder / "gone.cpp", second});
     ASSERT_EQ(closer.Boxes().size(), 1u);  // the missing one, and the rest go on
-    EXPECT_TRUE(closer.Boxes()[0].Text.contains("gone.cpp")) << closer.Boxes()[0].Text.toStdString();
+    EXPECT_TRUE(closer.Boxes()[0].Text.contains("gone.cpp"))
+        << closer.Boxes()[0].Text.toStdString();
   }
   EXPECT_NE(folder.Read("first.html").find(kMarkedKeyword), std::string::npos);
   EXPECT_NE(folder.Read("second.html").find(kMarkedKeyword), std::string::npos);
@@ -473,8 +474,9 @@ TEST_F(MainFormTest, MissingWordListIsReportedAndTheResultStillDelivered) {
   ClickOk(*form);
   ASSERT_EQ(closer.Boxes().size(), 1u);
   EXPECT_EQ(closer.Boxes()[0].Title, "Quillmar");
-  EXPECT_EQ(closer.Boxes()[0].Text, QString::fromStdString("Can't load keyword.txt!! (looked in \"" +
-                                                           DataFolder().string() + "\")"));
+  EXPECT_EQ(closer.Boxes()[0].Text,
+            QString::fromStdString("Can't load keyword.txt!! (looked in \"" +
+                                   DataFolder().string() + "\")"));
   // In code-only mode the empty code block is the whole result.
   EXPECT_EQ(ClipboardText(), "");
 }

@@ -262,7 +262,8 @@ TEST_F(Converter, TemplateErrorsKeepTheCodeBlock) {
     } catch (const std::runtime_error& error) {
       const std::string message = error.what();
       if (!c.content) {
-        EXPECT_EQ(message, "Can't load " + c.file + "!! (looked in \"" + data.Path().string() + "\")");
+        EXPECT_EQ(message,
+                  "Can't load " + c.file + "!! (looked in \"" + data.Path().string() + "\")");
       }
       if (c.content) {
         EXPECT_NE(message.find((data.Path() / c.file).string()), std::string::npos) << message;

@@ -103,7 +103,8 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
     std::filesystem::path data_folder;
   } variants[] = {
       {"default preferences", TPreferenceValues(), test::TTempDataFolder::ShippedDataFolder()},
-      {"other preferences", test::DistinctPreferences(), test::TTempDataFolder::ShippedDataFolder()},
+      {"other preferences", test::DistinctPreferences(),
+       test::TTempDataFolder::ShippedDataFolder()},
       {"colours with < and &", odd_colours, test::TTempDataFolder::ShippedDataFolder()},
       {"empty code block", TPreferenceValues(), no_word_lists.Path()},
   };

@@ -52,8 +52,8 @@ TEST(DataFolders, EachFileComesFromTheFirstFolderThatHoldsIt) {
   temp.Write("share/html3.txt", "");
   temp.Write("share/c_css.txt", "");
   temp.Write("not_a_folder", "");  // a user folder that is a file is passed over
-  const TDataFolders folders({temp / "not_a_folder", temp / "user", temp / "missing",
-                              temp / "beside", temp / "share"});
+  const TDataFolders folders(
+      {temp / "not_a_folder", temp / "user", temp / "missing", temp / "beside", temp / "share"});
 
   EXPECT_EQ(folders.Find("keyword.txt"), temp / "user/keyword.txt");
   EXPECT_EQ(folders.Find("html3.txt"), temp / "beside/html3.txt");
@@ -63,7 +63,8 @@ TEST(DataFolders, EachFileComesFromTheFirstFolderThatHoldsIt) {
 }
 
 TEST(DataFolders, MissingFileMessageNamesTheFoldersTried) {
-  EXPECT_EQ(MissingDataFileMessage("keyword.txt", TDataFolders(std::vector<path>{"/a b/data", "/usr/share/q"})),
+  EXPECT_EQ(MissingDataFileMessage("keyword.txt",
+                                   TDataFolders(std::vector<path>{"/a b/data", "/usr/share/q"})),
             "Can't load keyword.txt!! (looked in \"/a b/data\", \"/usr/share/q\")");
   EXPECT_EQ(MissingDataFileMessage("keyword.txt", TDataFolders()), "Can't load keyword.txt!!");
 }
@@ -71,8 +72,8 @@ TEST(DataFolders, MissingFileMessageNamesTheFoldersTried) {
 TEST(DataFolders, UsersWordListWinsOverTheShippedOne) {
   test::TTempFolder user;
   user.Write("keyword.txt", "frob\n");
-  const THighlightContext context{
-      TDataFolders({user.Path(), path(QUILLMAR_SOURCE_DIR) / "data"}), {}};
+  const THighlightContext context{TDataFolders({user.Path(), path(QUILLMAR_SOURCE_DIR) / "data"}),
+                                  {}};
   const TCCodeStyle style{"", "", "<K>", "</K>", "", "", 4};
   EXPECT_EQ(ConvertCCode("frob int", style, context), "\r\n<K>frob</K> int\r\n\r\n");
 }

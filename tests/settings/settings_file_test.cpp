@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/temp_folder.h"
 #include "tests/support/file_system_faults.h"
+#include "tests/support/temp_folder.h"
 
 namespace quillmar {
 namespace {
