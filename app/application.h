@@ -2,9 +2,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <exception>
 
 namespace quillmar {
+
+// The program's icon as it is built in: the pictures the installed theme icon
+// is made of, for a desktop where that is not to be found.
+QIcon BuiltInIcon();
 
 // Shows an error's message in an error box with the program's title and
 // returns when the box is closed.
@@ -30,6 +35,10 @@ class TApplication : public QApplication {
   TApplication(int& argc, char** argv);
 
   bool notify(QObject* receiver, QEvent* event) override;
+
+  // SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C in a terminal, kill) end the
+  // event loop as the Quit menu does, so the settings are saved, not lost.
+  void QuitOnTerminationSignals();
 };
 
 }  // namespace quillmar

@@ -122,10 +122,12 @@ char DecimalSeparator() {
 }  // namespace
 
 TMainForm::TMainForm()
-    : TMainForm(SettingsFilePath(PathOf(QCoreApplication::applicationFilePath())),
-                PathOf(QCoreApplication::applicationDirPath()) / "data") {}
+    : TMainForm(SettingsFileLocation(PathOf(QCoreApplication::applicationFilePath()),
+                                     TUserFolders::FromEnvironment()),
+                StandardDataFolders(PathOf(QCoreApplication::applicationDirPath()),
+                                    TUserFolders::FromEnvironment())) {}
 
-TMainForm::TMainForm(std::filesystem::path settings_file, std::filesystem::path data_folder)
+TMainForm::TMainForm(std::filesystem::path settings_file, TDataFolders data_folders)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
@@ -136,7 +138,7 @@ TMainForm::TMainForm(std::filesystem::path settings_file, std::filesystem::path 
   BuildControls();
   BuildMenus();
   FChoices.OnChange = [this] { RefreshControls(); };
-  FormCreate(std::move(settings_file), std::move(data_folder));
+  FormCreate(std::move(settings_file), std::move(data_folders));
 }
 
 TMainForm::~TMainForm() {
@@ -146,13 +148,13 @@ TMainForm::~TMainForm() {
   RunHandler([this] { FormDestroy(); });
 }
 
-void TMainForm::FormCreate(std::filesystem::path settings_file, std::filesystem::path data_folder) {
+void TMainForm::FormCreate(std::filesystem::path settings_file, TDataFolders data_folders) {
   FPreferenceForm = new TPreferenceForm(this);
   FIniFile = std::make_unique<TIniFile>(std::move(settings_file));
   LoadSettings(*FIniFile, FChoices, FPreferenceForm->Values());
   FPreferenceForm->ShowValues();
   RefreshControls();
-  FDataPath = std::move(data_folder);
+  FDataFolders = std::move(data_folders);
   setAcceptDrops(true);
   FBusy = false;
 }
@@ -272,6 +274,11 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
     SaveBeside(path, text);
 }
 
+void TMainForm::OpenFiles(const std::vector<std::filesystem::path>& paths) {
+  for (const std::filesystem::path& path : paths)
+    RunHandler([&] { WMDropFiles(path); });
+}
+
 void TMainForm::InputRadioGroupClick() {
   FChoices.InputRadioGroupClick();
 }
@@ -311,7 +318,7 @@ void TMainForm::ApplyStayOnTop() {
 }
 
 void TMainForm::ConvertText(std::string& text) {
-  Convert(text, ConvertChoicesOf(FChoices, FDataPath, DecimalSeparator()),
+  Convert(text, ConvertChoicesOf(FChoices, FDataFolders, DecimalSeparator()),
           FPreferenceForm->Values(), *this);
 }
 

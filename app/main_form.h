@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/convert_host.h"
+#include "highlight/data_folders.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 
@@ -29,16 +30,20 @@ class TMainForm : public QMainWindow, private TConvertHost {
   Q_OBJECT
 
  public:
-  // Settings beside the executable, data/ beside it.
+  // Settings and data where a build, a portable copy or an installed copy
+  // keeps them.
   TMainForm();
   // For running elsewhere, as the tests do.
-  TMainForm(std::filesystem::path settings_file, std::filesystem::path data_folder);
+  TMainForm(std::filesystem::path settings_file, TDataFolders data_folders);
   ~TMainForm() override;
 
   // The handlers of the controls and menus. An error leaves them as an
   // exception; the caller that Qt runs shows it.
   void ExecButtonClick();
   void WMDropFiles(const std::filesystem::path& path);
+  // Files named on the command line: each converted as if dropped, in turn;
+  // an error is shown and the next file goes on.
+  void OpenFiles(const std::vector<std::filesystem::path>& paths);
   void InputRadioGroupClick();
   void QuitMenuClick();
   void PreferenceMenuClick();
@@ -52,14 +57,14 @@ class TMainForm : public QMainWindow, private TConvertHost {
   bool Busy() const { return FBusy; }
   QString StatusText() const;
   bool StaysOnTop() const;
-  const std::filesystem::path& DataPath() const { return FDataPath; }
+  const TDataFolders& DataFolders() const { return FDataFolders; }
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void FormCreate(std::filesystem::path settings_file, std::filesystem::path data_folder);
+  void FormCreate(std::filesystem::path settings_file, TDataFolders data_folders);
   void FormDestroy();
   void BuildControls();
   void BuildMenus();
@@ -74,7 +79,7 @@ class TMainForm : public QMainWindow, private TConvertHost {
   TMainChoices FChoices;
   TPreferenceForm* FPreferenceForm = nullptr;
   std::unique_ptr<TIniFile> FIniFile;
-  std::filesystem::path FDataPath;
+  TDataFolders FDataFolders;
   bool FBusy = true;  // until the window is ready
 
   std::vector<TRadioGroup*> FRadioGroups;

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   // is left out of the figures.
   {
     TConvertChoices warm_up;
-    warm_up.DataFolder = DefaultDataFolder();
+    warm_up.DataFolders = DefaultDataFolder();
     ConvertOnce(bench::GenerateC(sizes_mb.front() << 20), warm_up, false);
   }
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     choices.Language = test.Language;
     choices.HtmlFlavour = 1;  // HTML 4.01: a page with a style sheet
     choices.CodeOnly = test.CodeOnly;
-    choices.DataFolder = DefaultDataFolder();
+    choices.DataFolders = DefaultDataFolder();
     for (std::size_t mb : sizes_mb) {
       const std::size_t size = mb << 20;
       const std::string source =

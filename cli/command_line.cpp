@@ -237,8 +237,7 @@ Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does
   -j, --jobs N                conversions at once with --beside (default: the number of cores)
       --settings FILE         take the choices and the twenty preference values from this INI file
                               (for instance the window program's quillmar.ini)
-      --data DIR              the folder of word lists and templates (default: data/ beside the
-                              executable)
+      --data DIR              take every word list and template from this folder alone
   -q, --quiet                 no progress display
   -h, --help    --version
 
@@ -247,6 +246,13 @@ are converted one after another and their results written to standard output in 
 Standard output and --output get the result as it stands (what the window puts on the clipboard);
 --beside writes FILE's name with its extension replaced by ".html", as the window saves a dropped
 file. Without --settings the choices are those of a first start: HTML3.2, C/C++, code only.
+
+Without --data each word list and template is taken from the first of these folders that holds it:
+  $XDG_DATA_HOME/quillmar/data (~/.local/share/quillmar/data when XDG_DATA_HOME is unset)
+  data/ beside the executable (a build, an unpacked copy)
+  ../share/quillmar/data from the executable's folder (an installed copy: /usr/share/quillmar/data)
+The window program keeps its settings in quillmar.ini beside its executable when that file exists
+or the folder is writable, else in $XDG_CONFIG_HOME/quillmar/quillmar.ini (~/.config/quillmar/...).
 
 Exit status: 0 when every file was converted, 1 when any failed, 2 for a wrong command line.
 )";

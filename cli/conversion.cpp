@@ -65,13 +65,16 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   if (line.CodeOnly)
     choices.SetCodeOnly(*line.CodeOnly);
 
-  std::filesystem::path data = line.DataFolder ? *line.DataFolder : DefaultDataFolder();
-  std::error_code error;
-  if (line.DataFolder && !std::filesystem::is_directory(data, error))
-    throw TUsageError(data.string() + ": no such folder");
+  TDataFolders data = DefaultDataFolders();
+  if (line.DataFolder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(*line.DataFolder, error))
+      throw TUsageError(line.DataFolder->string() + ": no such folder");
+    data = TDataFolders(*line.DataFolder);
+  }
   // The status texts are not shown, so the size's decimal separator is never
   // used; the window's point keeps the two alike anyway.
-  setup.Choices = ConvertChoicesOf(choices, data, '.');
+  setup.Choices = ConvertChoicesOf(choices, std::move(data), '.');
   setup.Language = line.Language;
   return setup;
 }

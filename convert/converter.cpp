@@ -33,6 +33,14 @@ std::string LoadTemplate(const std::filesystem::path& path) {
   return LinesText(ReadTextFile(path));
 }
 
+// A template from the first data folder that holds it.
+std::filesystem::path TemplatePath(const TDataFolders& folders, const std::string& name) {
+  std::optional<std::filesystem::path> path = folders.Find(name);
+  if (!path)
+    throw std::runtime_error(MissingDataFileMessage(name, folders));
+  return *path;
+}
+
 // The formatter's message quotes the template's text; adding the file's name
 // tells the user which one to mend.
 std::string FillTemplate(const std::string& pattern, std::span<const std::string_view> arguments,
@@ -87,13 +95,13 @@ TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
   TPagePlan plan;
   const char* page_name = PageTemplateName(choices.HtmlFlavour);
   if (page_name) {
-    plan.Path = choices.DataFolder / page_name;
+    plan.Path = TemplatePath(choices.DataFolders, page_name);
     plan.Pattern = LoadTemplate(plan.Path);
   }
   if (choices.HtmlFlavour != 0) {
     const std::filesystem::path sheet_path =
-        choices.DataFolder / (std::string(language == TLanguage::C ? "c" : "pas") +
-                              (choices.HtmlFlavour == 1 ? "_css.txt" : "_pcss.txt"));
+        TemplatePath(choices.DataFolders, std::string(language == TLanguage::C ? "c" : "pas") +
+                                              (choices.HtmlFlavour == 1 ? "_css.txt" : "_pcss.txt"));
     const std::vector<std::string> values = StyleSheetArguments(language, preferences);
     const std::vector<std::string_view> views(values.begin(), values.end());
     plan.Arguments.push_back(FillTemplate(LoadTemplate(sheet_path), views, sheet_path));
@@ -134,7 +142,7 @@ void Run(std::string_view source, const TConvertChoices& choices,
   }
 
   const THighlightContext context{
-      choices.DataFolder, [&host](const std::string& message) { host.ShowMessage(message); }};
+      choices.DataFolders, [&host](const std::string& message) { host.ShowMessage(message); }};
   // A missing list leaves the block empty; the page is still made around it.
   const std::optional<TWordTable> words = LoadLanguageWords(language, context);
   auto block = [&](TByteSink& sink) {
@@ -168,13 +176,13 @@ void Run(std::string_view source, const TConvertChoices& choices,
 
 }  // namespace
 
-TConvertChoices ConvertChoicesOf(const TMainChoices& choices, std::filesystem::path data_folder,
+TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_folders,
                                  char decimal_separator) {
   TConvertChoices result;
   result.Language = choices.Language.ItemIndex();
   result.HtmlFlavour = choices.Html.ItemIndex();
   result.CodeOnly = choices.CodeOnly();
-  result.DataFolder = std::move(data_folder);
+  result.DataFolders = std::move(data_folders);
   result.DecimalSeparator = decimal_separator;
   return result;
 }

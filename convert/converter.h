@@ -9,6 +9,7 @@
 #include "base/byte_sink.h"
 
 #include "convert/convert_host.h"
+#include "highlight/data_folders.h"
 #include "settings/main_choices.h"
 #include "settings/preference_values.h"
 
@@ -19,12 +20,12 @@ struct TConvertChoices {
   int Language = 0;     // 0 "C/C++", any other Delphi
   int HtmlFlavour = 0;  // 0 "HTML3.2", 1 "HTML4.01", 2 "xhtml1.0", 3 "xhtml1.1"
   bool CodeOnly = true;
-  std::filesystem::path DataFolder;  // word lists and templates
-  char DecimalSeparator = '.';       // of the user's locale, for the size text
+  TDataFolders DataFolders;     // where word lists and templates are looked for
+  char DecimalSeparator = '.';  // of the user's locale, for the size text
 };
 
-// The window's current choices, with the data folder and separator given.
-TConvertChoices ConvertChoicesOf(const TMainChoices& choices, std::filesystem::path data_folder,
+// The window's current choices, with the data folders and separator given.
+TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_folders,
                                  char decimal_separator);
 
 // Converts text in place: on return it holds the code block or the whole page.

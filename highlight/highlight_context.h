@@ -5,20 +5,22 @@
 #include <functional>
 #include <string>
 
+#include "highlight/data_folders.h"
+
 namespace quillmar {
 
 // What a highlighter needs from its caller: where the word lists are, and how
 // to show a message such as "Can't load keyword.txt!!". The call returns when
 // the user has seen the message.
 struct THighlightContext {
-  std::filesystem::path DataFolder;
+  TDataFolders DataFolders;
   std::function<void(const std::string& message)> ShowMessage;
 };
 
 // The folder of the running executable, from /proc/self/exe.
 std::filesystem::path ExecutableFolder();
 
-// data/ beside the running executable.
+// data/ beside the running executable alone, as the benchmarks use it.
 std::filesystem::path DefaultDataFolder();
 
 }  // namespace quillmar

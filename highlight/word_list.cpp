@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <map>
-#include <system_error>
+#include <utility>
 
 #include "base/text_file.h"
 
@@ -86,31 +86,21 @@ TWordTable::THit TWordTable::FindLong(std::string_view word) const {
   return {found->second, found->first};
 }
 
-namespace {
-
-// A list file that is missing gets the highlighter's own message. One that
-// exists but cannot be read is left to the load, which throws an error that
-// names it; so does a path that cannot even be checked.
-bool DataFileExists(const std::filesystem::path& path) {
-  std::error_code error;
-  const bool exists = std::filesystem::exists(path, error);
-  return exists || (error && error != std::errc::no_such_file_or_directory);
-}
-
-}  // namespace
-
 std::optional<TWordTable> LoadWordTable(const THighlightContext& context,
                                         std::initializer_list<const char*> file_names) {
+  std::vector<std::filesystem::path> paths;
   for (const char* name : file_names) {
-    if (!DataFileExists(context.DataFolder / name)) {
+    std::optional<std::filesystem::path> path = context.DataFolders.Find(name);
+    if (!path) {
       if (context.ShowMessage)
-        context.ShowMessage(std::string("Can't load ") + name + "!!");
+        context.ShowMessage(MissingDataFileMessage(name, context.DataFolders));
       return std::nullopt;
     }
+    paths.push_back(std::move(*path));
   }
   std::vector<TWordList> lists;
-  for (const char* name : file_names)
-    lists.push_back(TWordList::Load(context.DataFolder / name));
+  for (const std::filesystem::path& path : paths)
+    lists.push_back(TWordList::Load(path));
   std::vector<const TWordList*> pointers;
   for (const TWordList& list : lists)
     pointers.push_back(&list);

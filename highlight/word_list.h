@@ -106,10 +106,11 @@ class TWordTable {
   std::map<std::string, unsigned, std::less<>> FLongWords;  // too long for a slot
 };
 
-// The word lists of a highlighter, from the data folder, in one table: list i
-// of the table is the file named i-th. All files are looked for before any is
-// read; for the first that is missing, shows "Can't load <name>!!" and gives
-// nothing. A file that exists but cannot be read throws an error naming it.
+// The word lists of a highlighter, each from the first data folder that holds
+// it, in one table: list i of the table is the file named i-th. All files are
+// looked for before any is read; for the first that no folder holds, shows
+// "Can't load <name>!!" with the folders tried and gives nothing. A file that exists but cannot be
+// read throws an error naming it.
 std::optional<TWordTable> LoadWordTable(const THighlightContext& context,
                                         std::initializer_list<const char*> file_names);
 

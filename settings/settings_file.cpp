@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "settings/settings_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "base/ascii.h"
 
@@ -28,6 +34,20 @@ constexpr std::array<TChoiceKey, 4> kChoiceKeys{{
 
 constexpr std::string_view kCodeOnly = "CodeOnly";
 
+// The folder and those above it that are missing, each readable by the user
+// alone, as settings folders are made.
+void MakeFolders(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (folder.empty() || std::filesystem::is_directory(folder, error))
+    return;
+  MakeFolders(folder.parent_path() == folder ? std::filesystem::path() : folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    const int code = errno;
+    throw std::runtime_error("Cannot create folder \"" + folder.string() + "\". " +
+                             std::generic_category().message(code));
+  }
+}
+
 }  // namespace
 
 std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) {
@@ -36,6 +56,17 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) 
   if (dot != std::string::npos)
     name.erase(dot);
   return executable.parent_path() / (name + ".ini");
+}
+
+std::filesystem::path SettingsFileLocation(const std::filesystem::path& executable,
+                                           const TUserFolders& user) {
+  std::filesystem::path beside = SettingsFilePath(executable);
+  std::error_code error;
+  const std::filesystem::path folder = beside.parent_path().empty() ? "." : beside.parent_path();
+  if (user.ConfigHome.empty() || std::filesystem::exists(beside, error) ||
+      ::access(folder.c_str(), W_OK) == 0)
+    return beside;
+  return user.ConfigHome / "quillmar" / beside.filename();
 }
 
 void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues& preferences) {
@@ -60,6 +91,7 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
 
 void SaveSettings(TIniFile& ini, const TMainChoices& choices,
                   const TPreferenceValues& preferences) {
+  MakeFolders(ini.FileName().parent_path());
   TIniUpdate update(ini);
   for (const TChoiceKey& entry : kChoiceKeys)
     ini.WriteInteger(kMain, entry.Key, (choices.*entry.Group).ItemIndex());

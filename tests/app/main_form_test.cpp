@@ -464,6 +464,24 @@ TEST_F(MainFormTest, FailedDropShowsItsErrorAndWritesNothing) {
   }
 }
 
+TEST_F(MainFormTest, FilesFromTheCommandLineAreEachConvertedAsIfDropped) {
+  TTempFolder folder;
+  const auto first = folder.Write("first.cpp", kCSource);
+  const auto second = folder.Write("second.c", kCSource);
+  auto form = MakeForm();
+  ChooseFileOutput(*form);
+  {
+    TModalCloser closer;
+    form->OpenFiles({first, folder / "gone.cpp", second});
+    ASSERT_EQ(closer.Boxes().size(), 1u);  // the missing one, and the rest go on
+    EXPECT_TRUE(closer.Boxes()[0].Text.contains("gone.cpp"))
+        << closer.Boxes()[0].Text.toStdString();
+  }
+  EXPECT_NE(folder.Read("first.html").find(kMarkedKeyword), std::string::npos);
+  EXPECT_NE(folder.Read("second.html").find(kMarkedKeyword), std::string::npos);
+  EXPECT_FALSE(form->Busy());
+}
+
 TEST_F(MainFormTest, MissingWordListIsReportedAndTheResultStillDelivered) {
   std::filesystem::remove(DataFolder() / "keyword.txt");
   auto form = MakeForm();
@@ -472,7 +490,9 @@ TEST_F(MainFormTest, MissingWordListIsReportedAndTheResultStillDelivered) {
   ClickOk(*form);
   ASSERT_EQ(closer.Boxes().size(), 1u);
   EXPECT_EQ(closer.Boxes()[0].Title, "Quillmar");
-  EXPECT_EQ(closer.Boxes()[0].Text, "Can't load keyword.txt!!");
+  EXPECT_EQ(closer.Boxes()[0].Text,
+            QString::fromStdString("Can't load keyword.txt!! (looked in \"" +
+                                   DataFolder().string() + "\")"));
   // In code-only mode the empty code block is the whole result.
   EXPECT_EQ(ClipboardText(), "");
 }

@@ -226,8 +226,8 @@ TEST(CliOutput, MissingWordListFailsWithTheHighlightersMessage) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err,
-            "quillmar-convert: a.c: Can't load keyword.txt!!\n"
-            "quillmar-convert: b.pas: Can't load directives.txt!!\n");
+            "quillmar-convert: a.c: Can't load keyword.txt!! (looked in \"data\")\n"
+            "quillmar-convert: b.pas: Can't load directives.txt!! (looked in \"data\")\n");
 
   TRunResult to_file =
       RunConvert({"--data", "data", "-o", "out.html", "a.c"}, {.WorkingFolder = folder.Path()});

@@ -45,7 +45,7 @@ class Converter : public testing::Test {
     choices.Language = language;
     choices.HtmlFlavour = flavour;
     choices.CodeOnly = code_only;
-    choices.DataFolder = folder.empty() ? FData.Path() : folder;
+    choices.DataFolders = folder.empty() ? FData.Path() : folder;
     return choices;
   }
 
@@ -261,8 +261,12 @@ TEST_F(Converter, TemplateErrorsKeepTheCodeBlock) {
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& error) {
       const std::string message = error.what();
-      EXPECT_NE(message.find((data.Path() / c.file).string()), std::string::npos) << message;
+      if (!c.content) {
+        EXPECT_EQ(message,
+                  "Can't load " + c.file + "!! (looked in \"" + data.Path().string() + "\")");
+      }
       if (c.content) {
+        EXPECT_NE(message.find((data.Path() / c.file).string()), std::string::npos) << message;
         EXPECT_NE(message.find("invalid or incompatible with argument list"), std::string::npos)
             << message;
       }
@@ -274,6 +278,14 @@ TEST_F(Converter, TemplateErrorsKeepTheCodeBlock) {
     // The status bar keeps the start text.
     EXPECT_EQ(FHost.Events.size(), 2u);
   }
+}
+
+TEST_F(Converter, TemplatesComeFromTheFirstFolderThatHoldsThem) {
+  test::TTempFolder user;
+  user.Write("html3.txt", "mine[%s]");
+  TConvertChoices choices = Choices(0, 0, false);
+  choices.DataFolders = TDataFolders({user.Path(), test::TTempDataFolder::ShippedDataFolder()});
+  EXPECT_EQ(Run("x", choices), "mine[<pre><font color=\"#000000\">\r\nx\r\n</font></pre>\r\n]\r\n");
 }
 
 TEST_F(Converter, StatusTexts) {
@@ -362,7 +374,8 @@ TEST_F(Converter, MissingWordListGivesAnEmptyBlock) {
     const std::string size = c.code_only ? "0.0" : "0.1";
     EXPECT_EQ(EventsWithoutTime(),
               (std::vector<std::string>{c.language == 0 ? kCStart : kPascalStart, "process",
-                                        "message: Can't load " + std::string(c.file) + "!!",
+                                        "message: Can't load " + std::string(c.file) +
+                                            "!! (looked in \"" + data.Path().string() + "\")",
                                         "status: Convert Finish (T ms, " + size + "KB)"}));
   }
 }
@@ -423,17 +436,17 @@ TEST(ConvertChoicesOf, TakesTheWindowsChoices) {
   window.Language.SetItemIndex(1);
   window.Html.SetItemIndex(2);
   window.SetCodeOnly(false);
-  const TConvertChoices choices = ConvertChoicesOf(window, "/data/here", ',');
+  const TConvertChoices choices = ConvertChoicesOf(window, TDataFolders("/data/here"), ',');
   EXPECT_EQ(choices.Language, 1);
   EXPECT_EQ(choices.HtmlFlavour, 2);
   EXPECT_FALSE(choices.CodeOnly);
-  EXPECT_EQ(choices.DataFolder, std::filesystem::path("/data/here"));
+  EXPECT_EQ(choices.DataFolders, TDataFolders("/data/here"));
   EXPECT_EQ(choices.DecimalSeparator, ',');
 
   window.Html.SetItemIndex(-1);
   window.SetCodeOnly(true);
-  EXPECT_EQ(ConvertChoicesOf(window, "", '.').HtmlFlavour, -1);
-  EXPECT_TRUE(ConvertChoicesOf(window, "", '.').CodeOnly);
+  EXPECT_EQ(ConvertChoicesOf(window, TDataFolders(), '.').HtmlFlavour, -1);
+  EXPECT_TRUE(ConvertChoicesOf(window, TDataFolders(), '.').CodeOnly);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ class PageValidation : public testing::Test {
     choices.Language = language;
     choices.HtmlFlavour = flavour;
     choices.CodeOnly = false;
-    choices.DataFolder = data_folder;
+    choices.DataFolders = data_folder;
     std::string text = test::ReadFixture(language == 0 ? "sample.cpp" : "sample.pas");
     EXPECT_GT(text.size(), 100u);
     Convert(text, choices, preferences, FHost);
@@ -103,7 +103,8 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
     std::filesystem::path data_folder;
   } variants[] = {
       {"default preferences", TPreferenceValues(), test::TTempDataFolder::ShippedDataFolder()},
-      {"other preferences", test::DistinctPreferences(), test::TTempDataFolder::ShippedDataFolder()},
+      {"other preferences", test::DistinctPreferences(),
+       test::TTempDataFolder::ShippedDataFolder()},
       {"colours with < and &", odd_colours, test::TTempDataFolder::ShippedDataFolder()},
       {"empty code block", TPreferenceValues(), no_word_lists.Path()},
   };

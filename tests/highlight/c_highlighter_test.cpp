@@ -120,7 +120,8 @@ TEST_F(CHighlighter, TextEndsAtItsFirstNul) {
 TEST_F(CHighlighter, MissingKeywordFileGivesItsMessageAndNothingElse) {
   std::filesystem::remove(FData.Path() / "keyword.txt");
   EXPECT_EQ(ConvertCCode("int x;", TestStyle(), Context()), "");
-  EXPECT_EQ(FMessages, std::vector<std::string>{"Can't load keyword.txt!!"});
+  EXPECT_EQ(FMessages, std::vector<std::string>{"Can't load keyword.txt!! (looked in \"" +
+                                                FData.Path().string() + "\")"});
 }
 
 TEST_F(CHighlighter, UnreadableKeywordFileThrowsAnErrorNamingIt) {

@@ -134,8 +134,9 @@ TEST_F(PascalHighlighter, MissingListFilesGiveTheirMessages) {
   std::filesystem::remove(FData.Path() / "reserved_words.txt");
   EXPECT_EQ(ConvertPascalCode("end", TestStyle(), Context()), "");
   // With both missing only the first is reported.
-  EXPECT_EQ(FMessages, (std::vector<std::string>{"Can't load directives.txt!!",
-                                                 "Can't load reserved_words.txt!!"}));
+  const std::string tried = " (looked in \"" + FData.Path().string() + "\")";
+  EXPECT_EQ(FMessages, (std::vector<std::string>{"Can't load directives.txt!!" + tried,
+                                                 "Can't load reserved_words.txt!!" + tried}));
 }
 
 TEST_F(PascalHighlighter, EmptyListsFindNothing) {

@@ -5,7 +5,10 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +34,85 @@ TEST(SettingsFilePath, LowerCasesTheFileNameAndReplacesItsExtension) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(SettingsFilePath(c.Executable), std::filesystem::path(c.Expected)) << c.Executable;
+}
+
+// An executable's folder that this user cannot write into, with or without a
+// settings file: permission bits for an ordinary user, a read-only file
+// system for root, whom the bits do not stop. Made is false when the machine
+// allows neither.
+class TClosedFolder {
+ public:
+  explicit TClosedFolder(bool with_settings) : FPath(FTemp / "bin") {
+    std::filesystem::create_directory(FPath);
+    if (with_settings)
+      FTemp.Write("bin/quillmar.ini", "");
+    std::filesystem::permissions(FPath, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    if (::access(FPath.c_str(), W_OK) != 0) {
+      FMade = true;
+      return;
+    }
+    FMount = std::make_unique<test::TSmallFileSystem>(FPath);
+    if (FMount->Mounted() && with_settings)
+      FTemp.Write("bin/quillmar.ini", "");
+    FMade = FMount->Mounted() && FMount->MakeReadOnly();
+  }
+
+  bool Made() const { return FMade; }
+  std::filesystem::path Executable() const { return FPath / "quillmar"; }
+
+ private:
+  TTempFolder FTemp;
+  std::filesystem::path FPath;
+  std::unique_ptr<test::TSmallFileSystem> FMount;
+  bool FMade = false;
+};
+
+TEST(SettingsFileLocation, BesideTheExecutableWhenItKeepsThemElseInTheUsersConfigFolder) {
+  const TUserFolders user{"/home/u/.config", "/home/u/.local/share"};
+  TTempFolder writable;
+  EXPECT_EQ(SettingsFileLocation(writable / "Quillmar", user), writable / "quillmar.ini");
+
+  struct {
+    const char* Name;
+    bool WithSettings;
+    TUserFolders User;
+    const char* Expected;  // null: beside the executable
+  } cases[] = {
+      {"installed", false, user, "/home/u/.config/quillmar/quillmar.ini"},
+      {"file there already", true, user, nullptr},
+      {"no home folder", false, TUserFolders{}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TClosedFolder folder(c.WithSettings);
+    if (!folder.Made())
+      GTEST_SKIP() << "no folder this user cannot write into";
+    const std::filesystem::path expected =
+        c.Expected ? std::filesystem::path(c.Expected) : SettingsFilePath(folder.Executable());
+    EXPECT_EQ(SettingsFileLocation(folder.Executable(), c.User), expected);
+  }
+}
+
+TEST(Settings, FirstSaveMakesTheSettingsFolderForTheUserAlone) {
+  TTempFolder folder;
+  TIniFile ini(folder / "config/quillmar/quillmar.ini");
+  TMainChoices choices;
+  TPreferenceValues preferences;
+  SaveSettings(ini, choices, preferences);
+  EXPECT_TRUE(folder.Read("config/quillmar/quillmar.ini").starts_with("[Main]\r\n"));
+  EXPECT_EQ(std::filesystem::status(folder / "config/quillmar").permissions(),
+            std::filesystem::perms::owner_all);
+
+  // Something that is no folder in the way is reported, naming the file.
+  folder.Write("blocked", "");
+  TIniFile blocked(folder / "blocked/quillmar/quillmar.ini");
+  try {
+    SaveSettings(blocked, choices, preferences);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("blocked"), std::string::npos) << error.what();
+  }
 }
 
 // A main window's state: the choices and the preference values of a new

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "highlight/data_folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "highlight/highlight_context.h"
+
+namespace quillmar {
+
+namespace {
+
+// The rules ignore a relative path: it would depend on the working folder.
+std::filesystem::path AbsoluteOrEmpty(const char* value) {
+  if (value == nullptr || *value != '/')
+    return {};
+  return value;
+}
+
+std::filesystem::path BaseFolder(const char* value, const std::filesystem::path& home,
+                                 const char* fallback) {
+  std::filesystem::path folder = AbsoluteOrEmpty(value);
+  if (folder.empty() && !home.empty())
+    folder = home / fallback;
+  return folder;
+}
+
+// A file that is missing, or sits under something that is no folder, is not
+// held; any other failure to look is left to the read that follows.
+bool Holds(const std::filesystem::path& path) {
+  std::error_code error;
+  const bool exists = std::filesystem::exists(path, error);
+  return exists || (error && error != std::errc::no_such_file_or_directory &&
+                    error != std::errc::not_a_directory);
+}
+
+}  // namespace
+
+TUserFolders TUserFolders::Of(const char* home, const char* config_home, const char* data_home) {
+  const std::filesystem::path home_folder = AbsoluteOrEmpty(home);
+  return {BaseFolder(config_home, home_folder, ".config"),
+          BaseFolder(data_home, home_folder, ".local/share")};
+}
+
+TUserFolders TUserFolders::FromEnvironment() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    // A service or a sudo without -H may have no HOME; the password file knows.
+    if (const passwd* entry = ::getpwuid(::getuid()))
+      home = entry->pw_dir;
+  }
+  return Of(home, std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_DATA_HOME"));
+}
+
+TDataFolders::TDataFolders(std::filesystem::path folder) {
+  FFolders.push_back(std::move(folder));
+}
+
+TDataFolders::TDataFolders(std::vector<std::filesystem::path> folders)
+    : FFolders(std::move(folders)) {}
+
+std::optional<std::filesystem::path> TDataFolders::Find(std::string_view name) const {
+  for (const std::filesystem::path& folder : FFolders) {
+    std::filesystem::path path = folder / name;
+    if (Holds(path))
+      return path;
+  }
+  return std::nullopt;
+}
+
+std::string TDataFolders::Tried() const {
+  std::string text;
+  for (const std::filesystem::path& folder : FFolders)
+    text += (text.empty() ? "\"" : ", \"") + folder.string() + "\"";
+  return text;
+}
+
+TDataFolders StandardDataFolders(const std::filesystem::path& executable_folder,
+                                 const TUserFolders& user) {
+  std::vector<std::filesystem::path> folders;
+  if (!user.DataHome.empty())
+    folders.push_back(user.DataHome / "quillmar" / "data");
+  folders.push_back(executable_folder / "data");
+  folders.push_back((executable_folder / ".." / "share" / "quillmar" / "data").lexically_normal());
+  return TDataFolders(std::move(folders));
+}
+
+TDataFolders DefaultDataFolders() {
+  return StandardDataFolders(ExecutableFolder(), TUserFolders::FromEnvironment());
+}
+
+std::string MissingDataFileMessage(std::string_view name, const TDataFolders& folders) {
+  std::string message = "Can't load " + std::string(name) + "!!";
+  if (!folders.Folders().empty())
+    message += " (looked in " + folders.Tried() + ")";
+  return message;
+}
+
+}  // namespace quillmar

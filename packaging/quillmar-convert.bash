@@ -1,0 +1,47 @@
+# SPDX-License-Identifier: MIT
+# bash completion for quillmar-convert
+
+_quillmar_convert() {
+  local cur prev words cword split
+  _init_completion -s || return
+
+  case $prev in
+    -l | --language)
+      COMPREPLY=($(compgen -W 'c delphi' -- "$cur"))
+      return
+      ;;
+    -f | --format)
+      COMPREPLY=($(compgen -W 'html3.2 html4.01 xhtml1.0 xhtml1.1' -- "$cur"))
+      return
+      ;;
+    -o | --output)
+      _filedir
+      return
+      ;;
+    --settings)
+      _filedir ini
+      return
+      ;;
+    --data)
+      _filedir -d
+      return
+      ;;
+    -j | --jobs)
+      COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 4)")" -- "$cur"))
+      return
+      ;;
+    -h | --help | --version)
+      return
+      ;;
+  esac
+  $split && return
+
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '--language --format --page --code-only --output --beside --jobs
+      --settings --data --quiet --help --version' -- "$cur"))
+    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+    return
+  fi
+  _filedir '@(c|h|cc|cpp|cxx|c++|hh|hpp|hxx|inl|pas|pp|dpr|dpk|lpr|inc)'
+}
+complete -F _quillmar_convert quillmar-convert

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#include "highlight/data_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "highlight/c_highlighter.h"
+#include "tests/support/temp_folder.h"
+
+namespace quillmar {
+namespace {
+
+using std::filesystem::path;
+
+TEST(UserFolders, FollowTheBaseDirectoryRules) {
+  struct {
+    const char* Name;
+    const char *Home, *ConfigHome, *DataHome;
+    const char *ExpectedConfig, *ExpectedData;
+  } cases[] = {
+      {"unset", "/home/u", nullptr, nullptr, "/home/u/.config", "/home/u/.local/share"},
+      {"set", "/home/u", "/cfg", "/dat", "/cfg", "/dat"},
+      {"empty", "/home/u", "", "", "/home/u/.config", "/home/u/.local/share"},
+      {"relative", "/home/u", "cfg", "dat", "/home/u/.config", "/home/u/.local/share"},
+      {"no home", nullptr, nullptr, "/dat", "", "/dat"},
+      {"relative home", "home", nullptr, nullptr, "", ""},
+  };
+  for (const auto& c : cases) {
+    const TUserFolders folders = TUserFolders::Of(c.Home, c.ConfigHome, c.DataHome);
+    EXPECT_EQ(folders.ConfigHome, path(c.ExpectedConfig)) << c.Name;
+    EXPECT_EQ(folders.DataHome, path(c.ExpectedData)) << c.Name;
+  }
+}
+
+TEST(DataFolders, UserFirstThenBesideTheExecutableThenTheSharedFolderOfItsPrefix) {
+  EXPECT_EQ(StandardDataFolders("/opt/q/bin", TUserFolders{"/c", "/home/u/.local/share"}).Folders(),
+            (std::vector<path>{"/home/u/.local/share/quillmar/data", "/opt/q/bin/data",
+                               "/opt/q/share/quillmar/data"}));
+  // No home folder: the user's own folder is left out.
+  EXPECT_EQ(StandardDataFolders("/usr/bin", TUserFolders{}).Folders(),
+            (std::vector<path>{"/usr/bin/data", "/usr/share/quillmar/data"}));
+}
+
+TEST(DataFolders, EachFileComesFromTheFirstFolderThatHoldsIt) {
+  test::TTempFolder temp;
+  temp.Write("user/keyword.txt", "");
+  temp.Write("beside/keyword.txt", "");
+  temp.Write("beside/html3.txt", "");
+  temp.Write("share/html3.txt", "");
+  temp.Write("share/c_css.txt", "");
+  temp.Write("not_a_folder", "");  // a user folder that is a file is passed over
+  const TDataFolders folders(
+      {temp / "not_a_folder", temp / "user", temp / "missing", temp / "beside", temp / "share"});
+
+  EXPECT_EQ(folders.Find("keyword.txt"), temp / "user/keyword.txt");
+  EXPECT_EQ(folders.Find("html3.txt"), temp / "beside/html3.txt");
+  EXPECT_EQ(folders.Find("c_css.txt"), temp / "share/c_css.txt");
+  EXPECT_EQ(folders.Find("xhtml1.txt"), std::nullopt);
+  EXPECT_EQ(TDataFolders().Find("keyword.txt"), std::nullopt);
+}
+
+TEST(DataFolders, MissingFileMessageNamesTheFoldersTried) {
+  EXPECT_EQ(MissingDataFileMessage("keyword.txt",
+                                   TDataFolders(std::vector<path>{"/a b/data", "/usr/share/q"})),
+            "Can't load keyword.txt!! (looked in \"/a b/data\", \"/usr/share/q\")");
+  EXPECT_EQ(MissingDataFileMessage("keyword.txt", TDataFolders()), "Can't load keyword.txt!!");
+}
+
+TEST(DataFolders, UsersWordListWinsOverTheShippedOne) {
+  test::TTempFolder user;
+  user.Write("keyword.txt", "frob\n");
+  const THighlightContext context{TDataFolders({user.Path(), path(QUILLMAR_SOURCE_DIR) / "data"}),
+                                  {}};
+  const TCCodeStyle style{"", "", "<K>", "</K>", "", "", 4};
+  EXPECT_EQ(ConvertCCode("frob int", style, context), "\r\n<K>frob</K> int\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace quillmar
