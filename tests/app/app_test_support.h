@@ -39,8 +39,8 @@ inline QUrl UrlOf(const std::filesystem::path& path) {
 
 // Drags the files onto the widget and drops them there, as the desktop does:
 // Qt delivers a drop only after its drag-enter was accepted. Returns whether
-// the widget took the drag.
-inline bool DropFiles(QWidget& target, const std::vector<std::filesystem::path>& files) {
+// the widget took the drag, as soon as the drop event returns.
+inline bool SendDrop(QWidget& target, const std::vector<std::filesystem::path>& files) {
   QMimeData data;
   QList<QUrl> urls;
   for (const auto& file : files)
@@ -54,6 +54,13 @@ inline bool DropFiles(QWidget& target, const std::vector<std::filesystem::path>&
   QDropEvent drop(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&target, &drop);
   return true;
+}
+
+// Drops the files and lets the event loop run, which converts them.
+inline bool DropFiles(QWidget& target, const std::vector<std::filesystem::path>& files) {
+  const bool taken = SendDrop(target, files);
+  QCoreApplication::processEvents();
+  return taken;
 }
 
 // Closes every modal window as soon as one opens, so that no box ever waits

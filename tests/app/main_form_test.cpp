@@ -52,23 +52,25 @@ TEST_F(MainFormTest, FirstStartShowsTheDesignedWindow) {
   auto form = MakeForm();
   struct Control {
     const char* Name;
-    QRect Rect;
+    QSize Designed;
     const char* Caption;
     bool Enabled;
   };
   const Control controls[] = {
-      {"InputRadioGroup", {8, 0, 169, 33}, "Input from", true},
-      {"OutputRadioGroup", {8, 40, 169, 33}, "Output to", false},
-      {"HTMLRadioGroup", {184, 0, 169, 73}, "HTML version", true},
-      {"FormatRadioGroup", {8, 80, 169, 33}, "Input language", true},
-      {"CodeOnlyCheckBox", {184, 96, 73, 17}, "code only", true},
-      {"ExecButton", {278, 88, 75, 25}, "&OK", true},
+      {"InputRadioGroup", {169, 33}, "Input from", true},
+      {"OutputRadioGroup", {169, 33}, "Output to", false},
+      {"HTMLRadioGroup", {169, 73}, "HTML version", true},
+      {"FormatRadioGroup", {169, 33}, "Input language", true},
+      {"CodeOnlyCheckBox", {73, 17}, "code only", true},
+      {"ExecButton", {75, 25}, "&OK", true},
   };
   for (const Control& control : controls) {
     SCOPED_TRACE(control.Name);
     QWidget* widget = Find<QWidget>(*form, control.Name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), control.Rect);
+    // Where the style and the font need more room, a control takes it.
+    EXPECT_GE(widget->width(), control.Designed.width());
+    EXPECT_GE(widget->height(), control.Designed.height());
     EXPECT_EQ(widget->isEnabled(), control.Enabled);
     const char* property = widget->inherits("QGroupBox") ? "title" : "text";
     EXPECT_EQ(widget->property(property).toString(), control.Caption);
@@ -80,8 +82,22 @@ TEST_F(MainFormTest, FirstStartShowsTheDesignedWindow) {
   EXPECT_EQ(Find<TRadioGroup>(*form, "InputRadioGroup")->Button(1)->text(), "D&&D");
 
   EXPECT_EQ(form->windowTitle(), "Quillmar");
-  EXPECT_EQ(form->centralWidget()->size(), QSize(363, 120));
-  EXPECT_EQ(form->statusBar()->geometry(), QRect(0, form->height() - 17, 363, 17));
+  // The designed arrangement: three groups down the left, the HTML version
+  // beside the first two, "code only" and the button below it.
+  const auto rect = [&](const char* name) { return Find<QWidget>(*form, name)->geometry(); };
+  EXPECT_LT(rect("InputRadioGroup").bottom(), rect("OutputRadioGroup").top());
+  EXPECT_LT(rect("OutputRadioGroup").bottom(), rect("FormatRadioGroup").top());
+  EXPECT_LT(rect("InputRadioGroup").right(), rect("HTMLRadioGroup").left());
+  EXPECT_EQ(rect("InputRadioGroup").top(), rect("HTMLRadioGroup").top());
+  EXPECT_EQ(rect("OutputRadioGroup").bottom(), rect("HTMLRadioGroup").bottom());
+  EXPECT_LT(rect("HTMLRadioGroup").bottom(), rect("CodeOnlyCheckBox").top());
+  EXPECT_LT(rect("CodeOnlyCheckBox").right(), rect("ExecButton").left());
+  EXPECT_EQ(rect("ExecButton").right(), rect("HTMLRadioGroup").right());
+  EXPECT_EQ(rect("ExecButton").bottom(), rect("FormatRadioGroup").bottom());
+  EXPECT_GE(form->centralWidget()->width(), 363);
+  EXPECT_GE(form->centralWidget()->height(), 120);
+  EXPECT_EQ(form->statusBar()->geometry().bottom(), form->height() - 1);
+  EXPECT_EQ(form->statusBar()->width(), form->width());
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(form->StaysOnTop());

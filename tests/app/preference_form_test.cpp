@@ -91,17 +91,37 @@ TEST_F(PreferenceFormTest, EnterAndEscapeDoNotCloseIt) {
 }
 
 TEST_F(PreferenceFormTest, TabGoesThroughTheBoxesInTheirOrder) {
+  // Each colour box is followed by its swatch button.
   const std::vector<QString> expected = {
-      "DelphiCodeColorEdit",       "DelphiCodeBGColorEdit",
-      "ReservedWordsColorEdit",    "ReservedWordsItalicCheckBox",
-      "ReservedWordsBoldCheckBox", "DirectivesColorEdit",
-      "DirectivesItalicCheckBox",  "DirectivesBoldCheckBox",
-      "CommentsColorEdit",         "CommentsItalicCheckBox",
-      "CommentsBoldCheckBox",      "CCodeColorEdit",
-      "CCodeBGColorEdit",          "KeywordColorEdit",
-      "KeywordItalicCheckBox",     "KeywordBoldCheckBox",
-      "CommentColorEdit",          "CommentItalicCheckBox",
-      "CommentBoldCheckBox",       "TabLengthEdit",
+      "DelphiCodeColorEdit",
+      "DelphiCodeColorSwatch",
+      "DelphiCodeBGColorEdit",
+      "DelphiCodeBGColorSwatch",
+      "ReservedWordsColorEdit",
+      "ReservedWordsColorSwatch",
+      "ReservedWordsItalicCheckBox",
+      "ReservedWordsBoldCheckBox",
+      "DirectivesColorEdit",
+      "DirectivesColorSwatch",
+      "DirectivesItalicCheckBox",
+      "DirectivesBoldCheckBox",
+      "CommentsColorEdit",
+      "CommentsColorSwatch",
+      "CommentsItalicCheckBox",
+      "CommentsBoldCheckBox",
+      "CCodeColorEdit",
+      "CCodeColorSwatch",
+      "CCodeBGColorEdit",
+      "CCodeBGColorSwatch",
+      "KeywordColorEdit",
+      "KeywordColorSwatch",
+      "KeywordItalicCheckBox",
+      "KeywordBoldCheckBox",
+      "CommentColorEdit",
+      "CommentColorSwatch",
+      "CommentItalicCheckBox",
+      "CommentBoldCheckBox",
+      "TabLengthEdit",
   };
   std::vector<QString> order;
   QWidget* widget = Edit("DelphiCodeColorEdit");
@@ -131,8 +151,11 @@ TEST_F(PreferenceFormTest, IsAFixedOrdinaryWindowAlsoBesideAnOnTopOne) {
   EXPECT_TRUE(form.isWindow());
   EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-  EXPECT_EQ(form.minimumSize(), QSize(606, 201));
-  EXPECT_EQ(form.maximumSize(), QSize(606, 201));
+  // As big as the style and the font need, never smaller than designed.
+  form.show();
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  EXPECT_GE(form.width(), 606);
+  EXPECT_GE(form.height(), 201);
   EXPECT_EQ(form.windowTitle(), "Preference");
 }
 
