@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QUrl>
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -239,11 +240,12 @@ void TMainForm::BuildControls() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar");
   bar->setSizeGripEnabled(false);
-  bar->setMinimumHeight(kStatusBarHeight);
   // A permanent label rather than the bar's message, which menu hovering clears.
   FStatusText = new QLabel(bar);
   FStatusText->setObjectName("StatusText");
   bar->addPermanentWidget(FStatusText, 1);
+  // As tall as its text needs, and at least the designed height.
+  bar->setMinimumHeight(std::max(kStatusBarHeight, bar->sizeHint().height()));
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -204,6 +204,9 @@ void TPreferenceForm::BuildControls() {
     // Made in its place, so that its controls measure in the window's font.
     QWidget* parent = row.Parent ? static_cast<QWidget*>(boxes.at(row.Parent)) : this;
     auto* box = new QGroupBox(row.Caption, parent);
+    // Else a box in a box is named after the outer one, as Qt names any
+    // unnamed control in a group box.
+    box->setAccessibleName(row.Caption);
     boxes[row.Name] = box;
     box->setObjectName(row.Name);
     box->setMinimumSize(row.Rect.size());

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@
 #include "app/main_form.h"
 #include "highlight/text_file.h"
 #include "tests/support/temp_folder.h"
+
+// Readable failure messages for Qt's strings; found by argument lookup.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace quillmar::test {
 

@@ -98,6 +98,7 @@ TEST_F(MainFormTest, FirstStartShowsTheDesignedWindow) {
   EXPECT_GE(form->centralWidget()->height(), 120);
   EXPECT_EQ(form->statusBar()->geometry().bottom(), form->height() - 1);
   EXPECT_EQ(form->statusBar()->width(), form->width());
+  EXPECT_GE(form->statusBar()->height(), 17);
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(form->StaysOnTop());
