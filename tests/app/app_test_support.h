@@ -77,6 +77,8 @@ class TModalCloser {
   struct TBox {
     QString Title;
     QString Text;
+    QWidget* Owner;  // the window it was shown over
+    QRect Place;     // on the screen
   };
 
   explicit TModalCloser(std::function<void(QWidget*)> handler = {}) : FHandler(std::move(handler)) {
@@ -93,7 +95,7 @@ class TModalCloser {
     if (!modal)
       return;
     if (auto* box = qobject_cast<QMessageBox*>(modal))
-      FBoxes.push_back({box->windowTitle(), box->text()});
+      FBoxes.push_back({box->windowTitle(), box->text(), box->parentWidget(), box->geometry()});
     if (FHandler)
       FHandler(modal);
     modal->close();

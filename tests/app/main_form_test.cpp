@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -265,6 +267,89 @@ TEST_F(MainFormTest, DropDuringAConversionIsIgnored) {
   EXPECT_TRUE(std::filesystem::exists(Folder() / "late.html"));
 }
 
+// The program the file was dragged from waits only for the drop event.
+TEST_F(MainFormTest, DropReturnsBeforeTheConversion) {
+  const auto source = Folder().Write("Sample.cpp", kCSource);
+  auto form = MakeForm();
+  ChooseFileOutput(*form);
+  ASSERT_TRUE(SendDrop(*form, {source}));
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "Sample.html"));
+  EXPECT_EQ(form->StatusText(), "");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "Sample.html"));
+}
+
+TEST_F(MainFormTest, TabVisitsEachGroupOnceAndOkKeepsTheFocusAcrossAConversion) {
+  auto form = MakeForm();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->Choices().Html.SetItemIndex(2);
+  const auto button = [&](const char* group, int index) -> QWidget* {
+    return Find<TRadioGroup>(*form, group)->Button(index);
+  };
+  QWidget* ok = Find<QWidget>(*form, "ExecButton");
+  // The output group is greyed, so it is no stop.
+  const std::vector<QWidget*> expected = {button("InputRadioGroup", 0),
+                                          button("HTMLRadioGroup", 2),
+                                          button("FormatRadioGroup", 0),
+                                          Find<QWidget>(*form, "CodeOnlyCheckBox"),
+                                          ok,
+                                          button("InputRadioGroup", 0)};
+  button("InputRadioGroup", 0)->setFocus();
+  std::vector<QWidget*> visited = {QApplication::focusWidget()};
+  for (std::size_t i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(visited, expected);
+
+  ok->setFocus();
+  SetClipboardText(kCSource);
+  QTest::keyClick(ok, Qt::Key_Space);
+  EXPECT_TRUE(ClipboardText().startsWith("<pre")) << ClipboardText().toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), ok);
+  // So a second Space converts again, rather than choosing an input.
+  SetClipboardText("int y;");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_TRUE(ClipboardText().startsWith("<pre")) << ClipboardText().toStdString();
+  EXPECT_EQ(form->Choices().Input.ItemIndex(), 0);
+}
+
+// Each box is shown over the window it comes from, and below its menu bar
+// even when the box is taller than the window.
+TEST_F(MainFormTest, BoxesBelongToTheWindowTheyComeFrom) {
+  const std::string tall = "gone" + std::string(16, '\n') + ".cpp";
+  struct Case {
+    const char* Name;
+    std::function<void(TMainForm&)> Run;
+  };
+  const Case cases[] = {
+      {"failed drop of a file whose name runs over lines",
+       [&](TMainForm& form) { DropFiles(form, {Folder() / tall}); }},
+      {"missing word list",
+       [this](TMainForm& form) {
+         std::filesystem::remove(DataFolder() / "keyword.txt");
+         SetClipboardText(kCSource);
+         ClickOk(form);
+       }},
+      {"About box", [](TMainForm& form) { Trigger(form, "AboutMenu"); }},
+  };
+  auto form = MakeForm();
+  form->move(100, 60);
+  const QRect window = form->frameGeometry();
+  const int menuBottom = form->menuBar()->mapToGlobal(QPoint(0, form->menuBar()->height())).y();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TModalCloser closer;
+    c.Run(*form);
+    ASSERT_EQ(closer.Boxes().size(), 1u);
+    const TModalCloser::TBox& box = closer.Boxes()[0];
+    EXPECT_EQ(box.Owner, form.get());
+    EXPECT_NEAR(box.Place.center().x(), window.center().x(), 2);
+    EXPECT_GE(box.Place.top(), menuBottom);
+  }
+}
+
 TEST_F(MainFormTest, DropsStillWorkAfterStayOnTopIsTurnedOffAndOn) {
   const auto source = Folder().Write("Sample.cpp", kCSource);
   auto form = MakeForm();
@@ -317,6 +402,28 @@ TEST_F(MainFormTest, PreferencesTakeEffectAtTheNextConversion) {
     Trigger(*form, "PreferenceMenu");
   }
   EXPECT_EQ(shownAgain, "#123456");
+}
+
+TEST_F(MainFormTest, PickedColourIsUsedByTheNextConversion) {
+  auto form = MakeForm();
+  {
+    TModalCloser closer([](QWidget* preferences) {
+      // A closer of its own: this one waits in its handler for the dialog.
+      TModalCloser picker([](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dialog->accept();
+      });
+      QTest::mouseClick(preferences->findChild<QAbstractButton*>("KeywordColorSwatch"),
+                        Qt::LeftButton);
+    });
+    Trigger(*form, "PreferenceMenu");
+  }
+  SetClipboardText("int x;");
+  ClickOk(*form);
+  EXPECT_TRUE(ClipboardText().contains("<font color=\"#123456\"><b>int</b></font>"))
+      << ClipboardText().toStdString();
 }
 
 TEST_F(MainFormTest, SettingsAreSavedAtExitAndLoadedAtTheNextStart) {
