@@ -204,9 +204,10 @@ void TMainForm::BuildControls() {
   client->setMinimumSize(kClientWidth, kStatusBarTop);
   setCentralWidget(client);
   auto* grid = new QGridLayout(client);
+  const QRect topLeft = kRadioGroups[0].Rect;
+  const QRect right = kRadioGroups[2].Rect;  // the HTML version
   const TRadioGroupRow& last = kRadioGroups[std::size(kRadioGroups) - 1];
-  grid->setContentsMargins(kRadioGroups[0].Rect.left(), kRadioGroups[0].Rect.top(),
-                           kClientWidth - (kRadioGroups[2].Rect.right() + 1),
+  grid->setContentsMargins(topLeft.left(), topLeft.top(), kClientWidth - (right.right() + 1),
                            kStatusBarTop - (last.Rect.bottom() + 1));
   grid->setSpacing(kGap);
 
@@ -373,13 +374,12 @@ void TMainForm::dropEvent(QDropEvent* event) {
   if (!file)
     return;
   event->acceptProposedAction();
-  // A drop while a conversion runs is turned away now, as it would have been
-  // converted now.
+  // A drop that arrives while a conversion runs is turned away.
   if (FBusy)
     return;
-  // The program the file came from waits until the drop returns: convert it
-  // from the event loop, after this. The whole path: no length limit applies
-  // on this side.
+  // The program the file came from waits until this event returns, so the
+  // conversion runs from the event loop afterwards. The whole path: no length
+  // limit applies on this side.
   QMetaObject::invokeMethod(
       this, [this, path = PathOf(*file)] { RunHandler(this, [&] { WMDropFiles(path); }); },
       Qt::QueuedConnection);
