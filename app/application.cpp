@@ -3,11 +3,14 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <csignal>
 
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "app/message_box.h"
 
 namespace quillmar {
 
@@ -18,9 +21,9 @@ QIcon BuiltInIcon() {
   return icon;
 }
 
-void ShowErrorBox(const std::exception& error) {
-  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
-                        QString::fromLocal8Bit(error.what()));
+void ShowErrorBox(const std::exception& error, QWidget* owner) {
+  ShowMessageBox(owner ? owner : QApplication::activeWindow(), QMessageBox::Critical,
+                 QApplication::applicationName(), QString::fromLocal8Bit(error.what()));
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -61,7 +64,13 @@ void TApplication::QuitOnTerminationSignals() {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   bool handled = false;
-  RunHandler([&] { handled = QApplication::notify(receiver, event); });
+  // The box belongs to the window whose event failed, if that is still there.
+  QPointer<QWidget> owner = receiver->isWidgetType() ? static_cast<QWidget*>(receiver) : nullptr;
+  try {
+    handled = QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowErrorBox(error, owner);
+  }
   return handled;
 }
 

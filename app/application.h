@@ -11,18 +11,19 @@ namespace quillmar {
 // is made of, for a desktop where that is not to be found.
 QIcon BuiltInIcon();
 
-// Shows an error's message in an error box with the program's title and
-// returns when the box is closed.
-void ShowErrorBox(const std::exception& error);
+// Shows an error's message in an error box with the program's title over the
+// owner's window (none: the active window) and returns when it is closed.
+void ShowErrorBox(const std::exception& error, QWidget* owner = nullptr);
 
-// Runs an event handler; an error that leaves it is shown in an error box and
-// the program goes on, so no exception reaches Qt's own code.
+// Runs an event handler; an error that leaves it is shown in an error box over
+// the owner's window and the program goes on, so no exception reaches Qt's own
+// code.
 template <typename Handler>
-void RunHandler(Handler&& handler) {
+void RunHandler(QWidget* owner, Handler&& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    ShowErrorBox(error);
+    ShowErrorBox(error, owner);
   }
 }
 

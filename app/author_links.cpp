@@ -2,10 +2,10 @@
 #include "app/author_links.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
 
+#include "app/message_box.h"
 #include "quillmar_version.h"
 
 namespace quillmar {
@@ -24,8 +24,7 @@ QString AboutCaption() {
 }
 
 void ShowAboutBox(QWidget* parent) {
-  QMessageBox box(QMessageBox::NoIcon, AboutCaption(), AboutText(), QMessageBox::Ok, parent);
-  box.exec();
+  ShowMessageBox(parent, QMessageBox::NoIcon, AboutCaption(), AboutText());
 }
 
 void OpenAuthorsWebPage() {

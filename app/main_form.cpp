@@ -8,6 +8,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -15,14 +17,18 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QUrl>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
 #include "app/application.h"
 #include "app/author_links.h"
+#include "app/message_box.h"
 #include "app/preference_form.h"
 #include "app/radio_group.h"
 #include "app/window_look.h"
@@ -48,25 +54,52 @@ class TScopeExit {
   Action FAction;
 };
 
+// The designed window, in pixels. The controls keep these places relative to
+// one another and at least these sizes; where the style and the font need more
+// room, the rows and columns grow, and the window with them.
+// Keeps the keyboard focus on a button that is greyed while it works: Qt would
+// hand the focus on to the next control, where the next keystroke would land.
+class TFocusKeeper {
+ public:
+  explicit TFocusKeeper(QWidget* widget)
+      : FWidget(widget), FHad(widget->window()->focusWidget() == widget) {
+    if (FHad)
+      widget->clearFocus();
+  }
+  ~TFocusKeeper() {
+    if (FHad && FWidget && FWidget->isEnabled())
+      FWidget->setFocus(Qt::OtherFocusReason);
+  }
+  TFocusKeeper(const TFocusKeeper&) = delete;
+  TFocusKeeper& operator=(const TFocusKeeper&) = delete;
+
+ private:
+  QPointer<QWidget> FWidget;
+  bool FHad;
+};
+
 struct TRadioGroupRow {
   const char* Name;
   const char* Caption;
   TRadioChoice TMainChoices::*Choice;
   QRect Rect;
+  int Row, Column, RowSpan;  // in the grid of groups
 };
 
 const TRadioGroupRow kRadioGroups[] = {
-    {"InputRadioGroup", "Input from", &TMainChoices::Input, {8, 0, 169, 33}},
-    {"OutputRadioGroup", "Output to", &TMainChoices::Output, {8, 40, 169, 33}},
-    {"HTMLRadioGroup", "HTML version", &TMainChoices::Html, {184, 0, 169, 73}},
-    {"FormatRadioGroup", "Input language", &TMainChoices::Language, {8, 80, 169, 33}},
+    {"InputRadioGroup", "Input from", &TMainChoices::Input, {8, 0, 169, 33}, 0, 0, 1},
+    {"OutputRadioGroup", "Output to", &TMainChoices::Output, {8, 40, 169, 33}, 1, 0, 1},
+    {"HTMLRadioGroup", "HTML version", &TMainChoices::Html, {184, 0, 169, 73}, 0, 1, 2},
+    {"FormatRadioGroup", "Input language", &TMainChoices::Language, {8, 80, 169, 33}, 2, 0, 1},
 };
 
+// Both below the HTML version, at the bottom of the last row.
 const QRect kCodeOnlyCheckBox{184, 96, 73, 17};
 const QRect kExecButton{278, 88, 75, 25};
 constexpr int kClientWidth = 363;
 constexpr int kStatusBarTop = 120;
 constexpr int kStatusBarHeight = 17;
+constexpr int kGap = 7;  // between the groups, and below the last row
 
 struct TMenuItemRow {
   const char* Name;
@@ -145,7 +178,7 @@ TMainForm::~TMainForm() {
   FChoices.OnChange = nullptr;
   // A destructor must not throw: a settings file that cannot be written is
   // reported here, and the program ends as it would have.
-  RunHandler([this] { FormDestroy(); });
+  RunHandler(this, [this] { FormDestroy(); });
 }
 
 void TMainForm::FormCreate(std::filesystem::path settings_file, TDataFolders data_folders) {
@@ -170,36 +203,52 @@ void TMainForm::FormDestroy() {
 
 void TMainForm::BuildControls() {
   auto* client = new QWidget(this);
-  client->setFixedSize(kClientWidth, kStatusBarTop);
+  client->setMinimumSize(kClientWidth, kStatusBarTop);
   setCentralWidget(client);
+  auto* grid = new QGridLayout(client);
+  const QRect topLeft = kRadioGroups[0].Rect;
+  const QRect right = kRadioGroups[2].Rect;  // the HTML version
+  const TRadioGroupRow& last = kRadioGroups[std::size(kRadioGroups) - 1];
+  grid->setContentsMargins(topLeft.left(), topLeft.top(), kClientWidth - (right.right() + 1),
+                           kStatusBarTop - (last.Rect.bottom() + 1));
+  grid->setSpacing(kGap);
 
   for (const TRadioGroupRow& row : kRadioGroups) {
     auto* group = new TRadioGroup(row.Caption, FChoices.*row.Choice, client);
     group->setObjectName(row.Name);
-    group->setGeometry(row.Rect);
+    group->setMinimumSize(row.Rect.size());
+    grid->addWidget(group, row.Row, row.Column, row.RowSpan, 1);
     FRadioGroups.push_back(group);
   }
 
   FCodeOnlyCheckBox = new QCheckBox("code only", client);
   FCodeOnlyCheckBox->setObjectName("CodeOnlyCheckBox");
-  FCodeOnlyCheckBox->setGeometry(kCodeOnlyCheckBox);
+  FCodeOnlyCheckBox->setMinimumSize(kCodeOnlyCheckBox.size());
   connect(FCodeOnlyCheckBox, &QCheckBox::clicked, this,
           [this](bool ticked) { FChoices.SetCodeOnly(ticked); });
 
   FExecButton = new QPushButton("&OK", client);
   FExecButton->setObjectName("ExecButton");
-  FExecButton->setGeometry(kExecButton);
+  FExecButton->setMinimumSize(kExecButton.size());
   connect(FExecButton, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { ExecButtonClick(); }); });
+          [this] { RunHandler(this, [this] { ExecButtonClick(); }); });
+
+  auto* bottom = new QHBoxLayout;
+  bottom->setSpacing(kExecButton.left() - (kCodeOnlyCheckBox.right() + 1));
+  bottom->addWidget(FCodeOnlyCheckBox, 0, Qt::AlignBottom);
+  bottom->addStretch(1);
+  bottom->addWidget(FExecButton, 0, Qt::AlignBottom);
+  grid->addLayout(bottom, last.Row, 1);
 
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar");
   bar->setSizeGripEnabled(false);
-  bar->setFixedSize(kClientWidth, kStatusBarHeight);
   // A permanent label rather than the bar's message, which menu hovering clears.
   FStatusText = new QLabel(bar);
   FStatusText->setObjectName("StatusText");
   bar->addPermanentWidget(FStatusText, 1);
+  // As tall as its text needs, and at least the designed height.
+  bar->setMinimumHeight(std::max(kStatusBarHeight, bar->sizeHint().height()));
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -216,7 +265,7 @@ void TMainForm::BuildMenus() {
       action->setObjectName(item.Name);
       if (item.Handler)
         connect(action, &QAction::triggered, this,
-                [this, handler = item.Handler] { RunHandler([&] { (this->*handler)(); }); });
+                [this, handler = item.Handler] { RunHandler(this, [&] { (this->*handler)(); }); });
     }
   }
   FStayOnTopMenu = bar->findChild<QAction*>("StayOnTopMenu");
@@ -243,6 +292,8 @@ bool TMainForm::StaysOnTop() const {
 void TMainForm::ExecButtonClick() {
   if (FBusy)
     return;
+  // Declared first, so that it looks at the button after it is restored.
+  TFocusKeeper focus(FExecButton);
   FBusy = true;
   FChoices.SetExecEnabled(false);
   // By the input choice's rule, not back to true: the conversion lets window
@@ -276,7 +327,7 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
 
 void TMainForm::OpenFiles(const std::vector<std::filesystem::path>& paths) {
   for (const std::filesystem::path& path : paths)
-    RunHandler([&] { WMDropFiles(path); });
+    RunHandler(this, [&] { WMDropFiles(path); });
 }
 
 void TMainForm::InputRadioGroupClick() {
@@ -332,8 +383,15 @@ void TMainForm::dropEvent(QDropEvent* event) {
   if (!file)
     return;
   event->acceptProposedAction();
-  // The whole path: no length limit applies on this side.
-  RunHandler([&] { WMDropFiles(PathOf(*file)); });
+  // A drop that arrives while a conversion runs is turned away.
+  if (FBusy)
+    return;
+  // The program the file came from waits until this event returns, so the
+  // conversion runs from the event loop afterwards. The whole path: no length
+  // limit applies on this side.
+  QMetaObject::invokeMethod(
+      this, [this, path = PathOf(*file)] { RunHandler(this, [&] { WMDropFiles(path); }); },
+      Qt::QueuedConnection);
 }
 
 void TMainForm::ShowStatus(const std::string& text) {
@@ -345,9 +403,7 @@ void TMainForm::ProcessPendingMessages() {
 }
 
 void TMainForm::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), ToQString(text),
-                  QMessageBox::Ok, this);
-  box.exec();
+  ShowMessageBox(this, QMessageBox::NoIcon, QApplication::applicationName(), ToQString(text));
 }
 
 }  // namespace quillmar

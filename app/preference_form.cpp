@@ -2,13 +2,19 @@
 #include "app/preference_form.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <string_view>
 
+#include "app/colour_swatch.h"
 #include "app/window_look.h"
 
 namespace quillmar {
@@ -21,6 +27,9 @@ using P = TPreference;
 // category a colour and the italic and bold flags.
 enum class TBoxLayout { Frame, Code, Category };
 
+// The designed window, in pixels. The boxes keep these places relative to one
+// another, these gaps and at least these sizes; where the style and the font
+// need more room, a box grows, and the boxes around it move.
 struct TBoxRow {
   const char* Name;
   const char* Caption;
@@ -29,61 +38,71 @@ struct TBoxRow {
   TBoxLayout Layout;
   const char* Labels[2];
   P Values[3];  // Code: colour, background; Category: colour, italic, bold
+  // What a screen reader says of the box's controls; it names the language
+  // where the two languages' boxes would sound alike.
+  const char* Subject;
 };
 
 // Rows in tab order.
 const TBoxRow kBoxes[] = {
-    {"DelphiGroupBox", "Delphi", nullptr, {8, 8, 585, 89}, TBoxLayout::Frame, {}, {}},
+    {"DelphiGroupBox", "Delphi", nullptr, {8, 8, 585, 89}, TBoxLayout::Frame, {}, {}, "Delphi"},
     {"DelphiCodeGroupBox",
      "code",
      "DelphiGroupBox",
      {8, 10, 177, 71},
      TBoxLayout::Code,
      {"Label1", "Label2"},
-     {P::DelphiCodeColor, P::DelphiCodeBGColor}},
+     {P::DelphiCodeColor, P::DelphiCodeBGColor},
+     "Delphi code"},
     {"ReservedWordsGroupBox",
      "reserved words",
      "DelphiGroupBox",
      {200, 10, 121, 71},
      TBoxLayout::Category,
      {"Label3"},
-     {P::ReservedWordsColor, P::ReservedWordsItalic, P::ReservedWordsBold}},
+     {P::ReservedWordsColor, P::ReservedWordsItalic, P::ReservedWordsBold},
+     "reserved words"},
     {"DirectivesGroupBox",
      "directives",
      "DelphiGroupBox",
      {328, 10, 121, 73},
      TBoxLayout::Category,
      {"Label4"},
-     {P::DirectivesColor, P::DirectivesItalic, P::DirectivesBold}},
+     {P::DirectivesColor, P::DirectivesItalic, P::DirectivesBold},
+     "directives"},
     {"CommentsGroupBox",
      "comments",
      "DelphiGroupBox",
      {456, 10, 121, 73},
      TBoxLayout::Category,
      {"Label5"},
-     {P::CommentsColor, P::CommentsItalic, P::CommentsBold}},
-    {"CGroupBox", "C/C++", nullptr, {8, 104, 457, 89}, TBoxLayout::Frame, {}, {}},
+     {P::CommentsColor, P::CommentsItalic, P::CommentsBold},
+     "Delphi comments"},
+    {"CGroupBox", "C/C++", nullptr, {8, 104, 457, 89}, TBoxLayout::Frame, {}, {}, "C/C++"},
     {"GroupBox1",
      "code",
      "CGroupBox",
      {8, 10, 177, 71},
      TBoxLayout::Code,
      {"Label6", "Label7"},
-     {P::CCodeColor, P::CCodeBGColor}},
+     {P::CCodeColor, P::CCodeBGColor},
+     "C/C++ code"},
     {"GroupBox2",
      "keyword",
      "CGroupBox",
      {200, 10, 121, 71},
      TBoxLayout::Category,
      {"Label8"},
-     {P::KeywordColor, P::KeywordItalic, P::KeywordBold}},
+     {P::KeywordColor, P::KeywordItalic, P::KeywordBold},
+     "keyword"},
     {"GroupBox4",
      "comment",
      "CGroupBox",
      {328, 10, 121, 73},
      TBoxLayout::Category,
      {"Label10"},
-     {P::CommentColor, P::CommentItalic, P::CommentBold}},
+     {P::CommentColor, P::CommentItalic, P::CommentBold},
+     "C/C++ comment"},
 };
 
 // Places inside a box of each layout.
@@ -97,6 +116,40 @@ const QRect kBoldCheckBox{64, 46, 47, 17};
 
 const QRect kTabLengthLabel{480, 113, 51, 12};
 const QRect kTabLengthEdit{544, 110, 41, 20};
+constexpr QSize kClientSize{606, 201};
+
+// Inside a group box, from the style's contents rectangle (below the caption
+// and inside the frame): the designed boxes start their controls 8 pixels in,
+// of which the frame takes 3.
+constexpr QMargins kBoxMargins{5, 2, 5, 3};
+constexpr int kRowGap = 6;     // between the rows of a box
+constexpr int kSwatchGap = 2;  // between a colour box and its button
+
+// The room between two boxes placed side by side in the design.
+int GapBetween(const QRect& left, const QRect& right) {
+  return right.left() - (left.right() + 1);
+}
+
+// At least the designed width, and as wide as a text of the given characters
+// needs: any colour as #rrggbb, any tab length up to the largest one taken.
+int EditWidth(const QLineEdit& edit, int designed, const QString& prefix, const QString& digits,
+              int count) {
+  const QFontMetrics metrics = edit.fontMetrics();
+  int widest = 0;
+  for (QChar digit : digits)
+    widest = std::max(widest, metrics.horizontalAdvance(digit));
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+  const QMargins text = edit.textMargins();
+  // Qt's line edit keeps 2 pixels each side of the text, and one for the cursor.
+  const QSize contents(
+      metrics.horizontalAdvance(prefix) + count * widest + 2 * 2 + 1 + text.left() + text.right(),
+      edit.sizeHint().height());
+  return std::max(
+      designed,
+      edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, &edit).width());
+}
 
 QString ObjectNameOf(P value) {
   const TPreferenceInfo& info = PreferenceTable()[static_cast<std::size_t>(value)];
@@ -107,11 +160,14 @@ QString ObjectNameOf(P value) {
 QLabel* AddLabel(const char* name, const QString& caption, const QRect& rect, QWidget* parent) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(name);
-  // The substitute fonts run a pixel or two wider than the designed one; a
-  // label may grow to the right, where nothing sits close, rather than clip.
-  label->setGeometry(rect.x(), rect.y(), std::max(rect.width(), label->sizeHint().width()),
-                     rect.height());
+  label->setMinimumSize(rect.size());
   return label;
+}
+
+QHBoxLayout* Row(int spacing) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(spacing);
+  return row;
 }
 
 }  // namespace
@@ -123,43 +179,124 @@ TPreferenceForm::TPreferenceForm(QWidget* parent)
   setObjectName("PreferenceForm");
   setWindowTitle("Preference");
   setFont(WindowFont());
-  setFixedSize(606, 201);
   BuildControls();
   ShowValues();
 }
 
 void TPreferenceForm::BuildControls() {
-  std::map<std::string_view, QWidget*> boxes;
+  auto* window = new QGridLayout(this);
+  const QRect delphi = kBoxes[0].Rect;
+  const QRect c = kBoxes[5].Rect;
+  window->setContentsMargins(delphi.left(), delphi.top(),
+                             kClientSize.width() - (delphi.right() + 1),
+                             kClientSize.height() - (c.bottom() + 1));
+  window->setHorizontalSpacing(GapBetween(c, kTabLengthLabel));
+  window->setVerticalSpacing(c.top() - (delphi.bottom() + 1));
+  // The window is as big as its contents need and no bigger, never smaller
+  // than designed.
+  window->setSizeConstraint(QLayout::SetFixedSize);
+  setMinimumSize(kClientSize);
+
+  std::map<std::string_view, QGroupBox*> boxes;
+  std::map<std::string_view, QBoxLayout*> frames;
+  std::map<std::string_view, QRect> lastInFrame;
   for (const TBoxRow& row : kBoxes) {
-    QWidget* parent = row.Parent ? boxes.at(row.Parent) : this;
+    // Made in its place, so that its controls measure in the window's font.
+    QWidget* parent = row.Parent ? static_cast<QWidget*>(boxes.at(row.Parent)) : this;
     auto* box = new QGroupBox(row.Caption, parent);
-    box->setObjectName(row.Name);
-    box->setGeometry(row.Rect);
+    // Else a box in a box is named after the outer one, as Qt names any
+    // unnamed control in a group box.
+    box->setAccessibleName(row.Caption);
     boxes[row.Name] = box;
+    box->setObjectName(row.Name);
+    box->setMinimumSize(row.Rect.size());
+    if (!row.Parent) {
+      window->addWidget(box, frames.empty() ? 0 : 1, 0, 1, frames.empty() ? 2 : 1);
+    } else {
+      QBoxLayout* frame = frames.at(row.Parent);
+      if (const auto last = lastInFrame.find(row.Parent); last != lastInFrame.end())
+        frame->addSpacing(GapBetween(last->second, row.Rect));
+      frame->addWidget(box);
+      lastInFrame[row.Parent] = row.Rect;
+    }
     switch (row.Layout) {
-      case TBoxLayout::Frame:
+      case TBoxLayout::Frame: {
+        auto* frame = new QHBoxLayout(box);
+        frame->setContentsMargins(kBoxMargins);
+        frame->setSpacing(0);
+        frames[row.Name] = frame;
         break;
-      case TBoxLayout::Code:
-        AddLabel(row.Labels[0], "color", kColourLabel, box);
-        AddLabel(row.Labels[1], "background color", kBackgroundLabel, box);
-        AddEdit(row.Values[0], kCodeColourEdit, box);
-        AddEdit(row.Values[1], kCodeBackgroundEdit, box);
+      }
+      case TBoxLayout::Code: {
+        auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(kBoxMargins);
+        grid->setHorizontalSpacing(GapBetween(kBackgroundLabel, kCodeBackgroundEdit));
+        grid->setVerticalSpacing(kRowGap);
+        const QString names[] = {QString(row.Subject) + " colour",
+                                 QString(row.Subject) + " background colour"};
+        const char* captions[] = {"color", "background color"};
+        const QRect labels[] = {kColourLabel, kBackgroundLabel};
+        const QRect edits[] = {kCodeColourEdit, kCodeBackgroundEdit};
+        for (int i = 0; i < 2; ++i) {
+          QLabel* label = AddLabel(row.Labels[i], captions[i], labels[i], box);
+          QHBoxLayout* colour = Row(kSwatchGap);
+          AddColour(row.Values[i], names[i], edits[i], label, box, colour);
+          grid->addWidget(label, i, 0);
+          grid->addLayout(colour, i, 1);
+        }
+        grid->setColumnStretch(2, 1);
+        grid->setRowStretch(2, 1);
         break;
+      }
       case TBoxLayout::Category: {
-        AddLabel(row.Labels[0], "color", kColourLabel, box);
-        AddEdit(row.Values[0], kCategoryColourEdit, box);
+        auto* rows = new QVBoxLayout(box);
+        rows->setContentsMargins(kBoxMargins);
+        rows->setSpacing(kRowGap);
+        QHBoxLayout* colour = Row(GapBetween(kColourLabel, kCategoryColourEdit));
+        QLabel* label = AddLabel(row.Labels[0], "color", kColourLabel, box);
+        colour->addWidget(label);
+        QHBoxLayout* swatched = Row(kSwatchGap);
+        AddColour(row.Values[0], QString(row.Subject) + " colour", kCategoryColourEdit, label, box,
+                  swatched);
+        colour->addLayout(swatched);
+        colour->addStretch(1);
+        rows->addLayout(colour);
+
+        QHBoxLayout* emphasis = Row(GapBetween(kItalicCheckBox, kBoldCheckBox));
         QFont italic = font();
         italic.setItalic(true);
-        AddCheckBox(row.Values[1], "italic", kItalicCheckBox, box)->setFont(italic);
+        QCheckBox* italicBox = AddCheckBox(row.Values[1], "italic", kItalicCheckBox, box);
+        italicBox->setFont(italic);
+        italicBox->setAccessibleName(QString(row.Subject) + " italic");
         QFont bold = font();
         bold.setBold(true);
-        AddCheckBox(row.Values[2], "bold", kBoldCheckBox, box)->setFont(bold);
+        QCheckBox* boldBox = AddCheckBox(row.Values[2], "bold", kBoldCheckBox, box);
+        boldBox->setFont(bold);
+        boldBox->setAccessibleName(QString(row.Subject) + " bold");
+        emphasis->addWidget(italicBox);
+        emphasis->addWidget(boldBox);
+        emphasis->addStretch(1);
+        rows->addLayout(emphasis);
+        rows->addStretch(1);
         break;
       }
     }
   }
-  AddLabel("Label9", "tab length", kTabLengthLabel, this);
-  AddEdit(P::TabLength, kTabLengthEdit, this);
+  for (auto& [name, frame] : frames)
+    frame->addStretch(1);
+
+  QHBoxLayout* tabLength = Row(GapBetween(kTabLengthLabel, kTabLengthEdit));
+  tabLength->setContentsMargins(0, kTabLengthEdit.top() - c.top(),
+                                delphi.right() - kTabLengthEdit.right(), 0);
+  QLabel* label = AddLabel("Label9", "tab length", kTabLengthLabel, this);
+  tabLength->addWidget(label);
+  QLineEdit* edit = AddEdit(P::TabLength, kTabLengthEdit, this);
+  edit->setFixedWidth(EditWidth(*edit, kTabLengthEdit.width(), QString(), "0123456789", 4));
+  edit->setAccessibleName("tab length");
+  label->setBuddy(edit);
+  tabLength->addWidget(edit);
+  tabLength->addStretch(1);
+  window->addLayout(tabLength, 1, 1, Qt::AlignTop);
 
   // The rows are in tab order; state it outright rather than lean on the
   // creation order across nested boxes.
@@ -167,13 +304,31 @@ void TPreferenceForm::BuildControls() {
     setTabOrder(FTabOrder[i - 1], FTabOrder[i]);
 }
 
+void TPreferenceForm::AddColour(P value, const QString& name, const QRect& rect, QLabel* label,
+                                QWidget* parent, QHBoxLayout* row) {
+  QLineEdit* edit = AddEdit(value, rect, parent);
+  edit->setFixedWidth(EditWidth(*edit, rect.width(), "#", "0123456789abcdefABCDEF", 6));
+  edit->setAccessibleName(name);
+  label->setBuddy(edit);
+  auto* swatch = new TColourSwatch(
+      edit, [this, value] { return QString::fromLocal8Bit(FValues.Read(value)); }, parent);
+  swatch->setObjectName(edit->objectName().replace("Edit", "Swatch"));
+  swatch->setAccessibleName("pick " + name);
+  FSwatches.push_back(swatch);
+  FTabOrder.push_back(swatch);
+  row->addWidget(edit);
+  row->addWidget(swatch);
+}
+
 QLineEdit* TPreferenceForm::AddEdit(P value, const QRect& rect, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(ObjectNameOf(value));
-  edit->setGeometry(rect);
+  edit->setMinimumSize(rect.size());
   // textEdited is the user's typing only, so showing a value never writes it back.
   connect(edit, &QLineEdit::textEdited, this, [this, value](const QString& text) {
     FValues.SetBoxText(value, text.toLocal8Bit().toStdString());
+    // An emptied box shows its fallback, which may be another box's colour.
+    UpdateSwatches();
   });
   FEdits[value] = edit;
   FTabOrder.push_back(edit);
@@ -184,7 +339,7 @@ QCheckBox* TPreferenceForm::AddCheckBox(P value, const QString& caption, const Q
                                         QWidget* parent) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(ObjectNameOf(value));
-  box->setGeometry(rect);
+  box->setMinimumSize(rect.size());
   connect(box, &QCheckBox::clicked, this,
           [this, value](bool ticked) { FValues.SetFlag(value, ticked); });
   FCheckBoxes[value] = box;
@@ -200,6 +355,12 @@ void TPreferenceForm::ShowValues() {
   }
   for (auto [value, box] : FCheckBoxes)
     box->setChecked(FValues.Flag(value));
+  UpdateSwatches();
+}
+
+void TPreferenceForm::UpdateSwatches() {
+  for (TColourSwatch* swatch : FSwatches)
+    swatch->Update();
 }
 
 void TPreferenceForm::showEvent(QShowEvent* event) {

@@ -8,6 +8,8 @@
 #include "settings/preference_values.h"
 
 class QCheckBox;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 
 namespace quillmar {
@@ -15,6 +17,8 @@ namespace quillmar {
 // The preferences window. It is the home of the twenty preference values and
 // edits them in place: every keystroke and tick is in force at once, and there
 // is nothing to confirm or cancel. Closing it only hides it.
+class TColourSwatch;
+
 class TPreferenceForm : public QDialog {
   Q_OBJECT
 
@@ -35,12 +39,17 @@ class TPreferenceForm : public QDialog {
  private:
   void BuildControls();
   QLineEdit* AddEdit(TPreference value, const QRect& rect, QWidget* parent);
+  // A colour box with its swatch button, into the row.
+  void AddColour(TPreference value, const QString& name, const QRect& rect, QLabel* label,
+                 QWidget* parent, QHBoxLayout* row);
+  void UpdateSwatches();
   QCheckBox* AddCheckBox(TPreference value, const QString& caption, const QRect& rect,
                          QWidget* parent);
 
   TPreferenceValues FValues;
   std::map<TPreference, QLineEdit*> FEdits;
   std::map<TPreference, QCheckBox*> FCheckBoxes;
+  std::vector<TColourSwatch*> FSwatches;
   std::vector<QWidget*> FTabOrder;
 };
 

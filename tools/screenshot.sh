@@ -3,7 +3,9 @@
 # Takes pictures of the main window and the preferences window of a built
 # quillmar under a virtual X server, for docs/.
 #   bash tools/screenshot.sh [build folder]
-# Needs xvfb (xvfb-run), xauth, xdotool and imagemagick (import).
+# Needs xvfb (xvfb-run), xauth, xdotool and imagemagick (import). For a look
+# at larger scales, give a screen to hold them, e.g.
+#   QT_SCALE_FACTOR=2 QUILLMAR_SHOT_SCREEN=2048x1024x24 bash tools/screenshot.sh
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,7 +13,7 @@ build=${1:-$top/build}
 
 if [ "${QUILLMAR_SHOT_INSIDE:-}" != 1 ]; then
   [ -x "$build/bin/quillmar" ] || { echo "no $build/bin/quillmar; build it first" >&2; exit 1; }
-  QUILLMAR_SHOT_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"
+  QUILLMAR_SHOT_INSIDE=1 exec xvfb-run -a -s "-screen 0 ${QUILLMAR_SHOT_SCREEN:-1024x768x24}" bash "$0" "$build"
 fi
 
 # A copy of the program and its data, so that no settings file from an earlier

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@
 #include "app/main_form.h"
 #include "base/text_file.h"
 #include "tests/support/temp_folder.h"
+
+// Readable failure messages for Qt's strings; found by argument lookup.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace quillmar::test {
 
@@ -39,8 +45,8 @@ inline QUrl UrlOf(const std::filesystem::path& path) {
 
 // Drags the files onto the widget and drops them there, as the desktop does:
 // Qt delivers a drop only after its drag-enter was accepted. Returns whether
-// the widget took the drag.
-inline bool DropFiles(QWidget& target, const std::vector<std::filesystem::path>& files) {
+// the widget took the drag, as soon as the drop event returns.
+inline bool SendDrop(QWidget& target, const std::vector<std::filesystem::path>& files) {
   QMimeData data;
   QList<QUrl> urls;
   for (const auto& file : files)
@@ -56,6 +62,13 @@ inline bool DropFiles(QWidget& target, const std::vector<std::filesystem::path>&
   return true;
 }
 
+// Drops the files and lets the event loop run, which converts them.
+inline bool DropFiles(QWidget& target, const std::vector<std::filesystem::path>& files) {
+  const bool taken = SendDrop(target, files);
+  QCoreApplication::processEvents();
+  return taken;
+}
+
 // Closes every modal window as soon as one opens, so that no box ever waits
 // for a user; keeps the title and text of the message boxes it closed. A
 // handler, when given, gets each modal window first, to work in it.
@@ -64,6 +77,8 @@ class TModalCloser {
   struct TBox {
     QString Title;
     QString Text;
+    QWidget* Owner;  // the window it was shown over
+    QRect Place;     // on the screen
   };
 
   explicit TModalCloser(std::function<void(QWidget*)> handler = {}) : FHandler(std::move(handler)) {
@@ -80,7 +95,7 @@ class TModalCloser {
     if (!modal)
       return;
     if (auto* box = qobject_cast<QMessageBox*>(modal))
-      FBoxes.push_back({box->windowTitle(), box->text()});
+      FBoxes.push_back({box->windowTitle(), box->text(), box->parentWidget(), box->geometry()});
     if (FHandler)
       FHandler(modal);
     modal->close();

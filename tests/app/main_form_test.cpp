@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -52,23 +54,25 @@ TEST_F(MainFormTest, FirstStartShowsTheDesignedWindow) {
   auto form = MakeForm();
   struct Control {
     const char* Name;
-    QRect Rect;
+    QSize Designed;
     const char* Caption;
     bool Enabled;
   };
   const Control controls[] = {
-      {"InputRadioGroup", {8, 0, 169, 33}, "Input from", true},
-      {"OutputRadioGroup", {8, 40, 169, 33}, "Output to", false},
-      {"HTMLRadioGroup", {184, 0, 169, 73}, "HTML version", true},
-      {"FormatRadioGroup", {8, 80, 169, 33}, "Input language", true},
-      {"CodeOnlyCheckBox", {184, 96, 73, 17}, "code only", true},
-      {"ExecButton", {278, 88, 75, 25}, "&OK", true},
+      {"InputRadioGroup", {169, 33}, "Input from", true},
+      {"OutputRadioGroup", {169, 33}, "Output to", false},
+      {"HTMLRadioGroup", {169, 73}, "HTML version", true},
+      {"FormatRadioGroup", {169, 33}, "Input language", true},
+      {"CodeOnlyCheckBox", {73, 17}, "code only", true},
+      {"ExecButton", {75, 25}, "&OK", true},
   };
   for (const Control& control : controls) {
     SCOPED_TRACE(control.Name);
     QWidget* widget = Find<QWidget>(*form, control.Name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), control.Rect);
+    // Where the style and the font need more room, a control takes it.
+    EXPECT_GE(widget->width(), control.Designed.width());
+    EXPECT_GE(widget->height(), control.Designed.height());
     EXPECT_EQ(widget->isEnabled(), control.Enabled);
     const char* property = widget->inherits("QGroupBox") ? "title" : "text";
     EXPECT_EQ(widget->property(property).toString(), control.Caption);
@@ -80,8 +84,23 @@ TEST_F(MainFormTest, FirstStartShowsTheDesignedWindow) {
   EXPECT_EQ(Find<TRadioGroup>(*form, "InputRadioGroup")->Button(1)->text(), "D&&D");
 
   EXPECT_EQ(form->windowTitle(), "Quillmar");
-  EXPECT_EQ(form->centralWidget()->size(), QSize(363, 120));
-  EXPECT_EQ(form->statusBar()->geometry(), QRect(0, form->height() - 17, 363, 17));
+  // The designed arrangement: three groups down the left, the HTML version
+  // beside the first two, "code only" and the button below it.
+  const auto rect = [&](const char* name) { return Find<QWidget>(*form, name)->geometry(); };
+  EXPECT_LT(rect("InputRadioGroup").bottom(), rect("OutputRadioGroup").top());
+  EXPECT_LT(rect("OutputRadioGroup").bottom(), rect("FormatRadioGroup").top());
+  EXPECT_LT(rect("InputRadioGroup").right(), rect("HTMLRadioGroup").left());
+  EXPECT_EQ(rect("InputRadioGroup").top(), rect("HTMLRadioGroup").top());
+  EXPECT_EQ(rect("OutputRadioGroup").bottom(), rect("HTMLRadioGroup").bottom());
+  EXPECT_LT(rect("HTMLRadioGroup").bottom(), rect("CodeOnlyCheckBox").top());
+  EXPECT_LT(rect("CodeOnlyCheckBox").right(), rect("ExecButton").left());
+  EXPECT_EQ(rect("ExecButton").right(), rect("HTMLRadioGroup").right());
+  EXPECT_EQ(rect("ExecButton").bottom(), rect("FormatRadioGroup").bottom());
+  EXPECT_GE(form->centralWidget()->width(), 363);
+  EXPECT_GE(form->centralWidget()->height(), 120);
+  EXPECT_EQ(form->statusBar()->geometry().bottom(), form->height() - 1);
+  EXPECT_EQ(form->statusBar()->width(), form->width());
+  EXPECT_GE(form->statusBar()->height(), 17);
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(form->StaysOnTop());
@@ -264,6 +283,89 @@ TEST_F(MainFormTest, InputChangedDuringAConversionKeepsTheButtonRule) {
   EXPECT_FALSE(form->Busy());
 }
 
+// The program the file was dragged from waits only for the drop event.
+TEST_F(MainFormTest, DropReturnsBeforeTheConversion) {
+  const auto source = Folder().Write("Sample.cpp", kCSource);
+  auto form = MakeForm();
+  ChooseFileOutput(*form);
+  ASSERT_TRUE(SendDrop(*form, {source}));
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "Sample.html"));
+  EXPECT_EQ(form->StatusText(), "");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "Sample.html"));
+}
+
+TEST_F(MainFormTest, TabVisitsEachGroupOnceAndOkKeepsTheFocusAcrossAConversion) {
+  auto form = MakeForm();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->Choices().Html.SetItemIndex(2);
+  const auto button = [&](const char* group, int index) -> QWidget* {
+    return Find<TRadioGroup>(*form, group)->Button(index);
+  };
+  QWidget* ok = Find<QWidget>(*form, "ExecButton");
+  // The output group is greyed, so it is no stop.
+  const std::vector<QWidget*> expected = {button("InputRadioGroup", 0),
+                                          button("HTMLRadioGroup", 2),
+                                          button("FormatRadioGroup", 0),
+                                          Find<QWidget>(*form, "CodeOnlyCheckBox"),
+                                          ok,
+                                          button("InputRadioGroup", 0)};
+  button("InputRadioGroup", 0)->setFocus();
+  std::vector<QWidget*> visited = {QApplication::focusWidget()};
+  for (std::size_t i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(visited, expected);
+
+  ok->setFocus();
+  SetClipboardText(kCSource);
+  QTest::keyClick(ok, Qt::Key_Space);
+  EXPECT_TRUE(ClipboardText().startsWith("<pre")) << ClipboardText().toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), ok);
+  // So a second Space converts again, rather than choosing an input.
+  SetClipboardText("int y;");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_TRUE(ClipboardText().startsWith("<pre")) << ClipboardText().toStdString();
+  EXPECT_EQ(form->Choices().Input.ItemIndex(), 0);
+}
+
+// Each box is shown over the window it comes from, and below its menu bar
+// even when the box is taller than the window.
+TEST_F(MainFormTest, BoxesBelongToTheWindowTheyComeFrom) {
+  const std::string tall = "gone" + std::string(16, '\n') + ".cpp";
+  struct Case {
+    const char* Name;
+    std::function<void(TMainForm&)> Run;
+  };
+  const Case cases[] = {
+      {"failed drop of a file whose name runs over lines",
+       [&](TMainForm& form) { DropFiles(form, {Folder() / tall}); }},
+      {"missing word list",
+       [this](TMainForm& form) {
+         std::filesystem::remove(DataFolder() / "keyword.txt");
+         SetClipboardText(kCSource);
+         ClickOk(form);
+       }},
+      {"About box", [](TMainForm& form) { Trigger(form, "AboutMenu"); }},
+  };
+  auto form = MakeForm();
+  form->move(100, 60);
+  const QRect window = form->frameGeometry();
+  const int menuBottom = form->menuBar()->mapToGlobal(QPoint(0, form->menuBar()->height())).y();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TModalCloser closer;
+    c.Run(*form);
+    ASSERT_EQ(closer.Boxes().size(), 1u);
+    const TModalCloser::TBox& box = closer.Boxes()[0];
+    EXPECT_EQ(box.Owner, form.get());
+    EXPECT_NEAR(box.Place.center().x(), window.center().x(), 2);
+    EXPECT_GE(box.Place.top(), menuBottom);
+  }
+}
+
 TEST_F(MainFormTest, DropsStillWorkAfterStayOnTopIsTurnedOffAndOn) {
   const auto source = Folder().Write("Sample.cpp", kCSource);
   auto form = MakeForm();
@@ -316,6 +418,28 @@ TEST_F(MainFormTest, PreferencesTakeEffectAtTheNextConversion) {
     Trigger(*form, "PreferenceMenu");
   }
   EXPECT_EQ(shownAgain, "#123456");
+}
+
+TEST_F(MainFormTest, PickedColourIsUsedByTheNextConversion) {
+  auto form = MakeForm();
+  {
+    TModalCloser closer([](QWidget* preferences) {
+      // A closer of its own: this one waits in its handler for the dialog.
+      TModalCloser picker([](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dialog->accept();
+      });
+      QTest::mouseClick(preferences->findChild<QAbstractButton*>("KeywordColorSwatch"),
+                        Qt::LeftButton);
+    });
+    Trigger(*form, "PreferenceMenu");
+  }
+  SetClipboardText("int x;");
+  ClickOk(*form);
+  EXPECT_TRUE(ClipboardText().contains("<font color=\"#123456\"><b>int</b></font>"))
+      << ClipboardText().toStdString();
 }
 
 TEST_F(MainFormTest, SettingsAreSavedAtExitAndLoadedAtTheNextStart) {

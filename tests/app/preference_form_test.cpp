@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QtTest/QTest>
 
+#include "app/colour_swatch.h"
 #include "app/preference_form.h"
+#include "app_test_support.h"
 
-namespace quillmar {
+namespace quillmar::test {
 namespace {
 
 QString ControlName(const TPreferenceInfo& info) {
@@ -80,6 +83,75 @@ TEST_F(PreferenceFormTest, ShowingAgainDisplaysTheRecordAsItStands) {
   EXPECT_EQ(Form.Values().DelphiCodeBGColor(), "#FFFFFF");
 }
 
+TEST_F(PreferenceFormTest, SwatchPicksAColourIntoItsBoxAsHex) {
+  QLineEdit* edit = Edit("KeywordColorEdit");
+  auto* swatch = Form.findChild<TColourSwatch*>("KeywordColorSwatch");
+  ASSERT_NE(swatch, nullptr);
+  struct Case {
+    const char* Name;
+    bool Accept;
+    QString After;
+  };
+  const Case cases[] = {
+      {"cancelled", false, ""},
+      {"chosen", true, "#12abef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QColor opened;
+    TModalCloser closer([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QColorDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      opened = dialog->currentColor();
+      dialog->setCurrentColor(QColor(0x12, 0xab, 0xef));
+      if (c.Accept)
+        dialog->accept();
+    });
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    // The empty box opens on its fallback, the C/C++ code colour.
+    EXPECT_EQ(opened, QColor("#000000"));
+    EXPECT_EQ(edit->text(), c.After);
+    EXPECT_EQ(QString::fromStdString(Form.Values().BoxText(TPreference::KeywordColor)), c.After);
+  }
+  EXPECT_EQ(swatch->Colour(), QColor(0x12, 0xab, 0xef));
+  // A pick is an edit like any other: Undo takes it back.
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Form.Values().BoxText(TPreference::KeywordColor), "");
+}
+
+TEST_F(PreferenceFormTest, TextThatIsNoColourIsMarkedAndKept) {
+  struct Case {
+    QString Typed;
+    bool Marked;
+  };
+  const Case cases[] = {
+      {"#12345", true}, {"zz", true},    {"#00ff00", false},
+      {"red", false},   {"#FFF", false}, {"", false},  // empty: the fallback
+  };
+  QLineEdit* edit = Edit("CommentColorEdit");
+  auto* swatch = Form.findChild<TColourSwatch*>("CommentColorSwatch");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, c.Typed);
+    EXPECT_EQ(Form.Values().BoxText(TPreference::CommentColor), c.Typed.toStdString());
+    EXPECT_EQ(edit->toolTip(), c.Marked ? "not a colour" : "");
+    EXPECT_EQ(edit->palette().color(QPalette::Text) == Qt::red, c.Marked);
+    EXPECT_EQ(swatch->Colour().isValid(), !c.Marked);
+  }
+}
+
+// An empty box shows the colour it falls back to, which follows the box it
+// falls back on.
+TEST_F(PreferenceFormTest, SwatchOfAnEmptyBoxShowsItsFallback) {
+  auto* swatch = Form.findChild<TColourSwatch*>("KeywordColorSwatch");
+  QLineEdit* code = Edit("CCodeColorEdit");
+  code->selectAll();
+  QTest::keyClicks(code, "#abcdef");
+  EXPECT_EQ(swatch->Colour(), QColor("#abcdef"));
+}
+
 TEST_F(PreferenceFormTest, EnterAndEscapeDoNotCloseIt) {
   QLineEdit* edit = Edit("TabLengthEdit");
   edit->setFocus();
@@ -91,17 +163,37 @@ TEST_F(PreferenceFormTest, EnterAndEscapeDoNotCloseIt) {
 }
 
 TEST_F(PreferenceFormTest, TabGoesThroughTheBoxesInTheirOrder) {
+  // Each colour box is followed by its swatch button.
   const std::vector<QString> expected = {
-      "DelphiCodeColorEdit",       "DelphiCodeBGColorEdit",
-      "ReservedWordsColorEdit",    "ReservedWordsItalicCheckBox",
-      "ReservedWordsBoldCheckBox", "DirectivesColorEdit",
-      "DirectivesItalicCheckBox",  "DirectivesBoldCheckBox",
-      "CommentsColorEdit",         "CommentsItalicCheckBox",
-      "CommentsBoldCheckBox",      "CCodeColorEdit",
-      "CCodeBGColorEdit",          "KeywordColorEdit",
-      "KeywordItalicCheckBox",     "KeywordBoldCheckBox",
-      "CommentColorEdit",          "CommentItalicCheckBox",
-      "CommentBoldCheckBox",       "TabLengthEdit",
+      "DelphiCodeColorEdit",
+      "DelphiCodeColorSwatch",
+      "DelphiCodeBGColorEdit",
+      "DelphiCodeBGColorSwatch",
+      "ReservedWordsColorEdit",
+      "ReservedWordsColorSwatch",
+      "ReservedWordsItalicCheckBox",
+      "ReservedWordsBoldCheckBox",
+      "DirectivesColorEdit",
+      "DirectivesColorSwatch",
+      "DirectivesItalicCheckBox",
+      "DirectivesBoldCheckBox",
+      "CommentsColorEdit",
+      "CommentsColorSwatch",
+      "CommentsItalicCheckBox",
+      "CommentsBoldCheckBox",
+      "CCodeColorEdit",
+      "CCodeColorSwatch",
+      "CCodeBGColorEdit",
+      "CCodeBGColorSwatch",
+      "KeywordColorEdit",
+      "KeywordColorSwatch",
+      "KeywordItalicCheckBox",
+      "KeywordBoldCheckBox",
+      "CommentColorEdit",
+      "CommentColorSwatch",
+      "CommentItalicCheckBox",
+      "CommentBoldCheckBox",
+      "TabLengthEdit",
   };
   std::vector<QString> order;
   QWidget* widget = Edit("DelphiCodeColorEdit");
@@ -131,10 +223,13 @@ TEST_F(PreferenceFormTest, IsAFixedOrdinaryWindowAlsoBesideAnOnTopOne) {
   EXPECT_TRUE(form.isWindow());
   EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-  EXPECT_EQ(form.minimumSize(), QSize(606, 201));
-  EXPECT_EQ(form.maximumSize(), QSize(606, 201));
+  // As big as the style and the font need, never smaller than designed.
+  form.show();
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  EXPECT_GE(form.width(), 606);
+  EXPECT_GE(form.height(), 201);
   EXPECT_EQ(form.windowTitle(), "Preference");
 }
 
 }  // namespace
-}  // namespace quillmar
+}  // namespace quillmar::test

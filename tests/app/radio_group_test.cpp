@@ -85,5 +85,56 @@ TEST(RadioGroupTest, FillsTwoColumnsOneAfterTheOther) {
     EXPECT_TRUE(group.rect().contains(group.Button(i)->geometry())) << i;
 }
 
+// Up and Down run through the choices in order, round at the ends; Left and
+// Right go to the same row of the other column. The key chooses, and the
+// focus follows it.
+TEST(RadioGroupTest, ArrowKeysChooseWithinTheGroup) {
+  struct Case {
+    int Count;
+    int From;
+    Qt::Key Key;
+    int To;
+  };
+  const Case cases[] = {
+      {2, 0, Qt::Key_Right, 1}, {2, 1, Qt::Key_Left, 0},  {2, 0, Qt::Key_Down, 1},
+      {2, 1, Qt::Key_Down, 0},  {2, 0, Qt::Key_Left, 0},  {4, 0, Qt::Key_Down, 1},
+      {4, 1, Qt::Key_Down, 2},  {4, 0, Qt::Key_Up, 3},    {4, 0, Qt::Key_Right, 2},
+      {4, 1, Qt::Key_Right, 3}, {4, 3, Qt::Key_Right, 3}, {4, 3, Qt::Key_Left, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Count << " choices, " << c.From << " key " << c.Key);
+    std::vector<std::string> items;
+    for (int i = 0; i < c.Count; ++i)
+      items.push_back(std::to_string(i));
+    TRadioChoice choice(items, c.From);
+    int clicks = 0;
+    choice.OnClick = [&] { ++clicks; };
+    TRadioGroup group("g", choice);
+    group.show();
+    group.Button(c.From)->setFocus();
+    QTest::keyClick(group.Button(c.From), c.Key);
+    EXPECT_EQ(choice.ItemIndex(), c.To);
+    EXPECT_EQ(clicks, c.To == c.From ? 0 : 1);
+    EXPECT_TRUE(group.Button(c.To)->isChecked());
+    EXPECT_EQ(group.focusWidget(), group.Button(c.To));
+  }
+}
+
+// Only the chosen button takes Tab, or the first while none is chosen.
+TEST(RadioGroupTest, IsOneTabStop) {
+  TRadioChoice choice({"a", "b", "c"}, -1);
+  TRadioGroup group("g", choice);
+  choice.OnChange = [&] { group.Refresh(); };
+  const auto stops = [&] {
+    std::vector<bool> stops;
+    for (int i = 0; i < 3; ++i)
+      stops.push_back((group.Button(i)->focusPolicy() & Qt::TabFocus) != 0);
+    return stops;
+  };
+  EXPECT_EQ(stops(), (std::vector<bool>{true, false, false}));
+  choice.SetItemIndex(2);
+  EXPECT_EQ(stops(), (std::vector<bool>{false, false, true}));
+}
+
 }  // namespace
 }  // namespace quillmar
