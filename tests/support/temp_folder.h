@@ -26,9 +26,14 @@ class TTempFolder {
   }
   ~TTempFolder() {
     std::error_code error;
-    // A test may have taken the write permission away.
+    // A test may have taken the write permission away, here or in a folder inside.
     std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, error);
+    for (auto it = std::filesystem::recursive_directory_iterator(FPath, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+      if (it->is_directory(error) && !it->is_symlink(error))
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
     std::filesystem::remove_all(FPath, error);
   }
   TTempFolder(const TTempFolder&) = delete;
