@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include "base/huge_pages.h"
 
 namespace quillmar {
 
@@ -33,7 +32,12 @@ void TTextBuffer::Reserve(std::size_t capacity) {
     throw std::bad_alloc();
   FData = static_cast<char*>(data);
   FCapacity = capacity;
-  AdviseHugePages(FData, FCapacity);
+  // The advice covers the whole mapping: advice on a part of it would split it
+  // in two, and a mapping in two parts can no longer be moved in one piece.
+#if defined(MADV_HUGEPAGE)
+  if (FCapacity >= (std::size_t{4} << 20))
+    ::madvise(FData, FCapacity, MADV_HUGEPAGE);
+#endif
   FNext = FData + count;
   FEnd = FData + FCapacity;
 }

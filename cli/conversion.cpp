@@ -88,12 +88,25 @@ int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* sour
   return setup.Choices.Language;
 }
 
-void ConvertSource(std::string_view text, const TConversionSetup& setup, int language,
-                   TByteSink& out) {
+void ConvertSource(const TSource& source, const TConversionSetup& setup, TByteSink& out) {
   TConvertChoices choices = setup.Choices;
-  choices.Language = language;
+  choices.Language = LanguageFor(setup, source.File ? &source.Path : nullptr);
   TCommandLineHost host;
-  Convert(text, choices, setup.Preferences, host, out);
+  if (source.File)
+    Convert(*source.File, choices, setup.Preferences, host, out);
+  else
+    Convert(source.Text, choices, setup.Preferences, host, out);
+}
+
+TSource LoadSource(const std::string& name) {
+  TSource source;
+  if (name == kStandardInput) {
+    source.Text = LoadStandardInput();
+  } else {
+    source.Path = name;
+    source.File = std::make_unique<TSourceFile>(source.Path);
+  }
+  return source;
 }
 
 std::string LoadStandardInput() {

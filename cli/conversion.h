@@ -2,11 +2,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/byte_sink.h"
+#include "base/source_file.h"
 
 #include "cli/command_line.h"
 #include "convert/converter.h"
@@ -31,13 +33,23 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line);
 // The language for a source: --language, else its extension, else the settings.
 int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source);
 
-// Converts a source text (as LoadSourceFile gives it) as the window does,
-// into out. A message the highlighter would show in a box ("Can't load
+// What a command names as a source: "-" standard input, read whole; else a
+// file, read as it stands (see TSourceFile).
+inline constexpr std::string_view kStandardInput = "-";
+struct TSource {
+  std::filesystem::path Path;         // of the file
+  std::unique_ptr<TSourceFile> File;  // none for standard input
+  std::string Text;                   // standard input's, loaded as lines
+};
+// Throws std::runtime_error naming the file when it cannot be read.
+TSource LoadSource(const std::string& name);
+
+// Converts a source as the window does, into out, in the language the
+// setup gives it. A message the highlighter would show in a box ("Can't load
 // keyword.txt!!") throws std::runtime_error with that text, since the empty
 // block it leaves would pass for a result; so do the conversion's own errors,
 // all before anything is written. A failed write throws TSinkWriteError.
-void ConvertSource(std::string_view text, const TConversionSetup& setup, int language,
-                   TByteSink& out);
+void ConvertSource(const TSource& source, const TConversionSetup& setup, TByteSink& out);
 
 // All of standard input as a conversion takes it: the lines, each followed
 // by CR LF. Reading stops at the first NUL, where the text ends.

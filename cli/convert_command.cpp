@@ -24,20 +24,8 @@ namespace quillmar::cli {
 
 namespace {
 
-constexpr std::string_view kStandardInput = "-";
-
 std::string SubjectOf(const std::string& file) {
   return file == kStandardInput ? "standard input" : file;
-}
-
-// A source as a conversion takes it: a file's, or standard input's.
-std::string LoadSource(const std::string& file) {
-  return file == kStandardInput ? LoadStandardInput() : LoadSourceFile(file);
-}
-
-int LanguageOfSource(const TConversionSetup& setup, const std::string& file) {
-  const std::filesystem::path path(file);
-  return LanguageFor(setup, file == kStandardInput ? nullptr : &path);
 }
 
 // One file reached by two names: the same file once it exists, or the same
@@ -120,12 +108,11 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
           diagnostics.Error(files[i], *plan[i].Refusal);
           return 0;
         }
-        const std::filesystem::path source(files[i]);
-        const std::string text = LoadSourceFile(source);
-        TTextBuffer result(BlockRoom(text.size()));
-        ConvertSource(text, setup, LanguageFor(setup, &source), result);
-        SaveBeside(source, result.View(), kOutputDurability);
-        return text.size();
+        const TSource source = LoadSource(files[i]);
+        TTextBuffer result(BlockRoom(source.File->Text().size()));
+        ConvertSource(source, setup, result);
+        SaveBeside(source.Path, result.View(), kOutputDurability);
+        return source.File->Text().size();
       },
       [&](std::size_t n, std::string_view reason) {
         diagnostics.Error(files[file_of(n)], reason);
@@ -137,9 +124,9 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
 // earlier one only once it is complete.
 int RunToOutputFile(const std::string& file, const std::filesystem::path& output,
                     const TConversionSetup& setup, TDiagnostics& diagnostics) {
-  std::string text;
+  TSource source;
   try {
-    text = LoadSource(file);
+    source = LoadSource(file);
   } catch (const std::exception& error) {
     diagnostics.Error(SubjectOf(file), error.what());
     return kExitFailed;
@@ -148,7 +135,7 @@ int RunToOutputFile(const std::string& file, const std::filesystem::path& output
     TOutputFile target(output);
     try {
       TDescriptorSink sink(target.Fd());
-      ConvertSource(text, setup, LanguageOfSource(setup, file), sink);
+      ConvertSource(source, setup, sink);
       sink.Flush();
     } catch (const TSinkWriteError& error) {
       target.WriteFailed(error.Error());
@@ -172,8 +159,7 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
   TDescriptorSink out(STDOUT_FILENO);
   for (const std::string& file : files) {
     try {
-      const std::string text = LoadSource(file);
-      ConvertSource(text, setup, LanguageOfSource(setup, file), out);
+      ConvertSource(LoadSource(file), setup, out);
       out.Flush();
     } catch (const TSinkWriteError& error) {
       // Nothing later could reach the output either.

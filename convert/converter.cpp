@@ -119,7 +119,7 @@ TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
 // is kept there and the code block alone is written, with no finish text (the
 // window keeps the block); without, its error is thrown before anything is
 // written.
-void Run(std::string_view source, const TConvertChoices& choices,
+void Run(std::string_view source, const TSourceOptions& options, const TConvertChoices& choices,
          const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out,
          std::exception_ptr* page_error) {
   const std::uint32_t start = TickCount();
@@ -147,7 +147,7 @@ void Run(std::string_view source, const TConvertChoices& choices,
   const std::optional<TWordTable> words = LoadLanguageWords(language, context);
   auto block = [&](TByteSink& sink) {
     if (words)
-      RenderCode(language, source, *words, style, sink);
+      RenderCode(language, source, *words, style, sink, options);
   };
 
   const std::uint64_t before = out.Size();
@@ -198,7 +198,7 @@ void Convert(std::string& text, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host) {
   TStringWriter out(BlockRoom(text.size()));
   std::exception_ptr page_error;
-  Run(text, choices, preferences, host, out, &page_error);
+  Run(CutAtNul(text), {}, choices, preferences, host, out, &page_error);
   text = out.GetText();
   if (page_error)
     std::rethrow_exception(page_error);
@@ -206,7 +206,15 @@ void Convert(std::string& text, const TConvertChoices& choices,
 
 void Convert(std::string_view source, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out) {
-  Run(source, choices, preferences, host, out, nullptr);
+  Run(CutAtNul(source), {}, choices, preferences, host, out, nullptr);
+}
+
+void Convert(const TSourceFile& source, const TConvertChoices& choices,
+             const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out) {
+  TSourceOptions options;
+  options.CrLfLineBreaks = source.RawLineBreaks();
+  options.Release = [&source](const char* done) { source.Release(done); };
+  Run(source.Text(), options, choices, preferences, host, out, nullptr);
 }
 
 }  // namespace quillmar

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/byte_sink.h"
+#include "base/source_file.h"
 
 #include "convert/convert_host.h"
 #include "highlight/data_folders.h"
@@ -45,6 +46,10 @@ void Convert(std::string& text, const TConvertChoices& choices,
 // anything is written; a failed write of out throws the sink's error. The
 // caller flushes out.
 void Convert(std::string_view source, const TConvertChoices& choices,
+             const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out);
+// The same for a source file read as it stands: what it gives is what the
+// same file loaded as lines gives, while the file need not be copied or held.
+void Convert(const TSourceFile& source, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out);
 
 // An output length in KB with one decimal, rounded half up: 2048 is "2.0",

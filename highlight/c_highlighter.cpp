@@ -4,6 +4,7 @@
 #include "base/char_class.h"
 #include "highlight/code_scanner.h"
 #include "highlight/highlighter.h"
+#include "base/text_file.h"
 #include "highlight/string_writer.h"
 
 namespace quillmar {
@@ -88,7 +89,7 @@ std::string ConvertCCode(std::string source, const TCCodeStyle& style,
   if (!keywords)
     return {};
   TStringWriter writer(BlockRoom(source.size()));
-  RenderCode(TLanguage::C, source, *keywords, RenderStyleOf(style), writer);
+  RenderCode(TLanguage::C, CutAtNul(source), *keywords, RenderStyleOf(style), writer);
   return writer.GetText();
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "highlight/highlighter.h"
 
-#include "base/text_file.h"
 #include "highlight/c_highlighter.h"
 #include "highlight/pascal_highlighter.h"
 
@@ -14,10 +13,9 @@ std::optional<TWordTable> LoadLanguageWords(TLanguage language, const THighlight
 }
 
 void RenderCode(TLanguage language, std::string_view source, const TWordTable& words,
-                const TRenderStyle& style, TByteSink& out) {
-  // A NUL would stop the reading for good; the text ends there.
-  source = CutAtNul(source);
-  THtmlRenderer renderer(style, out, source);
+                const TRenderStyle& style, TByteSink& out, TSourceOptions options) {
+  options.Readable = source;
+  THtmlRenderer renderer(style, out, std::move(options));
   renderer.Begin();
   if (language == TLanguage::C)
     ScanCCode(source, words, renderer);

@@ -28,9 +28,10 @@ inline std::int64_t BlockRoom(std::size_t source_size) {
 }
 
 // The source as one code block for out: CodeStart, the highlighted source,
-// CodeEnd. The text ends at its first NUL, if it holds one. Errors of the sink
-// pass through.
+// CodeEnd. The source holds no NUL: a text ends at its first one, and the
+// callers cut it there. Errors of the sink pass through.
+// source.Readable is filled in with the source.
 void RenderCode(TLanguage language, std::string_view source, const TWordTable& words,
-                const TRenderStyle& style, TByteSink& out);
+                const TRenderStyle& style, TByteSink& out, TSourceOptions options = {});
 
 }  // namespace quillmar

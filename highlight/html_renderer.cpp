@@ -2,17 +2,39 @@
 #include "highlight/html_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace quillmar {
 
-THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out,
-                             std::string_view readable)
+namespace {
+
+// How much of a released source stays behind the tokens, and how far they
+// move on between two releases.
+constexpr std::size_t kReleaseStep = std::size_t{16} << 20;
+
+}  // namespace
+
+THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source)
     : FStyle(style),
       FOut(out),
-      FReadableBegin(readable.data()),
-      FReadableEnd(readable.data() + readable.size()),
+      FSource(std::move(source)),
+      FReadableBegin(FSource.Readable.data()),
+      FReadableEnd(FSource.Readable.data() + FSource.Readable.size()),
+      FReleaseAt(FSource.Release && FSource.Readable.size() > kReleaseStep
+                     ? FReadableBegin + kReleaseStep
+                     : reinterpret_cast<const char*>(UINTPTR_MAX)),
       FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' '),
-      FNumbering(static_cast<bool>(style.LineStart)) {}
+      FNumbering(static_cast<bool>(style.LineStart)),
+      FLines(FNumbering || FSource.CrLfLineBreaks) {}
+
+void THtmlRenderer::ReleaseBehind(const char* done) {
+  FReleaseAt = done + kReleaseStep;
+  // A step of the text stays: a statement's leading word may be looked at
+  // again, and it costs no more than a read from the page cache if not.
+  if (done - FReadableBegin > static_cast<std::ptrdiff_t>(kReleaseStep))
+    FSource.Release(done - kReleaseStep);
+}
 
 void THtmlRenderer::Begin() {
   FOut.WriteLine(FStyle.CodeStart);
@@ -26,12 +48,13 @@ void THtmlRenderer::End(bool blank_line_first) {
 
 void THtmlRenderer::StartLine() {
   FLinePending = false;
-  FStyle.LineStart(FOut, ++FLine);
+  if (FNumbering)
+    FStyle.LineStart(FOut, ++FLine);
 }
 
 void THtmlRenderer::LineBroken(bool more_follows) {
   if (!FNumbering)
-    return;
+    return;  // the break is written; no number to come
   // A line starts only where a byte of it follows: after the last line break
   // of the text there is none.
   if (more_follows)

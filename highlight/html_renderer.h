@@ -34,15 +34,26 @@ struct TRenderStyle {
   const TMarkup& operator[](TTokenKind kind) const { return Kinds[IndexOf(kind)]; }
 };
 
+// What the renderer knows of the text the tokens come from.
+struct TSourceOptions {
+  // The tokens' text, which may be read past a token's end: the search for
+  // bytes to escape then reads sixteen at a time even in short tokens.
+  std::string_view Readable;
+  // Each lone CR or LF is written as CR LF, as a text loaded as lines has it
+  // (for a file read as it stands rather than as lines).
+  bool CrLfLineBreaks = false;
+  // Told every few MB that the bytes before done will not be read again soon,
+  // so a large mapped file need not stay resident.
+  std::function<void(const char* done)> Release;
+};
+
 // Turns the highlighters' tokens into HTML for a sink: each token between its
 // kind's markup, its bytes escaped (only the quotation mark, the ampersand and
 // the angle brackets become entities), tabs in plain code as TabLength spaces.
 // Tabs elsewhere stay tabs.
 class THtmlRenderer {
  public:
-  // Tokens are mostly views into one text; with it given as readable, the
-  // search for bytes to escape reads sixteen at a time even in short tokens.
-  THtmlRenderer(const TRenderStyle& style, TByteSink& out, std::string_view readable = {});
+  THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source = {});
 
   // CodeStart and a line break.
   void Begin();
@@ -52,7 +63,9 @@ class THtmlRenderer {
   void Token(TTokenKind kind, std::string_view bytes) {
     if (bytes.empty())
       return;
-    if (FNumbering) {
+    if (bytes.data() >= FReleaseAt) [[unlikely]]
+      ReleaseBehind(bytes.data());
+    if (FLines) {
       TokenWithLines(kind, bytes);
       return;
     }
@@ -107,13 +120,17 @@ class THtmlRenderer {
           FOut.Write(FTabText);
           break;
         case '\r':
-          FOut.WriteChar('\r');
-          if (pos < bytes.size() && bytes[pos] == '\n')
+          if (pos < bytes.size() && bytes[pos] == '\n') {
+            FOut.WriteChar('\r');
             break;  // the line ends at the LF
+          }
+          FOut.Write(FSource.CrLfLineBreaks ? std::string_view("\r\n") : "\r");
           LineBroken(pos < bytes.size());
           break;
         case '\n':
-          FOut.WriteChar('\n');
+          FOut.Write(FSource.CrLfLineBreaks && !(stop > 0 && bytes[stop - 1] == '\r')
+                         ? std::string_view("\r\n")
+                         : "\n");
           LineBroken(pos < bytes.size());
           break;
       }
@@ -152,16 +169,20 @@ class THtmlRenderer {
   }
 
   void TokenWithLines(TTokenKind kind, std::string_view bytes);
+  void ReleaseBehind(const char* done);
   // A line ended; more_follows when the token goes on after the break.
   void LineBroken(bool more_follows);
   void StartLine();
 
   const TRenderStyle& FStyle;
   TByteSink& FOut;
+  const TSourceOptions FSource;
   const char* FReadableBegin;
   const char* FReadableEnd;
+  const char* FReleaseAt;  // where the next release is due; never without Release
   const std::string FTabText;
   const bool FNumbering;
+  const bool FLines;  // line breaks need a look: numbering or CR LF
   bool FLinePending = true;  // the next byte of source starts a line
   std::uint64_t FLine = 0;
 };

@@ -7,6 +7,7 @@
 #include "base/char_class.h"
 #include "highlight/code_scanner.h"
 #include "highlight/highlighter.h"
+#include "base/text_file.h"
 #include "highlight/string_writer.h"
 
 namespace quillmar {
@@ -143,7 +144,7 @@ std::string ConvertPascalCode(std::string source, const TPascalCodeStyle& style,
   if (!words)
     return {};
   TStringWriter writer(BlockRoom(source.size()));
-  RenderCode(TLanguage::Delphi, source, *words, RenderStyleOf(style), writer);
+  RenderCode(TLanguage::Delphi, CutAtNul(source), *words, RenderStyleOf(style), writer);
   return writer.GetText();
 }
 

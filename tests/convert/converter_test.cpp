@@ -6,7 +6,10 @@
 #include <regex>
 #include <stdexcept>
 
+#include "base/source_file.h"
+#include "base/text_buffer.h"
 #include "convert/converter.h"
+#include "convert/dropped_file.h"
 #include "convert_test_support.h"
 #include "settings/main_choices.h"
 
@@ -377,6 +380,48 @@ TEST_F(Converter, MissingWordListGivesAnEmptyBlock) {
                                         "message: Can't load " + std::string(c.file) +
                                             "!! (looked in \"" + data.Path().string() + "\")",
                                         "status: Convert Finish (T ms, " + size + "KB)"}));
+  }
+}
+
+// A file read as it stands, with its lone line breaks written as CR LF on the
+// way out, gives what the same file loaded as lines gives; also past the
+// point where a large file's pages are let go behind the conversion.
+TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
+  std::string large;
+  while (large.size() < (34u << 20))
+    large += "int x; /* a\n b */ // c\r\n\tbegin \"s\\\n\" end; { d }\r'e''f'\n";
+  const std::string sources[] = {"",
+                                 "int x;",
+                                 "int x;\n",
+                                 "a\rb\r\nc\n\n\r",
+                                 "/* open at the end",
+                                 "{ open",
+                                 "x // line comment at the end",
+                                 "x = \"open string",
+                                 "a\x00b\nc",
+                                 "\x00",
+                                 "end\r",
+                                 large};
+  test::TTempFolder folder;
+  for (const std::string& source : sources) {
+    const std::filesystem::path file = folder.Write("source.txt", source);
+    for (int language : {0, 1}) {
+      for (bool code_only : {true, false}) {
+        if (&source == &large && (language != 0 || !code_only))
+          continue;  // once is enough to pass the pages let go
+        SCOPED_TRACE(testing::Message() << source.substr(0, 40) << ", language " << language
+                                        << (code_only ? ", code only" : ", page"));
+        const TConvertChoices choices = Choices(language, 1, code_only,
+                                                test::TTempDataFolder::ShippedDataFolder());
+        std::string expected = LoadSourceFile(file);
+        Convert(expected, choices, TPreferenceValues(), FHost);
+        const TSourceFile mapped(file);
+        TTextBuffer out;
+        Convert(mapped, choices, TPreferenceValues(), FHost, out);
+        ASSERT_EQ(out.View().size(), expected.size());
+        EXPECT_TRUE(out.View() == expected);
+      }
+    }
   }
 }
 

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+#include "base/source_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+#include "base/text_file.h"
+
+namespace quillmar {
+
+namespace {
+
+std::size_t PageSize() {
+  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return page;
+}
+
+[[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
+  throw std::runtime_error(std::string(what) + " \"" + path.string() + "\". " +
+                           std::generic_category().message(error));
+}
+
+// The NUL is looked for a window at a time, each let go once looked at, so
+// that a large file is never resident as a whole.
+constexpr std::size_t kScanWindow = std::size_t{16} << 20;
+
+}  // namespace
+
+TSourceFile::TSourceFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    Fail("Cannot open file", path, errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    Fail("Cannot read file", path, error);
+  }
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    try {
+      Map(fd, static_cast<std::size_t>(info.st_size), path);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    return;
+  }
+  ::close(fd);
+  FCopy = LinesText(ReadTextUpToNul(path));
+  FText = FCopy;
+}
+
+void TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& path) {
+  // Room for the file and two bytes more, the CR LF a last line may need:
+  // anonymous memory first, the file mapped over its start. Pages past the
+  // end of a file cannot be touched; the anonymous ones can.
+  const std::size_t page = PageSize();
+  FMapSize = (size + 2 + page - 1) / page * page;
+  void* room = ::mmap(nullptr, FMapSize, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED)
+    Fail("Cannot read file", path, errno);
+  FMap = static_cast<char*>(room);
+  if (::mmap(FMap, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+    const int error = errno;
+    ::munmap(FMap, FMapSize);
+    FMap = nullptr;
+    Fail("Cannot read file", path, error);
+  }
+  ::madvise(FMap, size, MADV_SEQUENTIAL);
+
+  std::size_t end = size;
+  for (std::size_t at = 0; at < size; at += kScanWindow) {
+    const std::size_t length = std::min(kScanWindow, size - at);
+    if (const void* nul = std::memchr(FMap + at, '\0', length)) {
+      end = static_cast<std::size_t>(static_cast<const char*>(nul) - FMap);
+      break;
+    }
+    Release(FMap + at + length);
+  }
+
+  if (end > 0 && FMap[end - 1] != '\n' && FMap[end - 1] != '\r') {
+    // The two bytes become writable, our own copy of their page: the file
+    // itself never changes.
+    const std::size_t first = end / page * page;
+    FWrittenFrom = first;
+    if (::mprotect(FMap + first, end + 2 - first, PROT_READ | PROT_WRITE) != 0)
+      Fail("Cannot read file", path, errno);
+    FMap[end] = '\r';
+    FMap[end + 1] = '\n';
+    end += 2;
+  }
+  FText = std::string_view(FMap, end);
+}
+
+TSourceFile::~TSourceFile() {
+  if (FMap)
+    ::munmap(FMap, FMapSize);
+}
+
+void TSourceFile::Release(const char* done) const {
+  if (!FMap)
+    return;
+  // Whole pages only, and never one that holds the added CR LF: it would come
+  // back as the file has it.
+  const std::size_t page = PageSize();
+  std::size_t upto = static_cast<std::size_t>(done - FMap) / page * page;
+  if (upto > FWrittenFrom)
+    upto = FWrittenFrom;
+  if (upto > 0)
+    ::madvise(FMap, upto, MADV_DONTNEED);
+}
+
+}  // namespace quillmar

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+// A source file as a conversion reads it: its bytes up to the first NUL, and
+// a CR LF after them when the last line has no line break, as a text loaded as
+// lines ends. A regular file is mapped, not copied, and its other line breaks
+// are left as they stand: whoever writes the text out writes each lone CR or
+// LF as CR LF (RawLineBreaks). Anything else (a pipe, a device) is read whole
+// and loaded as lines. Throws std::runtime_error naming the file when it
+// cannot be opened or read.
+class TSourceFile {
+ public:
+  explicit TSourceFile(const std::filesystem::path& path);
+  ~TSourceFile();
+  TSourceFile(const TSourceFile&) = delete;
+  TSourceFile& operator=(const TSourceFile&) = delete;
+
+  std::string_view Text() const { return FText; }
+  // Whether lone CRs and LFs are still in the text.
+  bool RawLineBreaks() const { return FMap != nullptr; }
+  // The text before done will not be read again soon: its pages may go.
+  void Release(const char* done) const;
+
+ private:
+  void Map(int fd, std::size_t size, const std::filesystem::path& path);
+
+  char* FMap = nullptr;
+  std::size_t FMapSize = 0;
+  std::size_t FWrittenFrom = static_cast<std::size_t>(-1);  // the first page we wrote to
+  std::string FCopy;  // when not mapped
+  std::string_view FText;
+};
+
+}  // namespace quillmar

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// A source file converted as it stands (mapped, its lone line breaks written
+// as CR LF on the way out) against the same file loaded as lines first.
+//
+// Input: an options byte (bit 0: Delphi, bit 1: line numbers... none yet;
+// bits 2-4: the flavour), then the file's bytes, which may hold NUL bytes, lone
+// CRs and LFs and anything else.
+//
+// Property: both give the same bytes.
+
+#include <cstdint>
+#include <string>
+
+#include "base/source_file.h"
+#include "base/text_buffer.h"
+#include "convert/converter.h"
+#include "convert/dropped_file.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/highlight_properties.h"
+
+namespace quillmar::fuzz {
+namespace {
+
+class TSilentHost : public TConvertHost {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ProcessPendingMessages() override {}
+  void ShowMessage(const std::string& text) override { Violation("a message box: " + text); }
+};
+
+void Run(TInput& input) {
+  const unsigned options = input.Byte();
+  const std::string bytes = input.Rest();
+  static const std::filesystem::path file = ScratchFolder() / "source.txt";
+  WriteFile(file, bytes);
+
+  TConvertChoices choices;
+  choices.Language = options & 1;
+  choices.HtmlFlavour = static_cast<int>(options >> 2 & 7) % 4;
+  choices.CodeOnly = true;
+  choices.DataFolders = WordListFolders().Sorted;
+  TSilentHost host;
+  const TPreferenceValues preferences;
+
+  std::string expected = LoadSourceFile(file);
+  Convert(expected, choices, preferences, host);
+
+  const TSourceFile source(file);
+  TTextBuffer out;
+  Convert(source, choices, preferences, host, out);
+  QUILLMAR_FUZZ_CHECK(out.View() == expected, "differs from the file loaded as lines:\n  got      " +
+                                                  Printable(std::string(out.View())) +
+                                                  "\n  expected " + Printable(expected));
+}
+
+}  // namespace
+}  // namespace quillmar::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  quillmar::fuzz::TInput input(data, size);
+  quillmar::fuzz::Run(input);
+  return 0;
+}
