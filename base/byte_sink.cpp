@@ -50,6 +50,16 @@ void TDescriptorSink::Flush() {
   WriteOut(held);
 }
 
+void TDescriptorSink::MakeRoom(std::size_t n) {
+  Flush();
+  if (n > FChunkSize) {
+    FChunkSize = n;
+    FChunk.reset(new char[FChunkSize]);
+    FNext = FChunk.get();
+  }
+  FEnd = FChunk.get() + FChunkSize;
+}
+
 void TDescriptorSink::WriteSlow(std::string_view bytes) {
   // Fill the chunk, hand it on; what is a chunk or more goes out directly.
   const std::size_t room = static_cast<std::size_t>(FEnd - FNext);

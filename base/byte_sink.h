@@ -44,12 +44,24 @@ class TByteSink {
   // Every byte taken so far.
   virtual std::uint64_t Size() const = 0;
 
+  // Room for at least n bytes, at the place returned, to write into directly;
+  // Advance then takes the first count of them. Bytes written past those are
+  // not taken. n is small: a few dozen bytes.
+  char* Room(std::size_t n) {
+    if (static_cast<std::size_t>(FEnd - FNext) < n) [[unlikely]]
+      MakeRoom(n);
+    return FNext;
+  }
+  void Advance(std::size_t count) { FNext += count; }
+
  protected:
   TByteSink() = default;
   ~TByteSink() = default;
 
   // bytes do not fit in [FNext, FEnd): make room and take all of them.
   virtual void WriteSlow(std::string_view bytes) = 0;
+  // Makes [FNext, FEnd) at least n bytes long.
+  virtual void MakeRoom(std::size_t n) = 0;
 
   char* FNext = nullptr;  // where the next byte goes
   char* FEnd = nullptr;   // the end of the room
@@ -116,6 +128,7 @@ class TDescriptorSink final : public TByteSink {
 
  protected:
   void WriteSlow(std::string_view bytes) override;
+  void MakeRoom(std::size_t n) override;
 
  private:
   void WriteOut(std::string_view bytes);

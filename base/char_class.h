@@ -56,7 +56,10 @@ struct TByteSet {
 #if defined(__SSE2__)
   // Bit i is set when p[i] is in the set.
   static unsigned Mask16(const char* p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return Mask16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+  // Bit i is set when byte i of v is in the set.
+  static unsigned Mask16(__m128i v) {
     __m128i in = _mm_setzero_si128();
     ((in = _mm_or_si128(in, _mm_cmpeq_epi8(v, _mm_set1_epi8(Members)))), ...);
     if constexpr (Identifiers) {
@@ -102,6 +105,10 @@ class TBlockScanner {
       end = TIdentifierChars::SkipFrom(FText, FStart + 64);
     return end;
   }
+
+  // Whether the byte at pos, which the last call ended on, is an identifier
+  // character; the bit masks already tell.
+  bool IdentifierAt(std::size_t pos) const { return (FIdentifiers >> (pos - FStart)) & 1; }
 
   // The first byte at or after pos that is an identifier character or in
   // Stops, or the size.

@@ -42,9 +42,13 @@ void TTextBuffer::Reserve(std::size_t capacity) {
   FEnd = FData + FCapacity;
 }
 
+void TTextBuffer::MakeRoom(std::size_t n) {
+  Reserve(std::max({static_cast<std::size_t>(Size()) + n, FCapacity + FCapacity / 2,
+                    std::size_t{1} << 16}));
+}
+
 void TTextBuffer::WriteSlow(std::string_view bytes) {
-  const std::size_t needed = Size() + bytes.size();
-  Reserve(std::max({needed, FCapacity + FCapacity / 2, std::size_t{1} << 16}));
+  MakeRoom(bytes.size());
   std::memcpy(FNext, bytes.data(), bytes.size());
   FNext += bytes.size();
 }

@@ -28,6 +28,7 @@ class TTextBuffer final : public TByteSink {
 
  protected:
   void WriteSlow(std::string_view bytes) override;
+  void MakeRoom(std::size_t n) override;
 
  private:
   void Reserve(std::size_t capacity);

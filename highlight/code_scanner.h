@@ -31,7 +31,7 @@ class TCodeScanner {
         Self().Word(FPos, end);
       FPos = end;
       FPos = scanner.PlainEnd(FPos);
-      if (FPos < FText.size() && !IsIdentifierChar(FText[FPos]))
+      if (FPos < FText.size() && !scanner.IdentifierAt(FPos))
         Self().Act(FText[FPos++]);
     }
     FlushCode(FText.size());

@@ -63,17 +63,4 @@ void THtmlRenderer::LineBroken(bool more_follows) {
     FLinePending = true;
 }
 
-void THtmlRenderer::TokenWithLines(TTokenKind kind, std::string_view bytes) {
-  // A line's number comes before the markup of the token that starts it.
-  if (FLinePending)
-    StartLine();
-  const TMarkup& markup = FStyle[kind];
-  WriteMarkup(markup.Start);
-  if (kind == TTokenKind::Code)
-    WriteBytes<true, true>(bytes);
-  else
-    WriteBytes<false, true>(bytes);
-  WriteMarkup(markup.End);
-}
-
 }  // namespace quillmar

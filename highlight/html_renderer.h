@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -65,15 +66,25 @@ class THtmlRenderer {
       return;
     if (bytes.data() >= FReleaseAt) [[unlikely]]
       ReleaseBehind(bytes.data());
-    if (FLines) {
-      TokenWithLines(kind, bytes);
-      return;
-    }
+    if (FLines)
+      TokenOf<true>(kind, bytes);
+    else
+      TokenOf<false>(kind, bytes);
+  }
+
+ private:
+  // Lines: line breaks need a look (numbering, CR LF).
+  template <bool Lines>
+  void TokenOf(TTokenKind kind, std::string_view bytes) {
+    // A line's number comes before the markup of the token that starts it.
+    if constexpr (Lines)
+      if (FLinePending)
+        StartLine();
     const TMarkup& markup = FStyle[kind];
     WriteMarkup(markup.Start);
     switch (kind) {
       case TTokenKind::Code:
-        WriteBytes<true, false>(bytes);
+        WriteBytes<true, Lines>(bytes);
         break;
       case TTokenKind::Keyword:
       case TTokenKind::ReservedWord:
@@ -81,60 +92,107 @@ class THtmlRenderer {
         FOut.Write(bytes);  // words: letters, digits and underscores only
         break;
       default:
-        WriteBytes<false, false>(bytes);
+        WriteBytes<false, Lines>(bytes);
         break;
     }
     WriteMarkup(markup.End);
   }
 
- private:
+  template <bool Tabs, bool Lines>
+  using TStops = std::conditional_t<
+      Lines,
+      std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t', '\r', '\n'>,
+                         TByteSet<false, '&', '<', '>', '"', '\r', '\n'>>,
+      std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t'>,
+                         TByteSet<false, '&', '<', '>', '"'>>>;
+
+  // The bytes escaped. Sixteen at a time where they can be read: all sixteen
+  // are stored, and as many taken as come before the first byte to escape, so
+  // plain runs cost no copy of their own.
   template <bool Tabs, bool Lines>
   void WriteBytes(std::string_view bytes) {
-    using Stops = std::conditional_t<
-        Lines,
-        std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t', '\r', '\n'>,
-                           TByteSet<false, '&', '<', '>', '"', '\r', '\n'>>,
-        std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t'>,
-                           TByteSet<false, '&', '<', '>', '"'>>>;
-    std::size_t pos = 0;
-    for (;;) {
-      const std::size_t stop = FindStop<Stops>(bytes, pos);
-      FOut.Write(bytes.substr(pos, stop - pos));
-      if (stop == bytes.size())
-        return;
-      pos = stop + 1;
-      switch (bytes[stop]) {
-        case '&':
-          FOut.Write("&amp;");
-          break;
-        case '<':
-          FOut.Write("&lt;");
-          break;
-        case '>':
-          FOut.Write("&gt;");
-          break;
-        case '"':
-          FOut.Write("&quot;");
-          break;
-        case '\t':
-          FOut.Write(FTabText);
-          break;
-        case '\r':
-          if (pos < bytes.size() && bytes[pos] == '\n') {
-            FOut.WriteChar('\r');
-            break;  // the line ends at the LF
-          }
-          FOut.Write(FSource.CrLfLineBreaks ? std::string_view("\r\n") : "\r");
-          LineBroken(pos < bytes.size());
-          break;
-        case '\n':
-          FOut.Write(FSource.CrLfLineBreaks && !(stop > 0 && bytes[stop - 1] == '\r')
-                         ? std::string_view("\r\n")
-                         : "\n");
-          LineBroken(pos < bytes.size());
-          break;
+    using Stops = TStops<Tabs, Lines>;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+      const std::size_t left = static_cast<std::size_t>(end - at);
+#if defined(__SSE2__)
+      if (left >= 16 || (at >= FReadableBegin && FReadableEnd - at >= 16)) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(16)), v);
+        unsigned mask = Stops::Mask16(v);
+        if (left < 16)
+          mask |= ~0u << left;  // the token ends there
+        if (mask == 0) {
+          FOut.Advance(16);
+          at += 16;
+          continue;
+        }
+        const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask));
+        FOut.Advance(plain);
+        at += plain;
+        if (at == end)
+          return;
+        WriteStop<Lines>(at, bytes);
+        ++at;
+        continue;
       }
+#endif
+      if (!Stops::Contains(*at))
+        FOut.WriteChar(*at);
+      else
+        WriteStop<Lines>(at, bytes);
+      ++at;
     }
+  }
+
+  // What a byte that needs escaping becomes; at points into bytes.
+  template <bool Lines>
+  void WriteStop(const char* at, std::string_view bytes) {
+    switch (*at) {
+      case '&':
+        Put("&amp;", 5);
+        break;
+      case '<':
+        Put("&lt;", 4);
+        break;
+      case '>':
+        Put("&gt;", 4);
+        break;
+      case '"':
+        Put("&quot;", 6);
+        break;
+      case '\t':
+        FOut.Write(FTabText);
+        break;
+      case '\r': {
+        const bool more = at + 1 < bytes.data() + bytes.size();
+        if (more && at[1] == '\n') {
+          FOut.WriteChar('\r');
+          break;  // the line ends at the LF
+        }
+        Put("\r\n", FSource.CrLfLineBreaks ? 2 : 1);
+        LineBroken(more);
+        break;
+      }
+      case '\n':
+        if (FSource.CrLfLineBreaks && !(at > bytes.data() && at[-1] == '\r'))
+          Put("\r\n", 2);
+        else
+          FOut.WriteChar('\n');
+        LineBroken(at + 1 < bytes.data() + bytes.size());
+        break;
+    }
+  }
+
+  // A short text, stored in one move: text has at least eight bytes to read
+  // (a literal's own and whatever follows it in the program's constants would
+  // not do), so the eight are copied from a padded copy.
+  void Put(const char* text, std::size_t size) {
+    char padded[8] = {};
+    std::memcpy(padded, text, size);
+    std::memcpy(FOut.Room(8), padded, 8);
+    FOut.Advance(size);
   }
 
   void WriteMarkup(const std::string& text) {
@@ -142,33 +200,6 @@ class THtmlRenderer {
       FOut.Write(text);
   }
 
-  // Stops::FindFrom, for short tokens too: where sixteen bytes from pos can be
-  // read (inside the readable text) they are looked at at once, and what lies
-  // past the token is ignored; elsewhere a table is asked byte by byte.
-  template <typename Stops>
-  std::size_t FindStop(std::string_view bytes, std::size_t pos) const {
-    const std::size_t left = bytes.size() - pos;
-    if (left >= 16)
-      return Stops::FindFrom(bytes, pos);
-#if defined(__SSE2__)
-    const char* at = bytes.data() + pos;
-    if (at >= FReadableBegin && FReadableEnd - at >= 16) {
-      const unsigned mask = Stops::Mask16(at) | (~0u << left);
-      return pos + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-#endif
-    static constexpr std::array<bool, 256> kStop = [] {
-      std::array<bool, 256> table{};
-      for (int i = 0; i < 256; ++i)
-        table[i] = Stops::Contains(static_cast<char>(i));
-      return table;
-    }();
-    while (pos < bytes.size() && !kStop[static_cast<unsigned char>(bytes[pos])])
-      ++pos;
-    return pos;
-  }
-
-  void TokenWithLines(TTokenKind kind, std::string_view bytes);
   void ReleaseBehind(const char* done);
   // A line ended; more_follows when the token goes on after the break.
   void LineBroken(bool more_follows);

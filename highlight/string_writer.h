@@ -33,6 +33,7 @@ class TStringWriter final : public TByteSink {
 
  protected:
   void WriteSlow(std::string_view bytes) override;
+  void MakeRoom(std::size_t n) override { Grow(Count() + static_cast<std::int64_t>(n)); }
 
  private:
   std::string Buffer;
