@@ -64,6 +64,8 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
     choices.Html.SetItemIndex(*line.HtmlFlavour);
   if (line.CodeOnly)
     choices.SetCodeOnly(*line.CodeOnly);
+  if (line.LineNumbers)
+    choices.SetLineNumbers(true);
 
   TDataFolders data = DefaultDataFolders();
   if (line.DataFolder) {
@@ -75,6 +77,7 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   // The status texts are not shown, so the size's decimal separator is never
   // used; the window's point keeps the two alike anyway.
   setup.Choices = ConvertChoicesOf(choices, std::move(data), '.');
+  setup.Choices.InlineStyles = line.InlineStyles;
   setup.Language = line.Language;
   return setup;
 }
@@ -89,9 +92,10 @@ int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* sour
 }
 
 void ConvertSource(std::string_view text, const TConversionSetup& setup, int language,
-                   TByteSink& out) {
+                   TByteSink& out, std::string_view source_name) {
   TConvertChoices choices = setup.Choices;
   choices.Language = language;
+  choices.SourceName = source_name;
   TCommandLineHost host;
   Convert(text, choices, setup.Preferences, host, out);
 }

@@ -36,8 +36,9 @@ int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* sour
 // keyword.txt!!") throws std::runtime_error with that text, since the empty
 // block it leaves would pass for a result; so do the conversion's own errors,
 // all before anything is written. A failed write throws TSinkWriteError.
+// source_name titles an HTML5 page: a file's name, empty for standard input.
 void ConvertSource(std::string_view text, const TConversionSetup& setup, int language,
-                   TByteSink& out);
+                   TByteSink& out, std::string_view source_name = {});
 
 // All of standard input as a conversion takes it: the lines, each followed
 // by CR LF. Reading stops at the first NUL, where the text ends.

@@ -18,6 +18,7 @@
 #include "cli/conversion.h"
 #include "cli/output_writer.h"
 #include "convert/dropped_file.h"
+#include "convert/markup.h"
 #include "highlight/highlighter.h"
 
 namespace quillmar::cli {
@@ -33,6 +34,11 @@ std::string SubjectOf(const std::string& file) {
 // A source as a conversion takes it: a file's, or standard input's.
 std::string LoadSource(const std::string& file) {
   return file == kStandardInput ? LoadStandardInput() : LoadSourceFile(file);
+}
+
+// What titles an HTML5 page of the file: its name without the folders.
+std::string SourceName(const std::string& file) {
+  return file == kStandardInput ? std::string() : std::filesystem::path(file).filename().string();
 }
 
 int LanguageOfSource(const TConversionSetup& setup, const std::string& file) {
@@ -123,7 +129,7 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
         const std::filesystem::path source(files[i]);
         const std::string text = LoadSourceFile(source);
         TTextBuffer result(BlockRoom(text.size()));
-        ConvertSource(text, setup, LanguageFor(setup, &source), result);
+        ConvertSource(text, setup, LanguageFor(setup, &source), result, SourceName(files[i]));
         SaveBeside(source, result.View(), kOutputDurability);
         return text.size();
       },
@@ -148,7 +154,7 @@ int RunToOutputFile(const std::string& file, const std::filesystem::path& output
     TOutputFile target(output);
     try {
       TDescriptorSink sink(target.Fd());
-      ConvertSource(text, setup, LanguageOfSource(setup, file), sink);
+      ConvertSource(text, setup, LanguageOfSource(setup, file), sink, SourceName(file));
       sink.Flush();
     } catch (const TSinkWriteError& error) {
       target.WriteFailed(error.Error());
@@ -173,7 +179,7 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
   for (const std::string& file : files) {
     try {
       const std::string text = LoadSource(file);
-      ConvertSource(text, setup, LanguageOfSource(setup, file), out);
+      ConvertSource(text, setup, LanguageOfSource(setup, file), out, SourceName(file));
       out.Flush();
     } catch (const TSinkWriteError& error) {
       // Nothing later could reach the output either.
@@ -187,10 +193,39 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
   return status;
 }
 
+// The style sheet alone, of the language --language or the settings name.
+int RunStyleSheet(const TCommandLine& line, const TConversionSetup& setup,
+                  TDiagnostics& diagnostics) {
+  if (setup.Choices.HtmlFlavour == kHtml32)
+    throw TUsageError("--style-sheet: html3.2 has no style sheet; choose another --format");
+  TConvertChoices choices = setup.Choices;
+  choices.Language = LanguageFor(setup, nullptr);
+  std::string sheet;
+  try {
+    sheet = StyleSheet(choices, setup.Preferences);
+  } catch (const std::exception& error) {
+    diagnostics.Error(error.what());
+    return kExitFailed;
+  }
+  const std::string subject = line.Output ? line.Output->string() : "standard output";
+  try {
+    if (line.Output)
+      WriteOutputFile(*line.Output, sheet);
+    else
+      WriteStandardOutput(sheet);
+  } catch (const std::exception& error) {
+    diagnostics.Error(subject, error.what());
+    return kExitFailed;
+  }
+  return kExitConverted;
+}
+
 }  // namespace
 
 int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics) {
   const TConversionSetup setup = MakeConversionSetup(line);
+  if (line.StyleSheet)
+    return RunStyleSheet(line, setup, diagnostics);
   std::vector<std::string> files = line.Files;
   if (files.empty())
     files.emplace_back(kStandardInput);

@@ -16,6 +16,7 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out,
 
 void THtmlRenderer::Begin() {
   FOut.WriteLine(FStyle.CodeStart);
+  WriteMarkup(FStyle.CodeOpen);
 }
 
 void THtmlRenderer::End(bool blank_line_first) {

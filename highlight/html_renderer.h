@@ -22,6 +22,10 @@ struct TMarkup {
 // How a code block looks: everything the renderer needs, for any flavour.
 struct TRenderStyle {
   std::string CodeStart;  // the block's first line
+  // Written after the first line's break, where a parser keeps no break of its
+  // own: an element inside <pre> opened on the first line would show an empty
+  // first line.
+  std::string CodeOpen;
   std::string CodeEnd;    // its last line
   std::array<TMarkup, kTokenKindCount> Kinds;
   std::int32_t TabLength = 0;  // spaces for a tab in plain code
@@ -44,7 +48,7 @@ class THtmlRenderer {
   // search for bytes to escape reads sixteen at a time even in short tokens.
   THtmlRenderer(const TRenderStyle& style, TByteSink& out, std::string_view readable = {});
 
-  // CodeStart and a line break.
+  // CodeStart, a line break and CodeOpen.
   void Begin();
   // A line break first when blank_line_first, then CodeEnd and a line break.
   void End(bool blank_line_first);

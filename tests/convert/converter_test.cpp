@@ -107,7 +107,7 @@ TEST_F(Converter, CodeBlocksOfEachFlavour) {
        "<font color=\"#c00004\"><i><b>// d</b></i></font>\r\n"
        "    <font color=\"#c00003\"><i>return</i></font> &quot;&lt;&amp;&gt;&quot;;\r\n"
        "</font></pre>\r\n"},
-      {0, {1, 2, 3, 4, -1}, false, c_classes},
+      {0, {1, 2, 3, 7, -1}, false, c_classes},
       {0, {1, 2, 3}, true, c_classes},  // no preference value reaches the output
       {1,
        {0},

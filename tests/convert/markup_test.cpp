@@ -89,7 +89,7 @@ TEST(MarkupRecords, Html32FallsBackToTheCodeColour) {
 
 TEST(MarkupRecords, StyleSheetFlavoursUseFixedClasses) {
   const TPreferenceValues p = test::DistinctPreferences();
-  for (int flavour : {1, 2, 3, 4, 7, -1}) {
+  for (int flavour : {1, 2, 3, 7, -1}) {
     SCOPED_TRACE(flavour);
     const TRenderStyle c = RenderStyleFor(TLanguage::C, flavour, p);
     EXPECT_EQ(c.CodeStart, "<pre class=\"code\">");

@@ -231,7 +231,7 @@ TEST(Settings, MainChoicesLoadAndSaveBack) {
     bool CodeOnly, OutputEnabled, ExecEnabled;
     const char* Saved;
   } cases[] = {
-      {"HTML=7", 0, 0, 3, 0, true, false, true, "HTML=3"},
+      {"HTML=7", 0, 0, 4, 0, true, false, true, "HTML=4"},
       {"HTML=-5", 0, 0, -1, 0, true, false, true, "HTML=-1"},
       {"HTML=2", 0, 0, 2, 0, true, false, true, "HTML=2"},
       {"Language=0x1", 0, 0, 0, 1, true, false, true, "Language=1"},
