@@ -264,6 +264,39 @@ TEST(Settings, MainChoicesLoadAndSaveBack) {
   }
 }
 
+// Absent is off, and a file of a user who never turns them on gains no key.
+TEST(Settings, LineNumbersAreKeptOnceTurnedOn) {
+  struct {
+    const char* main;  // the [Main] section's lines before the run
+    bool loaded;
+    bool set;           // by the user during the run
+    const char* saved;  // the LineNumbers line afterwards, or nullptr for none
+  } cases[] = {
+      {"", false, false, nullptr},
+      {"", false, true, "LineNumbers=1"},
+      {"LineNumbers=1", true, true, "LineNumbers=1"},
+      {"LineNumbers=1", true, false, "LineNumbers=0"},
+      {"LineNumbers=0", false, false, "LineNumbers=0"},
+      {"LineNumbers=yes", false, false, "LineNumbers=yes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.main);
+    TTempFolder folder;
+    folder.Write("quillmar.ini", std::string("[Main]\r\n") + c.main + "\r\n");
+    TIniFile ini(folder / "quillmar.ini");
+    TWindow window;
+    window.Load(ini);
+    EXPECT_EQ(window.Choices.LineNumbers(), c.loaded);
+    window.Choices.SetLineNumbers(c.set);
+    window.Save(ini);
+    const std::string file = folder.Read("quillmar.ini");
+    if (c.saved)
+      EXPECT_TRUE(HasLine(file, c.saved)) << file;
+    else
+      EXPECT_EQ(file.find("LineNumbers"), std::string::npos) << file;
+  }
+}
+
 TEST(Settings, DefaultsAreTheCurrentState) {
   TTempFolder folder;
   folder.Write("quillmar.ini", "[Main]\nCodeOnly=yes\n[Preference]\nKeywordBold=maybe\n");
