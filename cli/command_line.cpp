@@ -169,6 +169,14 @@ const TOptionInfo* LongOption(std::string_view name) {
 void CheckCombination(const TCommandLine& line) {
   if (line.Help || line.Version)
     return;
+  if (line.StyleSheet) {
+    if (line.InlineStyles)
+      throw TUsageError("--style-sheet and --inline-styles do not go together");
+    if (line.Beside)
+      throw TUsageError("--style-sheet and --beside do not go together");
+    if (!line.Files.empty())
+      throw TUsageError("--style-sheet reads no source, so it takes no FILE");
+  }
   if (line.Output && line.Beside)
     throw TUsageError("--output and --beside do not go together");
   if (line.Output && line.Files.size() > 1)
@@ -182,14 +190,6 @@ void CheckCombination(const TCommandLine& line) {
   // A rich-text fragment is the block alone; a page would quietly not be made.
   if (line.InlineStyles && line.CodeOnly == false)
     throw TUsageError("--inline-styles gives the code block alone; it does not go with --page");
-  if (line.StyleSheet) {
-    if (line.InlineStyles)
-      throw TUsageError("--style-sheet and --inline-styles do not go together");
-    if (line.Beside)
-      throw TUsageError("--style-sheet and --beside do not go together");
-    if (!line.Files.empty())
-      throw TUsageError("--style-sheet reads no source, so it takes no FILE");
-  }
   if (line.Beside)
     for (const std::string& file : line.Files)
       if (file == "-")

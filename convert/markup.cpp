@@ -142,8 +142,11 @@ TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
   style.CodeStart = "<pre style=\"color:" + StyleColour(p.Read(look.CodeColour)) +
                     ";background-color:" + StyleColour(p.Read(look.CodeBackground)) +
                     ";font-family:monospace;tab-size:" + std::to_string(std::max(tab_length, 0)) +
-                    "\">";
-  style.CodeOpen = "<code>";
+                    "\"";
+  // The block's first line break goes inside the tag: not every rich-text
+  // target drops a break after <pre> as browsers do, and would start the code
+  // with an empty line.
+  style.CodeOpen = "><code>";
   style.CodeEnd = "</code></pre>";
   for (const TMarkedKind& kind : look.Kinds) {
     std::string declarations = "color:" + StyleColour(p.Read(kind.Colour));

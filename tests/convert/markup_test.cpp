@@ -133,8 +133,8 @@ TEST(MarkupRecords, InlineStylesCarryEveryColourAndEmphasis) {
   const TRenderStyle c = InlineRenderStyle(TLanguage::C, p, 3);
   EXPECT_EQ(c.CodeStart,
             "<pre style=\"color:#c00001;background-color:#c00002;font-family:monospace;"
-            "tab-size:3\">");
-  EXPECT_EQ(c.CodeOpen, "<code>");
+            "tab-size:3\"");
+  EXPECT_EQ(c.CodeOpen, "><code>");
   EXPECT_EQ(c.CodeEnd, "</code></pre>");
   EXPECT_EQ(MarkupOf(c, TTokenKind::Keyword),
             "<span style=\"color:#c00003;font-style:italic\">|</span>");
@@ -145,7 +145,7 @@ TEST(MarkupRecords, InlineStylesCarryEveryColourAndEmphasis) {
   const TRenderStyle pas = InlineRenderStyle(TLanguage::Delphi, p, -2);
   EXPECT_EQ(pas.CodeStart,
             "<pre style=\"color:#d00001;background-color:#d00002;font-family:monospace;"
-            "tab-size:0\">");
+            "tab-size:0\"");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord),
             "<span style=\"color:#d00003;font-style:italic\">|</span>");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::Directive), "<span style=\"color:#d00004\">|</span>");
