@@ -122,7 +122,8 @@ std::uint64_t LastLine(std::string_view source) {
     return 0;
   std::uint64_t breaks = 0;
   for (std::size_t i = 0; i < source.size(); ++i)
-    if (source[i] == '\n' || (source[i] == '\r' && (i + 1 == source.size() || source[i + 1] != '\n')))
+    if (source[i] == '\n' ||
+        (source[i] == '\r' && (i + 1 == source.size() || source[i + 1] != '\n')))
       ++breaks;
   const char last = source.back();
   return breaks + (last == '\n' || last == '\r' ? 0 : 1);
@@ -175,9 +176,9 @@ void Run(std::string_view source, const TConvertChoices& choices,
   style.TabLength = tab_length;
   if (choices.LineNumbers)
     AddLineNumbers(style,
-                   choices.InlineStyles              ? TLineNumbers::Inline
+                   choices.InlineStyles             ? TLineNumbers::Inline
                    : choices.HtmlFlavour == kHtml32 ? TLineNumbers::FontTag
-                                                     : TLineNumbers::Counter,
+                                                    : TLineNumbers::Counter,
                    LastLine(source));
   host.ShowStatus(language == TLanguage::C ? "Convert Start (C/C++ Source)"
                                            : "Convert Start (Delphi Source)");

@@ -26,7 +26,7 @@ struct TRenderStyle {
   // own: an element inside <pre> opened on the first line would show an empty
   // first line.
   std::string CodeOpen;
-  std::string CodeEnd;    // its last line
+  std::string CodeEnd;  // its last line
   std::array<TMarkup, kTokenKindCount> Kinds;
   std::int32_t TabLength = 0;  // spaces for a tab in plain code
   // Called before the first byte of each line of source, with the line's

@@ -162,7 +162,9 @@ const TUsageCase kUsageCases[] = {
     {"StyleSheetAndInlineStyles",
      {"--style-sheet", "--inline-styles", "-f", "html5"},
      "--style-sheet and --inline-styles do not go together"},
-    {"StyleSheetWithAFile", {"--style-sheet", "a.c"}, "--style-sheet reads no source, so it takes no FILE"},
+    {"StyleSheetWithAFile",
+     {"--style-sheet", "a.c"},
+     "--style-sheet reads no source, so it takes no FILE"},
     {"StyleSheetBeside", {"--style-sheet", "-b"}, "--style-sheet and --beside do not go together"},
     {"StyleSheetOfHtml32",
      {"--style-sheet"},
@@ -235,14 +237,14 @@ TEST(Cli, StyleSheetAlone) {
       {{"--style-sheet", "-f", "xhtml1.0", "--settings", ini.string()}, 1, 2, false},
   };
   for (const auto& c : cases) {
-    const std::string page = WindowConvert(
-        "", {.SettingsFile = c.arguments.size() > 4 && c.arguments[3] == "--settings"
-                                 ? std::optional<std::filesystem::path>(ini)
-                                 : std::nullopt,
-             .Language = c.language,
-             .HtmlFlavour = c.flavour,
-             .CodeOnly = false,
-             .LineNumbers = c.numbers});
+    const std::string page =
+        WindowConvert("", {.SettingsFile = c.arguments.size() > 4 && c.arguments[3] == "--settings"
+                                               ? std::optional<std::filesystem::path>(ini)
+                                               : std::nullopt,
+                           .Language = c.language,
+                           .HtmlFlavour = c.flavour,
+                           .CodeOnly = false,
+                           .LineNumbers = c.numbers});
     const std::size_t start = page.find("\r\n", page.find("<style")) + 2;
     const std::string sheet = page.substr(start, page.find("</style>") - start);
     TRunResult run = RunConvert(c.arguments);

@@ -504,9 +504,12 @@ TEST_F(Converter, LineNumbersInEachFlavour) {
            "c */</span>\r\n\r\n</code></pre>\r\n"},
       {1, true,
        "<pre style=\"color:#000000;background-color:#FFFFFF;font-family:monospace;tab-size:4\""
-       "\r\n><code>" + grey_span + "1 </span><span style=\"color:#000000;font-weight:bold\">int"
-       "</span> a;\r\n" + grey_span + "2 </span><span style=\"color:#000077\">/* b\r\n" +
-           grey_span + "3 </span>c */</span>\r\n\r\n</code></pre>\r\n"},
+       "\r\n><code>" +
+           grey_span +
+           "1 </span><span style=\"color:#000000;font-weight:bold\">int"
+           "</span> a;\r\n" +
+           grey_span + "2 </span><span style=\"color:#000077\">/* b\r\n" + grey_span +
+           "3 </span>c */</span>\r\n\r\n</code></pre>\r\n"},
   };
   TPreferenceValues preferences;
   preferences.SetCCodeBGColor("");  // reads #FFFFFF

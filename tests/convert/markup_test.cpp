@@ -65,8 +65,7 @@ TEST(MarkupRecords, Html32FromThePreferences) {
   EXPECT_EQ(pas.CodeEnd, "</font></pre>");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord), "<font color=\"#d00003\"><i>|</i></font>");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::Directive), "<font color=\"#d00004\">|</font>");
-  EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment),
-            "<font color=\"#d00005\"><i><b>|</b></i></font>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment), "<font color=\"#d00005\"><i><b>|</b></i></font>");
   EXPECT_EQ(pas.TabLength, 0);
 
   // Kinds a language does not mark, strings and plain code, get no markup.
@@ -162,12 +161,14 @@ TEST(MarkupRecords, StyleColourKeepsOnlyWhatCannotBreakItsRule) {
     const char* colour;
     const char* expected;
   } cases[] = {
-      {"#0aF", "#0aF"},           {"#0aF8", "#0aF8"},     {"#00aaFF", "#00aaFF"},
-      {"#00aaFF80", "#00aaFF80"}, {"red", "red"},         {"DarkSlateGray", "DarkSlateGray"},
-      {"", "inherit"},            {"#", "inherit"},       {"#12", "inherit"},
-      {"#12345", "inherit"},      {"#ggg", "inherit"},    {" #fff", "inherit"},
-      {"#a0<b&c", "inherit"},     {"red;x:y", "inherit"}, {"\"red\"", "inherit"},
-      {"rgb(1,2,3)", "inherit"},
+      {"#0aF", "#0aF"},       {"#0aF8", "#0aF8"},
+      {"#00aaFF", "#00aaFF"}, {"#00aaFF80", "#00aaFF80"},
+      {"red", "red"},         {"DarkSlateGray", "DarkSlateGray"},
+      {"", "inherit"},        {"#", "inherit"},
+      {"#12", "inherit"},     {"#12345", "inherit"},
+      {"#ggg", "inherit"},    {" #fff", "inherit"},
+      {"#a0<b&c", "inherit"}, {"red;x:y", "inherit"},
+      {"\"red\"", "inherit"}, {"rgb(1,2,3)", "inherit"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(StyleColour(c.colour), c.expected) << "'" << c.colour << "'";

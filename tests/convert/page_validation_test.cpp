@@ -163,9 +163,9 @@ TEST_F(PageValidation, Html5PagesPassTheNuHtmlChecker) {
     GTEST_SKIP() << checker.Missing;
   }
   TPreferenceValues odd_colours;
-  for (TPreference colour : {TPreference::CCodeColor, TPreference::CCodeBGColor,
-                             TPreference::KeywordColor, TPreference::DelphiCodeColor,
-                             TPreference::CommentsColor})
+  for (TPreference colour :
+       {TPreference::CCodeColor, TPreference::CCodeBGColor, TPreference::KeywordColor,
+        TPreference::DelphiCodeColor, TPreference::CommentsColor})
     odd_colours.SetBoxText(colour, "#a0<b&c\"d;}</style>");
   test::TTempDataFolder no_word_lists;
   no_word_lists.CopyShipped({"html5.txt", "c_css5.txt", "pas_css5.txt", "numbers_css.txt"});
@@ -198,8 +198,10 @@ TEST_F(PageValidation, Html5PagesPassTheNuHtmlChecker) {
       std::string page = Page(language, kHtml5, v.preferences, v.data_folder, v.change);
       // The inline-style block is a fragment for other pages; it is checked in one.
       if (page.starts_with("<pre"))
-        page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-               "<title>Fragment</title></head><body>\n" + page + "</body></html>\n";
+        page =
+            "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+            "<title>Fragment</title></head><body>\n" +
+            page + "</body></html>\n";
       const std::string name = "page" + std::to_string(pages.size()) + ".html";
       FTemp.Write(name, page);
       pages[name] = std::string(v.what) + ", language " + std::to_string(language) + "\n" + page;
