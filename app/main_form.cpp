@@ -32,11 +32,11 @@
 #include "app/preference_form.h"
 #include "app/radio_group.h"
 #include "app/window_look.h"
+#include "base/text_file.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
 #include "highlight/highlighter.h"
 #include "highlight/string_writer.h"
-#include "base/text_file.h"
 #include "settings/settings_file.h"
 
 namespace quillmar {
@@ -159,11 +159,11 @@ class TQuietHost : public TConvertHost {
 
 // The result and the same code as rich text, so that targets that take HTML
 // paste it coloured while the others get the HTML source as before.
-void PutOnClipboard(const std::string& text, const std::string& rich_text) {
+void PutOnClipboard(const std::string& text, const QString& rich_text) {
   auto* data = new QMimeData;
   data->setText(ToQString(text));
-  if (!rich_text.empty())
-    data->setHtml(ToQString(rich_text));
+  if (!rich_text.isEmpty())
+    data->setHtml(rich_text);
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -335,7 +335,9 @@ void TMainForm::ExecButtonClick() {
     return;
   const QByteArray bytes = clipboard->text().toLocal8Bit();
   std::string text(CutAtNul(std::string_view(bytes.constData(), bytes.size())));
-  const std::string rich_text = RichText(text);
+  // Held as the clipboard will hold it, so that its bytes are not kept twice
+  // while the source converts.
+  const QString rich_text = ToQString(RichText(text));
   ConvertText(text);
   PutOnClipboard(text, rich_text);
 }
@@ -346,7 +348,8 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
   FBusy = true;
   TScopeExit ready([this] { FBusy = false; });
   std::string text = LoadSourceFile(path);
-  const std::string rich_text = FChoices.Output.ItemIndex() == 0 ? RichText(text) : std::string();
+  const QString rich_text =
+      FChoices.Output.ItemIndex() == 0 ? ToQString(RichText(text)) : QString();
   ConvertText(text, path.filename().string());
   if (FChoices.Output.ItemIndex() == 0)
     PutOnClipboard(text, rich_text);
