@@ -32,11 +32,11 @@
 #include "app/preference_form.h"
 #include "app/radio_group.h"
 #include "app/window_look.h"
-#include "base/text_file.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
 #include "highlight/highlighter.h"
 #include "highlight/string_writer.h"
+#include "base/text_file.h"
 #include "settings/settings_file.h"
 
 namespace quillmar {
