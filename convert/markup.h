@@ -51,11 +51,10 @@ TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& pref
 // rendered page does not copy them.
 enum class TLineNumbers {
   FontTag,  // HTML 3.2: the number in its own grey font tag (copied, as 3.2 has no way out)
-  Counter,  // style-sheet flavours: an empty span that the sheet numbers with a CSS counter
+  Counter,  // style-sheet flavours: an empty span of class "line-number", which the sheet
+            // numbers with a CSS counter (numbers_css.txt)
   Inline,   // inline styles: the number in a grey span that cannot be selected
 };
-inline constexpr const char* kLineNumberClass = "line-number";
-
 // Starts each line of the block with its number, in the given form. Written
 // numbers are padded on the left to the width of last_line.
 void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_line);

@@ -32,10 +32,11 @@ class TRadioChoice {
   bool FEnabled;
 };
 
-// The five choices of the main window and its "Line numbers" menu item, and the availability of the
-// output choice and of the "&OK" button that the input choice decides. The model takes the groups'
-// OnClick and OnChange for itself: a view listens to TMainChoices::OnChange, which reports a change
-// of any group too.
+// The five choices of the main window, its "Line numbers" menu item, and the
+// availability of the output choice and of the "&OK" button that the input
+// choice decides. The model takes the groups' OnClick and OnChange for
+// itself: a view listens to TMainChoices::OnChange, which reports a change of
+// any group too.
 class TMainChoices {
  public:
   TMainChoices();  // the designed state of a new window
