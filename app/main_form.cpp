@@ -34,6 +34,8 @@
 #include "app/window_look.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
+#include "highlight/highlighter.h"
+#include "highlight/string_writer.h"
 #include "base/text_file.h"
 #include "settings/settings_file.h"
 
@@ -119,7 +121,8 @@ const TMenuRow kMenus[] = {
      "&Config",
      {{"PreferenceMenu", "&Preference...", &TMainForm::PreferenceMenuClick},
       // Checkable: Qt flips its mark itself; see BuildMenus.
-      {"StayOnTopMenu", "&Stay on top", nullptr}}},
+      {"StayOnTopMenu", "&Stay on top", nullptr},
+      {"LineNumbersMenu", "&Line numbers", nullptr}}},
     {"HelpMenu",
      "&Help",
      {{"AboutMenu", "&About...", &TMainForm::AboutMenuClick},
@@ -143,6 +146,25 @@ std::optional<QString> FirstLocalFile(const QMimeData* data) {
     if (url.isLocalFile())
       return url.toLocalFile();
   return std::nullopt;
+}
+
+// The code as rich text is made as well as the conversion the user asked
+// for; what that one shows in the status bar or a box is enough.
+class TQuietHost : public TConvertHost {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ProcessPendingMessages() override {}
+  void ShowMessage(const std::string&) override {}
+};
+
+// The result and the same code as rich text, so that targets that take HTML
+// paste it coloured while the others get the HTML source as before.
+void PutOnClipboard(const std::string& text, const QString& rich_text) {
+  auto* data = new QMimeData;
+  data->setText(ToQString(text));
+  if (!rich_text.isEmpty())
+    data->setHtml(rich_text);
+  QGuiApplication::clipboard()->setMimeData(data);
 }
 
 char DecimalSeparator() {
@@ -272,6 +294,10 @@ void TMainForm::BuildMenus() {
   FStayOnTopMenu->setCheckable(true);
   FStayOnTopMenu->setChecked(true);
   connect(FStayOnTopMenu, &QAction::triggered, this, [this] { ApplyStayOnTop(); });
+  FLineNumbersMenu = bar->findChild<QAction*>("LineNumbersMenu");
+  FLineNumbersMenu->setCheckable(true);
+  connect(FLineNumbersMenu, &QAction::triggered, this,
+          [this](bool checked) { FChoices.SetLineNumbers(checked); });
 }
 
 void TMainForm::RefreshControls() {
@@ -279,6 +305,7 @@ void TMainForm::RefreshControls() {
     group->Refresh();
   FCodeOnlyCheckBox->setChecked(FChoices.CodeOnly());
   FExecButton->setEnabled(FChoices.ExecEnabled());
+  FLineNumbersMenu->setChecked(FChoices.LineNumbers());
 }
 
 QString TMainForm::StatusText() const {
@@ -308,8 +335,11 @@ void TMainForm::ExecButtonClick() {
     return;
   const QByteArray bytes = clipboard->text().toLocal8Bit();
   std::string text(CutAtNul(std::string_view(bytes.constData(), bytes.size())));
+  // Held as the clipboard will hold it, so that its bytes are not kept twice
+  // while the source converts.
+  const QString rich_text = ToQString(RichText(text));
   ConvertText(text);
-  clipboard->setText(ToQString(text));
+  PutOnClipboard(text, rich_text);
 }
 
 void TMainForm::WMDropFiles(const std::filesystem::path& path) {
@@ -318,9 +348,11 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
   FBusy = true;
   TScopeExit ready([this] { FBusy = false; });
   std::string text = LoadSourceFile(path);
-  ConvertText(text);
+  const QString rich_text =
+      FChoices.Output.ItemIndex() == 0 ? ToQString(RichText(text)) : QString();
+  ConvertText(text, path.filename().string());
   if (FChoices.Output.ItemIndex() == 0)
-    QGuiApplication::clipboard()->setText(ToQString(text));
+    PutOnClipboard(text, rich_text);
   else
     SaveBeside(path, text);
 }
@@ -359,6 +391,11 @@ void TMainForm::MailMenuClick() {
   MailToAuthor();
 }
 
+void TMainForm::LineNumbersMenuClick() {
+  FLineNumbersMenu->toggle();
+  FChoices.SetLineNumbers(FLineNumbersMenu->isChecked());
+}
+
 void TMainForm::ApplyStayOnTop() {
   // Changing a window flag hides the window and gives it a new native window.
   const bool visible = isVisible();
@@ -368,9 +405,20 @@ void TMainForm::ApplyStayOnTop() {
     show();
 }
 
-void TMainForm::ConvertText(std::string& text) {
-  Convert(text, ConvertChoicesOf(FChoices, FDataFolders, DecimalSeparator()),
-          FPreferenceForm->Values(), *this);
+void TMainForm::ConvertText(std::string& text, const std::string& source_name) {
+  TConvertChoices choices = ConvertChoicesOf(FChoices, FDataFolders, DecimalSeparator());
+  choices.SourceName = source_name;
+  Convert(text, choices, FPreferenceForm->Values(), *this);
+}
+
+// The source's code block with inline styles, for the clipboard's text/html.
+std::string TMainForm::RichText(std::string_view source) {
+  TConvertChoices choices = ConvertChoicesOf(FChoices, FDataFolders, DecimalSeparator());
+  choices.InlineStyles = true;
+  TStringWriter out(BlockRoom(source.size()));
+  TQuietHost quiet;
+  Convert(source, choices, FPreferenceForm->Values(), quiet, out);
+  return out.GetText();
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/convert_host.h"
@@ -48,6 +49,7 @@ class TMainForm : public QMainWindow, private TConvertHost {
   void QuitMenuClick();
   void PreferenceMenuClick();
   void StayOnTopMenuClick();
+  void LineNumbersMenuClick();
   void AboutMenuClick();
   void GoAuthorsWebpageMenuClick();
   void MailMenuClick();
@@ -70,7 +72,8 @@ class TMainForm : public QMainWindow, private TConvertHost {
   void BuildMenus();
   void RefreshControls();
   void ApplyStayOnTop();
-  void ConvertText(std::string& text);
+  void ConvertText(std::string& text, const std::string& source_name = {});
+  std::string RichText(std::string_view source);
 
   void ShowStatus(const std::string& text) override;
   void ProcessPendingMessages() override;
@@ -87,6 +90,7 @@ class TMainForm : public QMainWindow, private TConvertHost {
   QPushButton* FExecButton = nullptr;
   QLabel* FStatusText = nullptr;
   QAction* FStayOnTopMenu = nullptr;
+  QAction* FLineNumbersMenu = nullptr;
 };
 
 }  // namespace quillmar

@@ -20,6 +20,9 @@ enum class TOption {
   Format,
   Page,
   CodeOnly,
+  InlineStyles,
+  StyleSheet,
+  LineNumbers,
   Output,
   Beside,
   Jobs,
@@ -42,6 +45,9 @@ constexpr std::array kOptions{
     TOptionInfo{TOption::Format, 'f', "format", true},
     TOptionInfo{TOption::Page, 'p', "page", false},
     TOptionInfo{TOption::CodeOnly, 'c', "code-only", false},
+    TOptionInfo{TOption::InlineStyles, 0, "inline-styles", false},
+    TOptionInfo{TOption::StyleSheet, 0, "style-sheet", false},
+    TOptionInfo{TOption::LineNumbers, 'n', "line-numbers", false},
     TOptionInfo{TOption::Output, 'o', "output", true},
     TOptionInfo{TOption::Beside, 'b', "beside", false},
     TOptionInfo{TOption::Jobs, 'j', "jobs", true},
@@ -59,7 +65,8 @@ struct TNamedValue {
 
 constexpr std::array kLanguages{TNamedValue{"c", 0}, TNamedValue{"delphi", 1}};
 constexpr std::array kFormats{TNamedValue{"html3.2", 0}, TNamedValue{"html4.01", 1},
-                              TNamedValue{"xhtml1.0", 2}, TNamedValue{"xhtml1.1", 3}};
+                              TNamedValue{"xhtml1.0", 2}, TNamedValue{"xhtml1.1", 3},
+                              TNamedValue{"html5", 4}};
 
 template <std::size_t N>
 int NamedIndex(const std::array<TNamedValue, N>& names, std::string_view value,
@@ -98,6 +105,15 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
       break;
     case TOption::CodeOnly:
       line.CodeOnly = true;
+      break;
+    case TOption::InlineStyles:
+      line.InlineStyles = true;
+      break;
+    case TOption::StyleSheet:
+      line.StyleSheet = true;
+      break;
+    case TOption::LineNumbers:
+      line.LineNumbers = true;
       break;
     case TOption::Output:
       if (value.empty())
@@ -153,6 +169,14 @@ const TOptionInfo* LongOption(std::string_view name) {
 void CheckCombination(const TCommandLine& line) {
   if (line.Help || line.Version)
     return;
+  if (line.StyleSheet) {
+    if (line.InlineStyles)
+      throw TUsageError("--style-sheet and --inline-styles do not go together");
+    if (line.Beside)
+      throw TUsageError("--style-sheet and --beside do not go together");
+    if (!line.Files.empty())
+      throw TUsageError("--style-sheet reads no source, so it takes no FILE");
+  }
   if (line.Output && line.Beside)
     throw TUsageError("--output and --beside do not go together");
   if (line.Output && line.Files.size() > 1)
@@ -163,6 +187,9 @@ void CheckCombination(const TCommandLine& line) {
     throw TUsageError("--jobs goes with --beside only");
   if (line.Beside && line.Files.empty())
     throw TUsageError("--beside needs FILE arguments");
+  // A rich-text fragment is the block alone; a page would quietly not be made.
+  if (line.InlineStyles && line.CodeOnly == false)
+    throw TUsageError("--inline-styles gives the code block alone; it does not go with --page");
   if (line.Beside)
     for (const std::string& file : line.Files)
       if (file == "-")
@@ -229,9 +256,19 @@ Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does
   -l, --language c|delphi     the source language; by default taken from each file's extension
                               (.c .h .cc .cpp .cxx .c++ .hh .hpp .hxx .inl -> c;
                                .pas .pp .dpr .dpk .lpr .inc -> delphi), else from the settings
-  -f, --format html3.2|html4.01|xhtml1.0|xhtml1.1
+  -f, --format html3.2|html4.01|xhtml1.0|xhtml1.1|html5
+                              html5: <pre class="code"><code> with a <span> of a class for each
+                              category; its page is titled with FILE's name
   -p, --page                  a whole page from the templates
   -c, --code-only             the code block alone
+      --inline-styles         the code block with its colours in style attributes, not classes:
+                              for mail, blog engines and Markdown, which strip <style> (the same
+                              HTML the window puts on the clipboard for rich-text targets)
+      --style-sheet           print the style sheet of the language and format, with the colours
+                              of the settings, for a site that keeps its CSS in one file; no FILE
+  -n, --line-numbers          number the lines; readers who copy the code from the page do not
+                              copy the numbers (CSS counters; in html3.2 a grey font tag, which
+                              is copied with the code)
   -o, --output FILE           write the result there instead of to standard output (one input)
   -b, --beside                write each FILE's result beside it, as a dropped file's is written
   -j, --jobs N                conversions at once with --beside (default: the number of cores)

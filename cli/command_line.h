@@ -20,8 +20,11 @@ class TUsageError : public std::runtime_error {
 // settings (and, for the language, to each file's extension first).
 struct TCommandLine {
   std::optional<int> Language;     // 0 C/C++, 1 Delphi
-  std::optional<int> HtmlFlavour;  // 0 html3.2 ... 3 xhtml1.1
+  std::optional<int> HtmlFlavour;  // 0 html3.2 ... 3 xhtml1.1, 4 html5
   std::optional<bool> CodeOnly;    // -c true, -p false; the last one given wins
+  bool InlineStyles = false;       // the block with inline styles, for rich-text targets
+  bool StyleSheet = false;         // the style sheet alone, no source read
+  bool LineNumbers = false;
   std::optional<std::filesystem::path> Output;
   bool Beside = false;
   std::optional<unsigned> Jobs;

@@ -64,6 +64,8 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
     choices.Html.SetItemIndex(*line.HtmlFlavour);
   if (line.CodeOnly)
     choices.SetCodeOnly(*line.CodeOnly);
+  if (line.LineNumbers)
+    choices.SetLineNumbers(true);
 
   TDataFolders data = DefaultDataFolders();
   if (line.DataFolder) {
@@ -75,6 +77,7 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   // The status texts are not shown, so the size's decimal separator is never
   // used; the window's point keeps the two alike anyway.
   setup.Choices = ConvertChoicesOf(choices, std::move(data), '.');
+  setup.Choices.InlineStyles = line.InlineStyles;
   setup.Language = line.Language;
   return setup;
 }
@@ -91,6 +94,9 @@ int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* sour
 void ConvertSource(const TSource& source, const TConversionSetup& setup, TByteSink& out) {
   TConvertChoices choices = setup.Choices;
   choices.Language = LanguageFor(setup, source.File ? &source.Path : nullptr);
+  // An HTML5 page is titled with the file's name, without its folders.
+  if (source.File)
+    choices.SourceName = source.Path.filename().string();
   TCommandLineHost host;
   if (source.File)
     Convert(*source.File, choices, setup.Preferences, host, out);

@@ -18,6 +18,7 @@
 #include "cli/conversion.h"
 #include "cli/output_writer.h"
 #include "convert/dropped_file.h"
+#include "convert/markup.h"
 #include "highlight/highlighter.h"
 
 namespace quillmar::cli {
@@ -173,10 +174,39 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
   return status;
 }
 
+// The style sheet alone, of the language --language or the settings name.
+int RunStyleSheet(const TCommandLine& line, const TConversionSetup& setup,
+                  TDiagnostics& diagnostics) {
+  if (setup.Choices.HtmlFlavour == kHtml32)
+    throw TUsageError("--style-sheet: html3.2 has no style sheet; choose another --format");
+  TConvertChoices choices = setup.Choices;
+  choices.Language = LanguageFor(setup, nullptr);
+  std::string sheet;
+  try {
+    sheet = StyleSheet(choices, setup.Preferences);
+  } catch (const std::exception& error) {
+    diagnostics.Error(error.what());
+    return kExitFailed;
+  }
+  const std::string subject = line.Output ? line.Output->string() : "standard output";
+  try {
+    if (line.Output)
+      WriteOutputFile(*line.Output, sheet);
+    else
+      WriteStandardOutput(sheet);
+  } catch (const std::exception& error) {
+    diagnostics.Error(subject, error.what());
+    return kExitFailed;
+  }
+  return kExitConverted;
+}
+
 }  // namespace
 
 int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics) {
   const TConversionSetup setup = MakeConversionSetup(line);
+  if (line.StyleSheet)
+    return RunStyleSheet(line, setup, diagnostics);
   std::vector<std::string> files = line.Files;
   if (files.empty())
     files.emplace_back(kStandardInput);

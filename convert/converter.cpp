@@ -76,9 +76,57 @@ const char* PageTemplateName(int html_flavour) {
       return "xhtml1.txt";
     case 3:
       return "xhtml11.txt";
+    case kHtml5:
+      return "html5.txt";
     default:
       return nullptr;
   }
+}
+
+const char* SheetTemplateSuffix(int html_flavour) {
+  switch (html_flavour) {
+    case 1:
+      return "_css.txt";
+    case kHtml5:
+      return "_css5.txt";
+    default:
+      return "_pcss.txt";
+  }
+}
+
+std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
+                          const TPreferenceValues& preferences) {
+  const std::filesystem::path sheet_path =
+      TemplatePath(choices.DataFolders, std::string(language == TLanguage::C ? "c" : "pas") +
+                                            SheetTemplateSuffix(choices.HtmlFlavour));
+  const std::vector<std::string> values =
+      StyleSheetArguments(language, preferences, choices.HtmlFlavour);
+  const std::vector<std::string_view> views(values.begin(), values.end());
+  std::string sheet = FillTemplate(LoadTemplate(sheet_path), views, sheet_path);
+  if (choices.LineNumbers) {
+    const std::filesystem::path numbers_path = TemplatePath(choices.DataFolders, "numbers_css.txt");
+    sheet += FillTemplate(LoadTemplate(numbers_path), {}, numbers_path);
+  }
+  return sheet;
+}
+
+TLanguage LanguageOf(const TConvertChoices& choices) {
+  return choices.Language == 0 ? TLanguage::C : TLanguage::Delphi;
+}
+
+// The number of the block's last line, as the renderer counts them: a line
+// break (CR LF, CR or LF) that ends the text starts no line.
+std::uint64_t LastLine(std::string_view source) {
+  source = CutAtNul(source);
+  if (source.empty())
+    return 0;
+  std::uint64_t breaks = 0;
+  for (std::size_t i = 0; i < source.size(); ++i)
+    if (source[i] == '\n' ||
+        (source[i] == '\r' && (i + 1 == source.size() || source[i + 1] != '\n')))
+      ++breaks;
+  const char last = source.back();
+  return breaks + (last == '\n' || last == '\r' ? 0 : 1);
 }
 
 // A page's templates, read and filled up to the code block, which is made
@@ -98,14 +146,11 @@ TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
     plan.Path = TemplatePath(choices.DataFolders, page_name);
     plan.Pattern = LoadTemplate(plan.Path);
   }
-  if (choices.HtmlFlavour != 0) {
-    const std::filesystem::path sheet_path =
-        TemplatePath(choices.DataFolders, std::string(language == TLanguage::C ? "c" : "pas") +
-                                              (choices.HtmlFlavour == 1 ? "_css.txt" : "_pcss.txt"));
-    const std::vector<std::string> values = StyleSheetArguments(language, preferences);
-    const std::vector<std::string_view> views(values.begin(), values.end());
-    plan.Arguments.push_back(FillTemplate(LoadTemplate(sheet_path), views, sheet_path));
-  }
+  // HTML5's template alone takes the title, first.
+  if (choices.HtmlFlavour == kHtml5)
+    plan.Arguments.push_back(PageTitle(choices.SourceName));
+  if (choices.HtmlFlavour != 0)
+    plan.Arguments.push_back(LanguageSheet(language, choices, preferences));
   const std::vector<std::string_view> views(plan.Arguments.begin(), plan.Arguments.end());
   try {
     plan.Around = FormatAround(plan.Pattern, views);
@@ -123,15 +168,24 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
          const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out,
          std::exception_ptr* page_error) {
   const std::uint32_t start = TickCount();
-  const TLanguage language = choices.Language == 0 ? TLanguage::C : TLanguage::Delphi;
-  TRenderStyle style = RenderStyleFor(language, choices.HtmlFlavour, preferences);
-  style.TabLength = TabLengthOf(preferences);
+  const TLanguage language = LanguageOf(choices);
+  const std::int32_t tab_length = TabLengthOf(preferences);
+  TRenderStyle style = choices.InlineStyles
+                           ? InlineRenderStyle(language, preferences, tab_length)
+                           : RenderStyleFor(language, choices.HtmlFlavour, preferences);
+  style.TabLength = tab_length;
+  if (choices.LineNumbers)
+    AddLineNumbers(style,
+                   choices.InlineStyles             ? TLineNumbers::Inline
+                   : choices.HtmlFlavour == kHtml32 ? TLineNumbers::FontTag
+                                                    : TLineNumbers::Counter,
+                   LastLine(source));
   host.ShowStatus(language == TLanguage::C ? "Convert Start (C/C++ Source)"
                                            : "Convert Start (Delphi Source)");
   host.ProcessPendingMessages();
 
   std::optional<TPagePlan> page;
-  if (!choices.CodeOnly) {
+  if (!choices.CodeOnly && !choices.InlineStyles) {
     try {
       page = PlanPage(language, choices, preferences);
     } catch (const std::runtime_error&) {
@@ -182,9 +236,42 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_
   result.Language = choices.Language.ItemIndex();
   result.HtmlFlavour = choices.Html.ItemIndex();
   result.CodeOnly = choices.CodeOnly();
+  result.LineNumbers = choices.LineNumbers();
   result.DataFolders = std::move(data_folders);
   result.DecimalSeparator = decimal_separator;
   return result;
+}
+
+std::string StyleSheet(const TConvertChoices& choices, const TPreferenceValues& preferences) {
+  if (choices.HtmlFlavour == kHtml32)
+    throw std::runtime_error("HTML 3.2 has no style sheet: its colours stand in its tags");
+  return LanguageSheet(LanguageOf(choices), choices, preferences);
+}
+
+std::string PageTitle(std::string_view source_name) {
+  if (source_name.empty())
+    return "Source code";
+  std::string title;
+  for (char c : source_name) {
+    switch (c) {
+      case '&':
+        title += "&amp;";
+        break;
+      case '<':
+        title += "&lt;";
+        break;
+      case '>':
+        title += "&gt;";
+        break;
+      case '"':
+        title += "&quot;";
+        break;
+      default:
+        // No page may hold control characters, and a name may.
+        title += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    }
+  }
+  return title;
 }
 
 std::string SizeText(std::size_t length, char decimal_separator) {

@@ -19,8 +19,15 @@ namespace quillmar {
 // The choices a conversion reads, as the main window holds them.
 struct TConvertChoices {
   int Language = 0;     // 0 "C/C++", any other Delphi
-  int HtmlFlavour = 0;  // 0 "HTML3.2", 1 "HTML4.01", 2 "xhtml1.0", 3 "xhtml1.1"
+  int HtmlFlavour = 0;  // 0 "HTML3.2", 1 "HTML4.01", 2 "xhtml1.0", 3 "xhtml1.1", 4 "HTML5"
   bool CodeOnly = true;
+  // The block alone with inline styles (what rich-text targets take), for any
+  // flavour and whether or not CodeOnly is set.
+  bool InlineStyles = false;
+  bool LineNumbers = false;
+  // The source's file name, for the title of an HTML5 page; empty for a
+  // source that has none (the clipboard, standard input).
+  std::string SourceName;
   TDataFolders DataFolders;     // where word lists and templates are looked for
   char DecimalSeparator = '.';  // of the user's locale, for the size text
 };
@@ -51,6 +58,16 @@ void Convert(std::string_view source, const TConvertChoices& choices,
 // same file loaded as lines gives, while the file need not be copied or held.
 void Convert(const TSourceFile& source, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out);
+
+// The style sheet of a page of these choices, as the page template gets it:
+// the language's sheet, and the line numbers' rules when they are on. Throws
+// std::runtime_error for HTML 3.2, which has none, and as Convert does for a
+// template at fault.
+std::string StyleSheet(const TConvertChoices& choices, const TPreferenceValues& preferences);
+
+// An HTML5 page's title: the source's name with &, <, > and " as entities and
+// control characters as "?", or "Source code" for a source with no name.
+std::string PageTitle(std::string_view source_name);
 
 // An output length in KB with one decimal, rounded half up: 2048 is "2.0",
 // 100 is "0.1".

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "convert/markup.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <span>
 
 namespace quillmar {
@@ -90,10 +92,32 @@ std::string FontStyleText(bool italic) {
   return italic ? "italic" : "normal";
 }
 
+std::string StyleColour(const std::string& colour) {
+  auto hex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  };
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const std::size_t size = colour.size();
+  if (!colour.empty() && colour[0] == '#' && (size == 4 || size == 5 || size == 7 || size == 9) &&
+      std::all_of(colour.begin() + 1, colour.end(), hex))
+    return colour;
+  if (!colour.empty() && size <= 32 && std::all_of(colour.begin(), colour.end(), letter))
+    return colour;
+  return "inherit";
+}
+
 TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPreferenceValues& p) {
   const TLanguageLook look = LookOf(language);
   TRenderStyle style;
-  if (html_flavour != 0) {
+  if (html_flavour == kHtml5) {
+    style.CodeStart = "<pre class=\"code\">";
+    style.CodeOpen = "<code>";
+    style.CodeEnd = "</code></pre>";
+    for (const TMarkedKind& kind : look.Kinds)
+      style[kind.Kind] = {std::string("<span class=\"") + kind.Class + "\">", "</span>"};
+    return style;
+  }
+  if (html_flavour != kHtml32) {
     style.CodeStart = "<pre class=\"code\">";
     style.CodeEnd = "</pre>";
     for (const TMarkedKind& kind : look.Kinds)
@@ -111,11 +135,70 @@ TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPrefere
   return style;
 }
 
-std::vector<std::string> StyleSheetArguments(TLanguage language, const TPreferenceValues& p) {
+TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
+                               std::int32_t tab_length) {
   const TLanguageLook look = LookOf(language);
-  std::vector<std::string> arguments{p.Read(look.CodeColour), p.Read(look.CodeBackground)};
+  TRenderStyle style;
+  style.CodeStart = "<pre style=\"color:" + StyleColour(p.Read(look.CodeColour)) +
+                    ";background-color:" + StyleColour(p.Read(look.CodeBackground)) +
+                    ";font-family:monospace;tab-size:" + std::to_string(std::max(tab_length, 0)) +
+                    "\"";
+  // The block's first line break goes inside the tag: not every rich-text
+  // target drops a break after <pre> as browsers do, and would start the code
+  // with an empty line.
+  style.CodeOpen = "><code>";
+  style.CodeEnd = "</code></pre>";
   for (const TMarkedKind& kind : look.Kinds) {
-    arguments.push_back(p.Read(kind.Colour));
+    std::string declarations = "color:" + StyleColour(p.Read(kind.Colour));
+    if (p.Flag(kind.Bold))
+      declarations += ";font-weight:bold";
+    if (p.Flag(kind.Italic))
+      declarations += ";font-style:italic";
+    style[kind.Kind] = {"<span style=\"" + declarations + "\">", "</span>"};
+  }
+  return style;
+}
+
+void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_line) {
+  if (form == TLineNumbers::Counter) {
+    style.LineStart = [](TByteSink& out, std::uint64_t) {
+      out.Write("<span class=\"line-number\"></span>");
+    };
+    return;
+  }
+  // Grey, upright and plain even inside a comment that spans lines.
+  std::string start, end;
+  if (form == TLineNumbers::FontTag) {
+    start = "<font color=\"#808080\">";
+    end = " </font>";
+  } else {
+    start =
+        "<span style=\"color:#808080;font-style:normal;font-weight:normal;user-select:none;"
+        "-webkit-user-select:none\">";
+    end = " </span>";
+  }
+  const std::size_t width = std::to_string(std::max<std::uint64_t>(last_line, 1)).size();
+  style.LineStart = [start, end, width](TByteSink& out, std::uint64_t line) {
+    char digits[24];
+    const std::size_t length =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, line).ptr - digits);
+    out.Write(start);
+    for (std::size_t pad = length; pad < width; ++pad)
+      out.WriteChar(' ');
+    out.Write(std::string_view(digits, length));
+    out.Write(end);
+  };
+}
+
+std::vector<std::string> StyleSheetArguments(TLanguage language, const TPreferenceValues& p,
+                                             int html_flavour) {
+  const TLanguageLook look = LookOf(language);
+  auto colour = [&](TPreference value) {
+    return html_flavour == kHtml5 ? StyleColour(p.Read(value)) : p.Read(value);
+  };
+  std::vector<std::string> arguments{colour(look.CodeColour), colour(look.CodeBackground)};
+  for (const TMarkedKind& kind : look.Kinds) {
+    arguments.push_back(colour(kind.Colour));
     arguments.push_back(FontWeightText(p.Flag(kind.Bold)));
     arguments.push_back(FontStyleText(p.Flag(kind.Italic)));
   }

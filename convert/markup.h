@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,49 @@ std::string WordEndTags(const std::string& colour, bool italic, bool bold);
 std::string FontWeightText(bool bold);
 std::string FontStyleText(bool italic);
 
+// The HTML versions in the order the window lists them: 0 HTML 3.2, 1 HTML
+// 4.01, 2 XHTML 1.0, 3 XHTML 1.1, 4 HTML5.
+inline constexpr int kHtml32 = 0;
+inline constexpr int kHtml5 = 4;
+
+// A colour as it may stand in a style sheet or a style attribute: a hash sign
+// and 3, 4, 6 or 8 hexadecimal digits, or a colour's name in letters, as it
+// is. Anything else could end the rule or the attribute it stands in, and
+// reads "inherit", which looks as a browser shows a colour it cannot read.
+std::string StyleColour(const std::string& colour);
+
 // How a code block of a language looks in a flavour: 0 HTML 3.2, with tags
-// from the preference values; any other the fixed style-sheet classes.
-// TabLength is left at 0: the driver sets it from the tab-length text.
+// from the preference values; 4 HTML5, <code> in the block and a <span> of
+// the kind's class for each marked kind; any other the fixed style-sheet
+// classes. TabLength is left at 0: the driver sets it from the tab-length text.
 TRenderStyle RenderStyleFor(TLanguage language, int html_flavour,
                             const TPreferenceValues& preferences);
 
+// The block for rich-text targets (mail, word processors, editors that strip
+// <style>): HTML5 whose elements carry their own style attributes, the
+// code's colours, a monospace font and the tab length on the <pre>, each
+// marked kind's colour and emphasis on its <span>. TabLength is left at 0 as
+// above.
+TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& preferences,
+                               std::int32_t tab_length);
+
+// How line numbers are shown, so that a reader who copies the code from the
+// rendered page does not copy them.
+enum class TLineNumbers {
+  FontTag,  // HTML 3.2: the number in its own grey font tag (copied, as 3.2 has no way out)
+  Counter,  // style-sheet flavours: an empty span of class "line-number", which the sheet
+            // numbers with a CSS counter (numbers_css.txt)
+  Inline,   // inline styles: the number in a grey span that cannot be selected
+};
+// Starts each line of the block with its number, in the given form. Written
+// numbers are padded on the left to the width of last_line.
+void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_line);
+
 // The values a language's style-sheet template is filled with, in order: the
 // code colour and background, then colour, weight and style of each marked
-// kind.
+// kind. HTML5's sheet takes its colours through StyleColour.
 std::vector<std::string> StyleSheetArguments(TLanguage language,
-                                             const TPreferenceValues& preferences);
+                                             const TPreferenceValues& preferences,
+                                             int html_flavour = 1);
 
 }  // namespace quillmar

@@ -38,6 +38,7 @@ void THtmlRenderer::ReleaseBehind(const char* done) {
 
 void THtmlRenderer::Begin() {
   FOut.WriteLine(FStyle.CodeStart);
+  WriteMarkup(FStyle.CodeOpen);
 }
 
 void THtmlRenderer::End(bool blank_line_first) {

@@ -23,7 +23,11 @@ struct TMarkup {
 // How a code block looks: everything the renderer needs, for any flavour.
 struct TRenderStyle {
   std::string CodeStart;  // the block's first line
-  std::string CodeEnd;    // its last line
+  // Written after the first line's break, where a parser keeps no break of its
+  // own: an element inside <pre> opened on the first line would show an empty
+  // first line.
+  std::string CodeOpen;
+  std::string CodeEnd;  // its last line
   std::array<TMarkup, kTokenKindCount> Kinds;
   std::int32_t TabLength = 0;  // spaces for a tab in plain code
   // Called before the first byte of each line of source, with the line's
@@ -56,7 +60,7 @@ class THtmlRenderer {
  public:
   THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source = {});
 
-  // CodeStart and a line break.
+  // CodeStart, a line break and CodeOpen.
   void Begin();
   // A line break first when blank_line_first, then CodeEnd and a line break.
   void End(bool blank_line_first);

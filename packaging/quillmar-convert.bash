@@ -11,7 +11,7 @@ _quillmar_convert() {
       return
       ;;
     -f | --format)
-      COMPREPLY=($(compgen -W 'html3.2 html4.01 xhtml1.0 xhtml1.1' -- "$cur"))
+      COMPREPLY=($(compgen -W 'html3.2 html4.01 xhtml1.0 xhtml1.1 html5' -- "$cur"))
       return
       ;;
     -o | --output)
@@ -37,8 +37,9 @@ _quillmar_convert() {
   $split && return
 
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--language --format --page --code-only --output --beside --jobs
-      --settings --data --quiet --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W '--language --format --page --code-only --inline-styles
+      --style-sheet --line-numbers --output --beside --jobs --settings --data --quiet --help
+      --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

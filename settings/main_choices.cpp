@@ -42,6 +42,13 @@ void TMainChoices::SetCodeOnly(bool ticked) {
   Changed();
 }
 
+void TMainChoices::SetLineNumbers(bool checked) {
+  if (checked == FLineNumbers)
+    return;
+  FLineNumbers = checked;
+  Changed();
+}
+
 void TMainChoices::SetExecEnabled(bool enabled) {
   if (enabled == FExecEnabled)
     return;

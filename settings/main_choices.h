@@ -32,10 +32,11 @@ class TRadioChoice {
   bool FEnabled;
 };
 
-// The five choices of the main window, and the availability of the output
-// choice and of the "&OK" button that the input choice decides. The model
-// takes the groups' OnClick and OnChange for itself: a view listens to
-// TMainChoices::OnChange, which reports a change of any group too.
+// The five choices of the main window, its "Line numbers" menu item, and the
+// availability of the output choice and of the "&OK" button that the input
+// choice decides. The model takes the groups' OnClick and OnChange for
+// itself: a view listens to TMainChoices::OnChange, which reports a change of
+// any group too.
 class TMainChoices {
  public:
   TMainChoices();  // the designed state of a new window
@@ -44,11 +45,13 @@ class TMainChoices {
 
   TRadioChoice Input{{"Clipboard", "D&&D"}, 0};
   TRadioChoice Output{{"Clipboard", "File"}, 0, false};
-  TRadioChoice Html{{"HTML3.2", "HTML4.01", "xhtml1.0", "xhtml1.1"}, 0};
+  TRadioChoice Html{{"HTML3.2", "HTML4.01", "xhtml1.0", "xhtml1.1", "HTML5"}, 0};
   TRadioChoice Language{{"C/C++", "Delphi"}, 0};
 
   bool CodeOnly() const { return FCodeOnly; }
   void SetCodeOnly(bool ticked);
+  bool LineNumbers() const { return FLineNumbers; }
+  void SetLineNumbers(bool checked);
   bool ExecEnabled() const { return FExecEnabled; }
   void SetExecEnabled(bool enabled);
 
@@ -62,6 +65,7 @@ class TMainChoices {
   void Changed();
 
   bool FCodeOnly = true;
+  bool FLineNumbers = false;
   bool FExecEnabled = true;
 };
 

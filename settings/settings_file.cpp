@@ -33,6 +33,9 @@ constexpr std::array<TChoiceKey, 4> kChoiceKeys{{
 }};
 
 constexpr std::string_view kCodeOnly = "CodeOnly";
+// Absent means off; it is written only once it has been on, so that a file of
+// a user who never turns it on keeps the keys it always had.
+constexpr std::string_view kLineNumbers = "LineNumbers";
 
 // The folder and those above it that are missing, each readable by the user
 // alone, as settings folders are made.
@@ -78,6 +81,7 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
     group.SetItemIndex(ini.ReadInteger(kMain, entry.Key, group.ItemIndex()));
   }
   choices.SetCodeOnly(ini.ReadBool(kMain, kCodeOnly, choices.CodeOnly()));
+  choices.SetLineNumbers(ini.ReadBool(kMain, kLineNumbers, false));
 
   for (const TPreferenceInfo& info : PreferenceTable()) {
     if (info.Kind == TPreferenceKind::Flag)
@@ -96,6 +100,8 @@ void SaveSettings(TIniFile& ini, const TMainChoices& choices,
   for (const TChoiceKey& entry : kChoiceKeys)
     ini.WriteInteger(kMain, entry.Key, (choices.*entry.Group).ItemIndex());
   ini.WriteBool(kMain, kCodeOnly, choices.CodeOnly());
+  if (choices.LineNumbers() || ini.ReadBool(kMain, kLineNumbers, false))
+    ini.WriteBool(kMain, kLineNumbers, choices.LineNumbers());
 
   // Colours go out as they read, fallback applied, so no colour is ever
   // stored empty; the tab length reads as its box's text exactly.

@@ -40,6 +40,25 @@ if [ -n "$clang_major" ]; then
   install_missing "libclang-rt-$clang_major-dev"
 fi
 
+# npm and a Java runtime for the Nu Html Checker, from Debian unless the
+# machine has its own (a Node.js of its own brings npm and conflicts with
+# Debian's npm package).
+command -v npm >/dev/null || install_missing npm
+command -v java >/dev/null || install_missing default-jre-headless
+
+# The Nu Html Checker, which the HTML5 validation test runs, from the npm
+# registry into the build folder (where the test looks for it), not into the
+# source tree. Its install script, which would fetch a Java runtime, is not
+# run: Debian's is used.
+vnu_version=26.10.12
+vnu_folder=$build/tools/vnu
+if [ ! -f "$vnu_folder/node_modules/vnu-jar/build/dist/vnu.jar" ] ||
+  ! grep -q "\"version\": \"$vnu_version\"" "$vnu_folder/node_modules/vnu-jar/package.json"; then
+  mkdir -p "$vnu_folder"
+  npm install --prefix "$vnu_folder" --no-save --no-audit --no-fund --ignore-scripts \
+    "vnu-jar@$vnu_version"
+fi
+
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMAR_BUILD_BENCH=ON "$@"
 cmake --build "$build"
 

@@ -44,7 +44,7 @@ TEST_F(AccessibilityTest, MainWindowControlsHaveTheirRolesAndNames) {
   const std::vector<std::pair<const char*, std::vector<QString>>> groups = {
       {"InputRadioGroup", {"Clipboard", "D&D"}},
       {"OutputRadioGroup", {"Clipboard", "File"}},
-      {"HTMLRadioGroup", {"HTML3.2", "HTML4.01", "xhtml1.0", "xhtml1.1"}},
+      {"HTMLRadioGroup", {"HTML3.2", "HTML4.01", "xhtml1.0", "xhtml1.1", "HTML5"}},
       {"FormatRadioGroup", {"C/C++", "Delphi"}},
   };
   for (const auto& [name, items] : groups) {

@@ -11,12 +11,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QtTest/QTest>
 
 #include "app/author_links.h"
 #include "app/preference_form.h"
 #include "app/radio_group.h"
 #include "app_test_support.h"
+#include "convert/converter.h"
 #include "settings/ini_file.h"
 
 namespace quillmar::test {
@@ -156,6 +160,102 @@ TEST_F(MainFormTest, OkConvertsTheClipboardText) {
     EXPECT_FALSE(form->Busy());
     EXPECT_TRUE(Find<QPushButton>(*form, "ExecButton")->isEnabled());
   }
+}
+
+// The character format a rich-text editor gives the first occurrence of word.
+QTextCharFormat PastedFormat(const QTextEdit& edit, const QString& word) {
+  QTextCursor found = edit.document()->find(word);
+  EXPECT_FALSE(found.isNull()) << word.toStdString() << " in " << edit.toPlainText().toStdString();
+  QTextCursor inside(edit.document());
+  inside.setPosition(found.selectionStart() + 1);
+  return inside.charFormat();
+}
+
+// Every flavour and code only or page: the plain text is the result as
+// before, the rich text the same code with its colours and emphasis, which a
+// rich-text editor pastes as such.
+TEST_F(MainFormTest, ClipboardCarriesRichTextBesideTheResult) {
+  auto form = MakeForm();
+  TPreferenceValues& preferences = form->PreferenceForm().Values();
+  preferences.SetKeywordColor("#c00010");
+  preferences.SetCommentColor("#00c020");
+  preferences.SetCommentItalic(true);
+  for (int flavour : {0, 1, 4}) {
+    for (bool code_only : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "flavour " << flavour << ", code only " << code_only);
+      ClickChoice(*form, "HTMLRadioGroup", flavour);
+      if (form->Choices().CodeOnly() != code_only)
+        Click(Find<QCheckBox>(*form, "CodeOnlyCheckBox"));
+      SetClipboardText(kCSource);
+      ClickOk(*form);
+      const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+      ASSERT_TRUE(data->hasHtml());
+      EXPECT_TRUE(data->html().startsWith("<pre style=")) << data->html().toStdString();
+
+      TConvertChoices choices = ConvertChoicesOf(form->Choices(), form->DataFolders(), '.');
+      std::string expected = kCSource;
+      struct : TConvertHost {
+        void ShowStatus(const std::string&) override {}
+        void ProcessPendingMessages() override {}
+        void ShowMessage(const std::string&) override {}
+      } host;
+      Convert(expected, choices, preferences, host);
+      EXPECT_EQ(data->text().toStdString(), expected);
+
+      QTextEdit edit;
+      edit.paste();
+      EXPECT_TRUE(edit.toPlainText().startsWith("int main()")) << edit.toPlainText().toStdString();
+      const QTextCharFormat keyword = PastedFormat(edit, "int");
+      EXPECT_EQ(keyword.foreground().color(), QColor("#c00010"));
+      EXPECT_EQ(keyword.fontWeight(), QFont::Bold);
+      EXPECT_FALSE(keyword.fontItalic());
+      const QTextCharFormat comment = PastedFormat(edit, "// done");
+      EXPECT_EQ(comment.foreground().color(), QColor("#00c020"));
+      EXPECT_TRUE(comment.fontItalic());
+      EXPECT_NE(comment.fontWeight(), QFont::Bold);
+      EXPECT_TRUE(PastedFormat(edit, "main").fontFixedPitch() ||
+                  PastedFormat(edit, "main").fontFamilies().toStringList().contains("monospace"));
+    }
+  }
+}
+
+TEST_F(MainFormTest, LineNumbersFromTheConfigMenuAreKept) {
+  {
+    auto form = MakeForm();
+    auto* item = Find<QAction>(*form, "LineNumbersMenu");
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    SetClipboardText("int a;\r\nint b;");
+    ClickOk(*form);
+    EXPECT_FALSE(ClipboardText().contains("#808080"));
+    item->trigger();
+    EXPECT_TRUE(form->Choices().LineNumbers());
+    SetClipboardText("int a;\r\nint b;");
+    ClickOk(*form);
+    EXPECT_TRUE(ClipboardText().contains("<font color=\"#808080\">2 </font>"))
+        << ClipboardText().toStdString();
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains("user-select:none"));
+  }
+  EXPECT_EQ(TIniFile(SettingsFile()).ReadString("Main", "LineNumbers", ""), "1");
+  auto form = MakeForm();
+  EXPECT_TRUE(Find<QAction>(*form, "LineNumbersMenu")->isChecked());
+  form->LineNumbersMenuClick();
+  EXPECT_FALSE(form->Choices().LineNumbers());
+  EXPECT_FALSE(Find<QAction>(*form, "LineNumbersMenu")->isChecked());
+}
+
+// A dropped file's HTML5 page is titled with the file's name.
+TEST_F(MainFormTest, DroppedFilesHtml5PageHasItsNameForTitle) {
+  TTempFolder folder;
+  const auto source = folder.Write("a&b.cpp", kCSource);
+  auto form = MakeForm();
+  ChooseFileOutput(*form);
+  ClickChoice(*form, "HTMLRadioGroup", 4);
+  Click(Find<QCheckBox>(*form, "CodeOnlyCheckBox"));
+  ASSERT_TRUE(DropFiles(*form, {source}));
+  const std::string page = ReadTextFile(folder / "a&b.html");
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>")) << page;
+  EXPECT_NE(page.find("<title>a&amp;b.cpp</title>"), std::string::npos) << page;
 }
 
 TEST_F(MainFormTest, OkWithoutTextOnTheClipboardChangesNothing) {

@@ -138,6 +138,9 @@ struct TWindowChoices {
   std::optional<int> Language;
   std::optional<int> HtmlFlavour;
   std::optional<bool> CodeOnly;
+  bool LineNumbers = false;
+  bool InlineStyles = false;  // the rich text the window puts beside its result
+  std::string SourceName;     // of a dropped file
 };
 
 inline std::string WindowConvert(std::string text, const TWindowChoices& change = {}) {
@@ -152,8 +155,12 @@ inline std::string WindowConvert(std::string text, const TWindowChoices& change 
     choices.Html.SetItemIndex(*change.HtmlFlavour);
   if (change.CodeOnly)
     choices.SetCodeOnly(*change.CodeOnly);
+  choices.SetLineNumbers(change.LineNumbers);
+  TConvertChoices convert = ConvertChoicesOf(choices, BuiltDataFolder(), '.');
+  convert.InlineStyles = change.InlineStyles;
+  convert.SourceName = change.SourceName;
   TRecordingHost host;
-  Convert(text, ConvertChoicesOf(choices, BuiltDataFolder(), '.'), preferences, host);
+  Convert(text, convert, preferences, host);
   return text;
 }
 

@@ -78,6 +78,25 @@ const TOptionCase kOptionCases[] = {
     {"LastOfPageAndCodeOnlyWins", {"-p", "--code-only"}, "a.c", {.CodeOnly = true}},
     {"BundledFlags", {"-qp"}, "a.c", {.CodeOnly = false}},
     {"DoubleDashEndsOptions", {"-p", "--"}, "a.c", {.CodeOnly = false}},
+    {"Html5CodeBlock", {"-f", "html5"}, "a.c", {.HtmlFlavour = 4}},
+    {"Html5PageTitledWithTheFilesName",
+     {"-pf", "HTML5"},
+     "a.pas",
+     {.Language = 1, .HtmlFlavour = 4, .CodeOnly = false, .SourceName = "a.pas"}},
+    {"LineNumbers", {"-n"}, "a.c", {.LineNumbers = true}},
+    {"LineNumbersOnAPage",
+     {"--line-numbers", "-p", "-f", "xhtml1.1"},
+     "a.c",
+     {.HtmlFlavour = 3, .CodeOnly = false, .LineNumbers = true}},
+    {"InlineStylesWhateverTheFormat",
+     {"--inline-styles", "-f", "html4.01", "-n"},
+     "a.pas",
+     {.Language = 1, .LineNumbers = true, .InlineStyles = true}},
+    {"InlineStylesOverAPageOfTheSettings",
+     {"--inline-styles"},
+     "a.txt",
+     {.InlineStyles = true},
+     kDelphiPageSettings},
 };
 INSTANTIATE_TEST_SUITE_P(Cli, OptionEffect, ::testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -119,8 +138,8 @@ const TUsageCase kUsageCases[] = {
     {"UnknownInBundle", {"-bz", "a.c"}, "unknown option '-z'"},
     {"BadLanguage", {"-l", "cobol", "a.c"}, "invalid value 'cobol' for -l (one of c, delphi)"},
     {"BadFormat",
-     {"--format=html5", "a.c"},
-     "invalid value 'html5' for --format (one of html3.2, html4.01, xhtml1.0, xhtml1.1)"},
+     {"--format=html6", "a.c"},
+     "invalid value 'html6' for --format (one of html3.2, html4.01, xhtml1.0, xhtml1.1, html5)"},
     {"ZeroJobs", {"-b", "-j0", "a.c"}, "invalid value '0' for -j (a whole number from 1 to 1024)"},
     {"JobsNotANumber",
      {"-b", "--jobs", "4x", "a.c"},
@@ -137,6 +156,19 @@ const TUsageCase kUsageCases[] = {
      "none.ini: Cannot open file \"none.ini\". No such file or directory"},
     {"MissingDataFolder", {"--data", "nowhere", "a.c"}, "nowhere: no such folder"},
     {"SettingsFromADevice", {"--settings", "/dev/zero", "a.c"}, "/dev/zero: not a regular file"},
+    {"InlineStylesAndPage",
+     {"--inline-styles", "-p", "a.c"},
+     "--inline-styles gives the code block alone; it does not go with --page"},
+    {"StyleSheetAndInlineStyles",
+     {"--style-sheet", "--inline-styles", "-f", "html5"},
+     "--style-sheet and --inline-styles do not go together"},
+    {"StyleSheetWithAFile",
+     {"--style-sheet", "a.c"},
+     "--style-sheet reads no source, so it takes no FILE"},
+    {"StyleSheetBeside", {"--style-sheet", "-b"}, "--style-sheet and --beside do not go together"},
+    {"StyleSheetOfHtml32",
+     {"--style-sheet"},
+     "--style-sheet: html3.2 has no style sheet; choose another --format"},
 };
 INSTANTIATE_TEST_SUITE_P(Cli, UsageError, ::testing::ValuesIn(kUsageCases),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -188,6 +220,42 @@ TEST(Cli, EndlessNulBytesAreAnEmptyText) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, expected);
   }
+}
+
+// The sheet a page of the same choices holds, to standard output or a file.
+TEST(Cli, StyleSheetAlone) {
+  TTempFolder folder;
+  const std::filesystem::path ini =
+      folder.Write("q.ini", "[Main]\r\nLanguage=1\r\n[Preference]\r\nCommentsColor=#123456\r\n");
+  struct {
+    std::vector<std::string> arguments;
+    int language, flavour;
+    bool numbers;
+  } cases[] = {
+      {{"--style-sheet", "-f", "html4.01"}, 0, 1, false},
+      {{"--style-sheet", "-f", "html5", "-l", "delphi", "-n"}, 1, 4, true},
+      {{"--style-sheet", "-f", "xhtml1.0", "--settings", ini.string()}, 1, 2, false},
+  };
+  for (const auto& c : cases) {
+    const std::string page =
+        WindowConvert("", {.SettingsFile = c.arguments.size() > 4 && c.arguments[3] == "--settings"
+                                               ? std::optional<std::filesystem::path>(ini)
+                                               : std::nullopt,
+                           .Language = c.language,
+                           .HtmlFlavour = c.flavour,
+                           .CodeOnly = false,
+                           .LineNumbers = c.numbers});
+    const std::size_t start = page.find("\r\n", page.find("<style")) + 2;
+    const std::string sheet = page.substr(start, page.find("</style>") - start);
+    TRunResult run = RunConvert(c.arguments);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, sheet);
+    std::vector<std::string> to_file = c.arguments;
+    to_file.insert(to_file.end(), {"-o", (folder / "sheet.css").string()});
+    EXPECT_EQ(RunConvert(to_file).Status, 0);
+    EXPECT_EQ(folder.Read("sheet.css"), sheet);
+  }
+  EXPECT_NE(RunConvert(cases[2].arguments).Out.find("#123456"), std::string::npos);
 }
 
 TEST(Cli, StandardInputTakesTheLanguageOfTheSettings) {

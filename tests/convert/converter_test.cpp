@@ -10,6 +10,7 @@
 #include "base/text_buffer.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
+#include "convert/markup.h"
 #include "convert_test_support.h"
 #include "settings/main_choices.h"
 
@@ -110,7 +111,7 @@ TEST_F(Converter, CodeBlocksOfEachFlavour) {
        "<font color=\"#c00004\"><i><b>// d</b></i></font>\r\n"
        "    <font color=\"#c00003\"><i>return</i></font> &quot;&lt;&amp;&gt;&quot;;\r\n"
        "</font></pre>\r\n"},
-      {0, {1, 2, 3, 4, -1}, false, c_classes},
+      {0, {1, 2, 3, 7, -1}, false, c_classes},
       {0, {1, 2, 3}, true, c_classes},  // no preference value reaches the output
       {1,
        {0},
@@ -492,6 +493,130 @@ TEST(ConvertChoicesOf, TakesTheWindowsChoices) {
   window.SetCodeOnly(true);
   EXPECT_EQ(ConvertChoicesOf(window, TDataFolders(), '.').HtmlFlavour, -1);
   EXPECT_TRUE(ConvertChoicesOf(window, TDataFolders(), '.').CodeOnly);
+}
+
+TEST_F(Converter, Html5PageTakesTitleSheetAndBlock) {
+  FData.Write("html5.txt", "html5[%s|%s|%s]\n");
+  FData.Write("c_css5.txt", SheetFixture("c_css5", 8));
+  FData.Write("pas_css5.txt", SheetFixture("pas_css5", 11));
+  TConvertChoices choices = Choices(0, kHtml5, false);
+  EXPECT_EQ(Run("x", choices, DistinctPreferences()),
+            "html5[Source code|c_css5 #c00001 #c00002 #c00003 normal italic #c00004 bold "
+            "italic\r\n|<pre class=\"code\">\r\n<code>x\r\n</code></pre>\r\n]\r\n");
+  choices.Language = 1;
+  choices.SourceName = "a<b>&\"c\".pas";
+  EXPECT_EQ(Run("x", choices, DistinctPreferences()),
+            "html5[a&lt;b&gt;&amp;&quot;c&quot;.pas|pas_css5 #d00001 #d00002 #d00003 normal "
+            "italic #d00004 normal normal #d00005 bold italic\r\n|<pre class=\"code\">\r\n"
+            "<code>x</code></pre>\r\n]\r\n");
+  // The other flavours' templates keep their arguments: no title.
+  FData.Write("html4.txt", "html4[%s|%s]\n");
+  FData.Write("c_css.txt", "c_css\n");
+  choices = Choices(0, 1, false);
+  choices.SourceName = "a.c";
+  EXPECT_EQ(Run("x", choices), "html4[c_css\r\n|<pre class=\"code\">\r\nx\r\n</pre>\r\n]\r\n");
+}
+
+TEST(PageTitle, EscapesMarkupAndReplacesControlCharacters) {
+  EXPECT_EQ(PageTitle(""), "Source code");
+  EXPECT_EQ(PageTitle("main.cpp"), "main.cpp");
+  EXPECT_EQ(PageTitle("<a&b>\"'.c"), "&lt;a&amp;b&gt;&quot;'.c");
+  EXPECT_EQ(PageTitle("a\tb\x01\x7f\xe9.c"), "a?b??\xe9.c");
+}
+
+TEST_F(Converter, LineNumbersInEachFlavour) {
+  const std::string source = "int a;\r\n/* b\r\nc */\r\n";
+  const std::string counter = "<span class=\"line-number\"></span>";
+  const std::string grey_span =
+      "<span style=\"color:#808080;font-style:normal;font-weight:normal;user-select:none;"
+      "-webkit-user-select:none\">";
+  struct {
+    int flavour;
+    bool inline_styles;
+    std::string expected;
+  } cases[] = {
+      {0, false,
+       "<pre><font color=\"#000000\">\r\n"
+       "<font color=\"#808080\">1 </font><font color=\"#000000\"><b>int</b></font> a;\r\n"
+       "<font color=\"#808080\">2 </font><font color=\"#000077\">/* b\r\n"
+       "<font color=\"#808080\">3 </font>c */</font>\r\n\r\n</font></pre>\r\n"},
+      {1, false,
+       "<pre class=\"code\">\r\n" + counter + "<strong class=\"keyword\">int</strong> a;\r\n" +
+           counter + "<em class=\"comment\">/* b\r\n" + counter + "c */</em>\r\n\r\n</pre>\r\n"},
+      {kHtml5, false,
+       "<pre class=\"code\">\r\n<code>" + counter + "<span class=\"keyword\">int</span> a;\r\n" +
+           counter + "<span class=\"comment\">/* b\r\n" + counter +
+           "c */</span>\r\n\r\n</code></pre>\r\n"},
+      {1, true,
+       "<pre style=\"color:#000000;background-color:#FFFFFF;font-family:monospace;tab-size:4\""
+       "\r\n><code>" +
+           grey_span +
+           "1 </span><span style=\"color:#000000;font-weight:bold\">int"
+           "</span> a;\r\n" +
+           grey_span + "2 </span><span style=\"color:#000077\">/* b\r\n" + grey_span +
+           "3 </span>c */</span>\r\n\r\n</code></pre>\r\n"},
+  };
+  TPreferenceValues preferences;
+  preferences.SetCCodeBGColor("");  // reads #FFFFFF
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flavour " << c.flavour << ", inline " << c.inline_styles);
+    TConvertChoices choices = Choices(0, c.flavour, true);
+    choices.LineNumbers = true;
+    choices.InlineStyles = c.inline_styles;
+    EXPECT_EQ(Run(source, choices, preferences), c.expected);
+  }
+}
+
+// Written numbers are as wide as the last one; a break that ends the text
+// starts no line.
+TEST_F(Converter, WrittenLineNumbersArePaddedToTheLastOne) {
+  TConvertChoices choices = Choices(1, 0, true);
+  choices.LineNumbers = true;
+  const std::string text = Run(Repeat("x\r\n", 9) + "y\n\rz\r", choices);
+  EXPECT_NE(text.find(">10 </font>y\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(">11 </font>\r"), std::string::npos) << text;
+  EXPECT_NE(text.find(">12 </font>z\r</font></pre>"), std::string::npos) << text;
+  EXPECT_NE(text.find("> 9 </font>x"), std::string::npos) << text;
+  EXPECT_EQ(text.find(">13 "), std::string::npos) << text;
+}
+
+TEST_F(Converter, LineNumbersAddTheirRulesToThePagesSheet) {
+  FData.Write("html4.txt", "html4[%s|%s]\n");
+  FData.Write("html3.txt", "html3[%s]\n");
+  FData.Write("c_css.txt", "c_css\n");
+  FData.Write("numbers_css.txt", "numbers 100%%\n");
+  TConvertChoices choices = Choices(0, 1, false);
+  choices.LineNumbers = true;
+  EXPECT_TRUE(Run("", choices).starts_with("html4[c_css\r\nnumbers 100%\r\n|"));
+  EXPECT_EQ(StyleSheet(choices, {}), "c_css\r\nnumbers 100%\r\n");
+  choices.LineNumbers = false;
+  EXPECT_EQ(StyleSheet(choices, {}), "c_css\r\n");
+  // HTML 3.2 has no sheet; its page is made without one.
+  choices = Choices(0, 0, false);
+  choices.LineNumbers = true;
+  EXPECT_TRUE(Run("", choices).starts_with("html3[<pre>")) << Run("", choices);
+  EXPECT_THROW(StyleSheet(choices, {}), std::runtime_error);
+  // Without the numbers' template, a numbered page cannot be made.
+  test::TTempDataFolder data;
+  data.CopyShipped({"keyword.txt", "html4.txt", "c_css.txt"});
+  choices = Choices(0, 1, false, data.Path());
+  choices.LineNumbers = true;
+  EXPECT_THROW(Run("x", choices), std::runtime_error);
+}
+
+TEST_F(Converter, InlineStylesGiveTheBlockAloneForAnyFlavour) {
+  const std::string expected = Run("int x;", [&] {
+    TConvertChoices choices = Choices(0, 0, true);
+    choices.InlineStyles = true;
+    return choices;
+  }());
+  EXPECT_TRUE(expected.starts_with("<pre style=")) << expected;
+  // No template exists in FData: a page would fail.
+  for (int flavour : {0, 1, 2, 3, kHtml5}) {
+    TConvertChoices choices = Choices(0, flavour, false);
+    choices.InlineStyles = true;
+    EXPECT_EQ(Run("int x;", choices), expected) << flavour;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "convert/markup.h"
 #include "convert_test_support.h"
 
@@ -63,8 +65,7 @@ TEST(MarkupRecords, Html32FromThePreferences) {
   EXPECT_EQ(pas.CodeEnd, "</font></pre>");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord), "<font color=\"#d00003\"><i>|</i></font>");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::Directive), "<font color=\"#d00004\">|</font>");
-  EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment),
-            "<font color=\"#d00005\"><i><b>|</b></i></font>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment), "<font color=\"#d00005\"><i><b>|</b></i></font>");
   EXPECT_EQ(pas.TabLength, 0);
 
   // Kinds a language does not mark, strings and plain code, get no markup.
@@ -89,7 +90,7 @@ TEST(MarkupRecords, Html32FallsBackToTheCodeColour) {
 
 TEST(MarkupRecords, StyleSheetFlavoursUseFixedClasses) {
   const TPreferenceValues p = test::DistinctPreferences();
-  for (int flavour : {1, 2, 3, 4, 7, -1}) {
+  for (int flavour : {1, 2, 3, 7, -1}) {
     SCOPED_TRACE(flavour);
     const TRenderStyle c = RenderStyleFor(TLanguage::C, flavour, p);
     EXPECT_EQ(c.CodeStart, "<pre class=\"code\">");
@@ -104,6 +105,83 @@ TEST(MarkupRecords, StyleSheetFlavoursUseFixedClasses) {
     EXPECT_EQ(MarkupOf(pas, TTokenKind::Directive), "<strong class=\"directives\">|</strong>");
     EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment), "<em class=\"comments\">|</em>");
   }
+}
+
+TEST(MarkupRecords, Html5SpansOfTheKindsClasses) {
+  const TPreferenceValues p = test::DistinctPreferences();
+  const TRenderStyle c = RenderStyleFor(TLanguage::C, kHtml5, p);
+  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, kHtml5, p);
+  for (const TRenderStyle* style : {&c, &pas}) {
+    EXPECT_EQ(style->CodeStart, "<pre class=\"code\">");
+    EXPECT_EQ(style->CodeOpen, "<code>");
+    EXPECT_EQ(style->CodeEnd, "</code></pre>");
+    EXPECT_EQ(MarkupOf(*style, TTokenKind::Code), "|");
+  }
+  EXPECT_EQ(MarkupOf(c, TTokenKind::Keyword), "<span class=\"keyword\">|</span>");
+  EXPECT_EQ(MarkupOf(c, TTokenKind::Comment), "<span class=\"comment\">|</span>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord), "<span class=\"reserved\">|</span>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::Directive), "<span class=\"directives\">|</span>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment), "<span class=\"comments\">|</span>");
+  // The other flavours open nothing after the first line.
+  for (int flavour : {0, 1, 2, 3})
+    EXPECT_EQ(RenderStyleFor(TLanguage::C, flavour, p).CodeOpen, "") << flavour;
+}
+
+TEST(MarkupRecords, InlineStylesCarryEveryColourAndEmphasis) {
+  const TPreferenceValues p = test::DistinctPreferences();
+  const TRenderStyle c = InlineRenderStyle(TLanguage::C, p, 3);
+  EXPECT_EQ(c.CodeStart,
+            "<pre style=\"color:#c00001;background-color:#c00002;font-family:monospace;"
+            "tab-size:3\"");
+  EXPECT_EQ(c.CodeOpen, "><code>");
+  EXPECT_EQ(c.CodeEnd, "</code></pre>");
+  EXPECT_EQ(MarkupOf(c, TTokenKind::Keyword),
+            "<span style=\"color:#c00003;font-style:italic\">|</span>");
+  EXPECT_EQ(MarkupOf(c, TTokenKind::Comment),
+            "<span style=\"color:#c00004;font-weight:bold;font-style:italic\">|</span>");
+  EXPECT_EQ(MarkupOf(c, TTokenKind::String), "|");
+
+  const TRenderStyle pas = InlineRenderStyle(TLanguage::Delphi, p, -2);
+  EXPECT_EQ(pas.CodeStart,
+            "<pre style=\"color:#d00001;background-color:#d00002;font-family:monospace;"
+            "tab-size:0\"");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord),
+            "<span style=\"color:#d00003;font-style:italic\">|</span>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::Directive), "<span style=\"color:#d00004\">|</span>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment),
+            "<span style=\"color:#d00005;font-weight:bold;font-style:italic\">|</span>");
+
+  // The defaults: keywords bold in the code colour, which they fall back to.
+  EXPECT_EQ(MarkupOf(InlineRenderStyle(TLanguage::C, TPreferenceValues(), 4), TTokenKind::Keyword),
+            "<span style=\"color:#000000;font-weight:bold\">|</span>");
+}
+
+TEST(MarkupRecords, StyleColourKeepsOnlyWhatCannotBreakItsRule) {
+  struct {
+    const char* colour;
+    const char* expected;
+  } cases[] = {
+      {"#0aF", "#0aF"},       {"#0aF8", "#0aF8"},
+      {"#00aaFF", "#00aaFF"}, {"#00aaFF80", "#00aaFF80"},
+      {"red", "red"},         {"DarkSlateGray", "DarkSlateGray"},
+      {"", "inherit"},        {"#", "inherit"},
+      {"#12", "inherit"},     {"#12345", "inherit"},
+      {"#ggg", "inherit"},    {" #fff", "inherit"},
+      {"#a0<b&c", "inherit"}, {"red;x:y", "inherit"},
+      {"\"red\"", "inherit"}, {"rgb(1,2,3)", "inherit"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StyleColour(c.colour), c.expected) << "'" << c.colour << "'";
+}
+
+TEST(StyleSheetArguments, Html5TakesItsColoursThroughStyleColour) {
+  TPreferenceValues p = test::DistinctPreferences();
+  p.SetCCodeColor("#a0<b");
+  EXPECT_EQ(StyleSheetArguments(TLanguage::C, p, kHtml5),
+            (std::vector<std::string>{"inherit", "#c00002", "#c00003", "normal", "italic",
+                                      "#c00004", "bold", "italic"}));
+  // The other flavours keep the text as it stands.
+  EXPECT_EQ(StyleSheetArguments(TLanguage::C, p, 1)[0], "#a0<b");
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The pages built from the shipped templates, checked by the W3C DTDs.
+// The pages built from the shipped templates, checked by the W3C DTDs and,
+// for HTML5, by the Nu Html Checker.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "convert/converter.h"
+#include "convert/markup.h"
 #include "convert_test_support.h"
 
 namespace quillmar {
@@ -55,15 +61,39 @@ std::string ValidatorCommand(int flavour, const std::filesystem::path& page) {
          page.string() + "'";
 }
 
+// The Nu Html Checker as the build installs it (tools/bootstrap.sh), or why it
+// cannot run.
+struct TNuChecker {
+  std::string Command;  // empty when it cannot run
+  std::string Missing;
+};
+
+TNuChecker NuChecker() {
+  const std::filesystem::path jar = QUILLMAR_VNU_JAR;
+  if (!std::filesystem::exists(jar))
+    return {"", jar.string() + " is missing (tools/bootstrap.sh installs the npm package vnu-jar)"};
+  if (RunCommand("command -v java").status != 0)
+    return {"", "java is missing (Debian: default-jre-headless)"};
+  return {"java -jar '" + jar.string() + "' --errors-only", ""};
+}
+
+bool InContinuousIntegration() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
 class PageValidation : public testing::Test {
  protected:
   std::string Page(int language, int flavour, const TPreferenceValues& preferences,
-                   const std::filesystem::path& data_folder) {
+                   const std::filesystem::path& data_folder,
+                   const std::function<void(TConvertChoices&)>& change = {}) {
     TConvertChoices choices;
     choices.Language = language;
     choices.HtmlFlavour = flavour;
     choices.CodeOnly = false;
     choices.DataFolders = data_folder;
+    if (change)
+      change(choices);
     std::string text = test::ReadFixture(language == 0 ? "sample.cpp" : "sample.pas");
     EXPECT_GT(text.size(), 100u);
     Convert(text, choices, preferences, FHost);
@@ -117,6 +147,81 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
       }
     }
   }
+  for (int flavour : {1, 2, 3})
+    ExpectValid(flavour,
+                Page(0, flavour, TPreferenceValues(), test::TTempDataFolder::ShippedDataFolder(),
+                     [](TConvertChoices& c) { c.LineNumbers = true; }),
+                "line numbers, flavour " + std::to_string(flavour));
+}
+
+// One run of the checker for all pages: it takes a second or more to start.
+TEST_F(PageValidation, Html5PagesPassTheNuHtmlChecker) {
+  const TNuChecker checker = NuChecker();
+  if (checker.Command.empty()) {
+    if (InContinuousIntegration())
+      FAIL() << checker.Missing;
+    GTEST_SKIP() << checker.Missing;
+  }
+  TPreferenceValues odd_colours;
+  for (TPreference colour :
+       {TPreference::CCodeColor, TPreference::CCodeBGColor, TPreference::KeywordColor,
+        TPreference::DelphiCodeColor, TPreference::CommentsColor})
+    odd_colours.SetBoxText(colour, "#a0<b&c\"d;}</style>");
+  test::TTempDataFolder no_word_lists;
+  no_word_lists.CopyShipped({"html5.txt", "c_css5.txt", "pas_css5.txt", "numbers_css.txt"});
+  const std::filesystem::path shipped = test::TTempDataFolder::ShippedDataFolder();
+  auto numbered = [](TConvertChoices& c) { c.LineNumbers = true; };
+  auto odd_name = [](TConvertChoices& c) { c.SourceName = "<a&b>\"c'\x01\t.c"; };
+  auto inline_styles = [](TConvertChoices& c) {
+    c.InlineStyles = true;
+    c.LineNumbers = true;
+  };
+  struct {
+    const char* what;
+    TPreferenceValues preferences;
+    std::filesystem::path data_folder;
+    std::function<void(TConvertChoices&)> change;
+  } variants[] = {
+      {"default preferences", TPreferenceValues(), shipped, {}},
+      {"other preferences", test::DistinctPreferences(), shipped, {}},
+      {"colours that are no colours", odd_colours, shipped, {}},
+      {"empty code block", TPreferenceValues(), no_word_lists.Path(), {}},
+      {"line numbers", test::DistinctPreferences(), shipped, numbered},
+      {"a file name with markup and control characters", TPreferenceValues(), shipped, odd_name},
+      {"inline styles and line numbers", test::DistinctPreferences(), shipped, inline_styles},
+      {"inline styles with colours that are no colours", odd_colours, shipped, inline_styles},
+  };
+  std::map<std::string, std::string> pages;  // file name -> what it holds
+  std::string files;
+  for (const auto& v : variants) {
+    for (int language : {0, 1}) {
+      std::string page = Page(language, kHtml5, v.preferences, v.data_folder, v.change);
+      // The inline-style block is a fragment for other pages; it is checked in one.
+      if (page.starts_with("<pre"))
+        page =
+            "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+            "<title>Fragment</title></head><body>\n" +
+            page + "</body></html>\n";
+      const std::string name = "page" + std::to_string(pages.size()) + ".html";
+      FTemp.Write(name, page);
+      pages[name] = std::string(v.what) + ", language " + std::to_string(language) + "\n" + page;
+      files += " '" + (FTemp.Path() / name).string() + "'";
+    }
+  }
+  const TCommandResult result = RunCommand(checker.Command + files);
+  // Each message names its file: "file:/.../pageN.html":line.column: error: ...
+  std::map<std::string, std::string> errors;
+  std::istringstream lines(result.output);
+  for (std::string line; std::getline(lines, line);) {
+    std::string key = "(no page)";
+    for (const auto& [name, what] : pages)
+      if (line.find("/" + name + "\"") != std::string::npos)
+        key = name;
+    errors[key] += line + "\n";
+  }
+  for (const auto& [name, text] : errors)
+    ADD_FAILURE() << text << (pages.count(name) ? pages[name] : "");
+  EXPECT_EQ(result.status, 0) << result.output;
 }
 
 // The rules of the page's style sheet: selector -> declarations, with spaces

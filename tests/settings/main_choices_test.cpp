@@ -68,7 +68,7 @@ TEST(MainChoices, NewWindowShowsTheDesignedState) {
   TMainChoices choices;
   ExpectInputState(choices, 0, 0, false, true);
   EXPECT_EQ(choices.Html.ItemIndex(), 0);
-  EXPECT_EQ(choices.Html.Count(), 4);
+  EXPECT_EQ(choices.Html.Count(), 5);
   EXPECT_EQ(choices.Language.ItemIndex(), 0);
   EXPECT_TRUE(choices.CodeOnly());
 }

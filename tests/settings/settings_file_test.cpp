@@ -231,7 +231,7 @@ TEST(Settings, MainChoicesLoadAndSaveBack) {
     bool CodeOnly, OutputEnabled, ExecEnabled;
     const char* Saved;
   } cases[] = {
-      {"HTML=7", 0, 0, 3, 0, true, false, true, "HTML=3"},
+      {"HTML=7", 0, 0, 4, 0, true, false, true, "HTML=4"},
       {"HTML=-5", 0, 0, -1, 0, true, false, true, "HTML=-1"},
       {"HTML=2", 0, 0, 2, 0, true, false, true, "HTML=2"},
       {"Language=0x1", 0, 0, 0, 1, true, false, true, "Language=1"},
@@ -261,6 +261,39 @@ TEST(Settings, MainChoicesLoadAndSaveBack) {
 
     window.Save(ini);
     EXPECT_TRUE(HasLine(folder.Read("quillmar.ini"), c.Saved)) << c.Main;
+  }
+}
+
+// Absent is off, and a file of a user who never turns them on gains no key.
+TEST(Settings, LineNumbersAreKeptOnceTurnedOn) {
+  struct {
+    const char* main;  // the [Main] section's lines before the run
+    bool loaded;
+    bool set;           // by the user during the run
+    const char* saved;  // the LineNumbers line afterwards, or nullptr for none
+  } cases[] = {
+      {"", false, false, nullptr},
+      {"", false, true, "LineNumbers=1"},
+      {"LineNumbers=1", true, true, "LineNumbers=1"},
+      {"LineNumbers=1", true, false, "LineNumbers=0"},
+      {"LineNumbers=0", false, false, "LineNumbers=0"},
+      {"LineNumbers=yes", false, false, "LineNumbers=yes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.main);
+    TTempFolder folder;
+    folder.Write("quillmar.ini", std::string("[Main]\r\n") + c.main + "\r\n");
+    TIniFile ini(folder / "quillmar.ini");
+    TWindow window;
+    window.Load(ini);
+    EXPECT_EQ(window.Choices.LineNumbers(), c.loaded);
+    window.Choices.SetLineNumbers(c.set);
+    window.Save(ini);
+    const std::string file = folder.Read("quillmar.ini");
+    if (c.saved)
+      EXPECT_TRUE(HasLine(file, c.saved)) << file;
+    else
+      EXPECT_EQ(file.find("LineNumbers"), std::string::npos) << file;
   }
 }
 
