@@ -85,83 +85,39 @@ using TIdentifierChars = TByteSet<true>;
 
 namespace quillmar {
 
-// Finds token ends in code: runs of identifier characters, and runs of plain
-// bytes up to the next identifier character or Stops byte. It classifies the
-// text 64 bytes at a time into two bit masks and answers from them, so a
-// token costs a shift and a bit count rather than a look at each byte.
+// The 64 bytes of text from pos (fewer at its end) as two bit masks: bit i
+// of Identifiers is set when byte pos + i is an identifier character, of
+// Stops when it is in the set Stops. Bits past the end of the text are clear.
+// Whole blocks take four sixteen-byte compares rather than a look at each byte.
 template <typename Stops>
-class TBlockScanner {
- public:
-  explicit TBlockScanner(std::string_view text) : FText(text) {}
+struct TBlockMasks {
+  std::uint64_t Identifiers = 0;
+  std::uint64_t Stops_ = 0;
+  std::size_t Count = 0;  // bytes covered, 64 but at the end of the text
 
-  // The end of the identifier run that starts at pos; pos when there is none.
-  std::size_t IdentifierEnd(std::size_t pos) {
-    if (pos >= FText.size())
-      return pos;
-    Cover(pos);
-    const std::uint64_t identifiers = FIdentifiers >> (pos - FStart);
-    std::size_t end = pos + static_cast<std::size_t>(std::countr_one(identifiers));
-    if (end >= FStart + 64)
-      end = TIdentifierChars::SkipFrom(FText, FStart + 64);
-    return end;
-  }
-
-  // Whether the byte at pos, which the last call ended on, is an identifier
-  // character; the bit masks already tell.
-  bool IdentifierAt(std::size_t pos) const { return (FIdentifiers >> (pos - FStart)) & 1; }
-
-  // The first byte at or after pos that is an identifier character or in
-  // Stops, or the size.
-  std::size_t PlainEnd(std::size_t pos) {
-    while (pos < FText.size()) {
-      Cover(pos);
-      const std::uint64_t boundaries = (FIdentifiers | FStops) >> (pos - FStart);
-      if (boundaries != 0)
-        return pos + static_cast<std::size_t>(std::countr_zero(boundaries));
-      pos = FStart + 64;
-    }
-    return FText.size();
-  }
-
- private:
-  void Cover(std::size_t pos) {
-    // Positions only move forwards, so one unsigned compare tells whether pos
-    // is still in the block.
-    if (pos - FStart < FCovered)
-      return;
-    FStart = pos;
-    FCovered = 64;
-    const std::size_t left = FText.size() - pos;
+  TBlockMasks(std::string_view text, std::size_t pos) {
+    const std::size_t left = text.size() - pos;
 #if defined(__SSE2__)
     if (left >= 64) {
-      FIdentifiers = FStops = 0;
+      Count = 64;
       for (int i = 0; i < 4; ++i) {
-        const char* at = FText.data() + pos + 16 * i;
-        FIdentifiers |= std::uint64_t{TIdentifierChars::Mask16(at)} << (16 * i);
-        FStops |= std::uint64_t{Stops::Mask16(at)} << (16 * i);
+        const __m128i v =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos + 16 * i));
+        Identifiers |= std::uint64_t{TIdentifierChars::Mask16(v)} << (16 * i);
+        Stops_ |= std::uint64_t{Stops::Mask16(v)} << (16 * i);
       }
       return;
     }
 #endif
-    FIdentifiers = FStops = 0;
-    const std::size_t count = left < 64 ? left : 64;
-    for (std::size_t i = 0; i < count; ++i) {
-      const char ch = FText[pos + i];
+    Count = left < 64 ? left : 64;
+    for (std::size_t i = 0; i < Count; ++i) {
+      const char ch = text[pos + i];
       if (IsIdentifierChar(ch))
-        FIdentifiers |= std::uint64_t{1} << i;
+        Identifiers |= std::uint64_t{1} << i;
       if (Stops::Contains(ch))
-        FStops |= std::uint64_t{1} << i;
+        Stops_ |= std::uint64_t{1} << i;
     }
-    // Past the end of the text every byte counts as a stop, so no run goes past it.
-    if (count < 64)
-      FStops |= ~std::uint64_t{0} << count;
   }
-
-  std::string_view FText;
-  std::size_t FStart = 0;
-  std::size_t FCovered = 0;  // 64 once a block is classified
-  std::uint64_t FIdentifiers = 0;
-  std::uint64_t FStops = 0;
 };
 
 }  // namespace quillmar

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/resident_memory.h"
 #include "bench/source_generator.h"
@@ -99,6 +100,57 @@ void BM_RenderCode(benchmark::State& state) {
   state.counters["output_x_source"] = static_cast<double>(size) / source.size();
 }
 
+// The highlighter alone: scanning, lookups, markup and escaping, written into
+// one reused 1 MB chunk as the command line streams to a file, so that no fresh
+// memory is touched and no write to a file is timed.
+class TReusedChunk final : public TByteSink {
+ public:
+  TReusedChunk() : FChunk(1 << 20) {
+    FNext = FChunk.data();
+    FEnd = FNext + FChunk.size();
+  }
+  std::uint64_t Size() const override { return FTaken + static_cast<std::uint64_t>(FNext - FChunk.data()); }
+
+ protected:
+  void WriteSlow(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      MakeRoom(1);
+      const std::size_t part = std::min(bytes.size(), static_cast<std::size_t>(FEnd - FNext));
+      std::memcpy(FNext, bytes.data(), part);
+      FNext += part;
+      bytes.remove_prefix(part);
+    }
+  }
+  void MakeRoom(std::size_t n) override {
+    if (static_cast<std::size_t>(FEnd - FNext) < n)
+      Rewind();
+  }
+
+ private:
+  void Rewind() {
+    FTaken += static_cast<std::uint64_t>(FNext - FChunk.data());
+    FNext = FChunk.data();
+    FEnd = FNext + FChunk.size();
+  }
+  std::vector<char> FChunk;
+  std::uint64_t FTaken = 0;
+};
+
+template <TLanguage Language>
+void BM_Highlight(benchmark::State& state) {
+  static const std::string source = Language == TLanguage::C ? bench::GenerateC(kSourceSize)
+                                                             : bench::GeneratePascal(kSourceSize);
+  static const TRenderStyle style =
+      Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
+  const std::optional<TWordTable> words = LoadLanguageWords(Language, Context());
+  TReusedChunk out;
+  for (auto _ : state)
+    RenderCode(Language, source, *words, style, out);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+  state.counters["output_x_source"] =
+      static_cast<double>(out.Size()) / static_cast<double>(state.iterations() * source.size());
+}
+
 // A small file: what a conversion costs besides the text itself, such as
 // reading the word lists, which happens at every conversion.
 void BM_ConvertSmallCFile(benchmark::State& state) {
@@ -119,6 +171,8 @@ BENCHMARK(BM_ConvertCCode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ConvertPascalCode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_RenderCode<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_RenderCode<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Highlight<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Highlight<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 }  // namespace quillmar

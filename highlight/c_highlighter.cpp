@@ -34,7 +34,7 @@ class TCScanner : public TCodeScanner<TCScanner<Sink>, CodeStops, Sink> {
 
  private:
   void Word(std::size_t start, std::size_t end) {
-    if (FKeywords.Find(FText.substr(start, end - start)).Lists != 0)
+    if (FKeywords.Find(std::string_view(FText.data() + start, end - start)).Lists != 0)
       Emit(TTokenKind::Keyword, start, end);
   }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "base/char_class.h"
@@ -23,18 +25,46 @@ class TCodeScanner {
  protected:
   TCodeScanner(std::string_view text, Sink& sink) : FText(text), FSink(sink) {}
 
+  // A block of 64 bytes at a time: its word starts and stops in order, from
+  // the block's bit masks. A word is looked up whole, however far it runs; an
+  // action that moves past its byte (a string, a comment) starts a new block
+  // where it ends. FPos is never inside a word when a block starts.
   void ScanCode() {
-    TBlockScanner<CodeStops> scanner(FText);
-    while (FPos < FText.size()) {
-      std::size_t end = scanner.IdentifierEnd(FPos);
-      if (end > FPos)
-        Self().Word(FPos, end);
-      FPos = end;
-      FPos = scanner.PlainEnd(FPos);
-      if (FPos < FText.size() && !scanner.IdentifierAt(FPos))
-        Self().Act(FText[FPos++]);
+    const std::size_t size = FText.size();
+    while (FPos < size) {
+      const std::size_t base = FPos;
+      const TBlockMasks<CodeStops> block(FText, base);
+      const std::uint64_t starts = block.Identifiers & ~(block.Identifiers << 1);
+      std::uint64_t events = starts | block.Stops_;
+      std::size_t next = base + block.Count;
+      while (events != 0) {
+        const unsigned at = static_cast<unsigned>(std::countr_zero(events));
+        const std::size_t pos = base + at;
+        if ((block.Stops_ >> at) & 1) {
+          FPos = pos + 1;
+          Self().Act(FText[pos]);
+          if (FPos > pos + 1) {
+            next = FPos;
+            break;
+          }
+          events &= events - 1;
+          continue;
+        }
+        const unsigned length = static_cast<unsigned>(std::countr_one(block.Identifiers >> at));
+        std::size_t end = pos + length;
+        if (at + length >= 64)
+          end = TIdentifierChars::SkipFrom(FText, base + 64);
+        FPos = end;
+        Self().Word(pos, end);
+        if (at + length >= 64) {
+          next = end;
+          break;
+        }
+        events &= ~std::uint64_t{0} << (at + length);
+      }
+      FPos = next;
     }
-    FlushCode(FText.size());
+    FlushCode(size);
   }
 
   char Peek() const { return FPos < FText.size() ? FText[FPos] : '\0'; }

@@ -59,7 +59,7 @@ class TPascalScanner : public TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink
 
  private:
   void Word(std::size_t start, std::size_t end) {
-    const std::string_view word = FText.substr(start, end - start);
+    const std::string_view word(FText.data() + start, end - start);
     // The first word of a statement is its leading word, itself included.
     if (FLeadingWord.empty())
       FLeadingWord = word;
