@@ -46,7 +46,7 @@ class TByteSink {
 
   // Room for at least n bytes, at the place returned, to write into directly;
   // Advance then takes the first count of them. Bytes written past those are
-  // not taken. n is small: a few dozen bytes.
+  // not taken. Any n will do; a small one is what it is for.
   char* Room(std::size_t n) {
     if (static_cast<std::size_t>(FEnd - FNext) < n) [[unlikely]]
       MakeRoom(n);

@@ -72,7 +72,7 @@ class TCodeScanner {
   // The bytes from start to end are a token of their own; FPos moves to end.
   void Emit(TTokenKind kind, std::size_t start, std::size_t end) {
     FlushCode(start);
-    FSink.Token(kind, FText.substr(start, end - start));
+    FSink.Token(kind, std::string_view(FText.data() + start, end - start));
     FCodeStart = FPos = end;
   }
 
@@ -109,7 +109,8 @@ class TCodeScanner {
  private:
   void FlushCode(std::size_t end) {
     if (end > FCodeStart)
-      FSink.Token(TTokenKind::Code, FText.substr(FCodeStart, end - FCodeStart));
+      FSink.Token(TTokenKind::Code,
+                  std::string_view(FText.data() + FCodeStart, end - FCodeStart));
   }
 
   Derived& Self() { return static_cast<Derived&>(*this); }

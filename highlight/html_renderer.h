@@ -85,21 +85,23 @@ class THtmlRenderer {
       if (FLinePending)
         StartLine();
     const TMarkup& markup = FStyle[kind];
-    WriteMarkup(markup.Start);
     switch (kind) {
       case TTokenKind::Code:
+        WriteMarkup(markup.Start);
         WriteBytes<true, Lines>(bytes);
+        WriteMarkup(markup.End);
         break;
       case TTokenKind::Keyword:
       case TTokenKind::ReservedWord:
       case TTokenKind::Directive:
-        FOut.Write(bytes);  // words: letters, digits and underscores only
+        WriteWord(markup, bytes);
         break;
       default:
+        WriteMarkup(markup.Start);
         WriteBytes<false, Lines>(bytes);
+        WriteMarkup(markup.End);
         break;
     }
-    WriteMarkup(markup.End);
   }
 
   template <bool Tabs, bool Lines>
@@ -197,6 +199,17 @@ class THtmlRenderer {
     std::memcpy(padded, text, size);
     std::memcpy(FOut.Room(8), padded, 8);
     FOut.Advance(size);
+  }
+
+  // A word (letters, digits and underscores only, nothing to escape) between
+  // its markup, in one room.
+  void WriteWord(const TMarkup& markup, std::string_view word) {
+    const std::size_t start = markup.Start.size(), end = markup.End.size();
+    char* out = FOut.Room(start + word.size() + end);
+    std::memcpy(out, markup.Start.data(), start);
+    std::memcpy(out + start, word.data(), word.size());
+    std::memcpy(out + start + word.size(), markup.End.data(), end);
+    FOut.Advance(start + word.size() + end);
   }
 
   void WriteMarkup(const std::string& text) {
