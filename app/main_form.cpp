@@ -28,6 +28,7 @@
 
 #include "app/application.h"
 #include "app/author_links.h"
+#include "app/clipboard_data.h"
 #include "app/message_box.h"
 #include "app/preference_form.h"
 #include "app/radio_group.h"
@@ -35,7 +36,7 @@
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
 #include "highlight/highlighter.h"
-#include "highlight/string_writer.h"
+#include "base/text_buffer.h"
 #include "base/text_file.h"
 #include "settings/settings_file.h"
 
@@ -146,25 +147,6 @@ std::optional<QString> FirstLocalFile(const QMimeData* data) {
     if (url.isLocalFile())
       return url.toLocalFile();
   return std::nullopt;
-}
-
-// The code as rich text is made as well as the conversion the user asked
-// for; what that one shows in the status bar or a box is enough.
-class TQuietHost : public TConvertHost {
- public:
-  void ShowStatus(const std::string&) override {}
-  void ProcessPendingMessages() override {}
-  void ShowMessage(const std::string&) override {}
-};
-
-// The result and the same code as rich text, so that targets that take HTML
-// paste it coloured while the others get the HTML source as before.
-void PutOnClipboard(const std::string& text, const QString& rich_text) {
-  auto* data = new QMimeData;
-  data->setText(ToQString(text));
-  if (!rich_text.isEmpty())
-    data->setHtml(rich_text);
-  QGuiApplication::clipboard()->setMimeData(data);
 }
 
 char DecimalSeparator() {
@@ -333,13 +315,11 @@ void TMainForm::ExecButtonClick() {
   const QMimeData* data = clipboard->mimeData();
   if (!data || !data->hasText())
     return;
-  const QByteArray bytes = clipboard->text().toLocal8Bit();
-  std::string text(CutAtNul(std::string_view(bytes.constData(), bytes.size())));
-  // Held as the clipboard will hold it, so that its bytes are not kept twice
-  // while the source converts.
-  const QString rich_text = ToQString(RichText(text));
-  ConvertText(text);
-  PutOnClipboard(text, rich_text);
+  std::string text = [&] {
+    const QByteArray bytes = clipboard->text().toLocal8Bit();
+    return std::string(CutAtNul(std::string_view(bytes.constData(), bytes.size())));
+  }();
+  ConvertToClipboard(std::move(text));
 }
 
 void TMainForm::WMDropFiles(const std::filesystem::path& path) {
@@ -348,13 +328,14 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
   FBusy = true;
   TScopeExit ready([this] { FBusy = false; });
   std::string text = LoadSourceFile(path);
-  const QString rich_text =
-      FChoices.Output.ItemIndex() == 0 ? ToQString(RichText(text)) : QString();
-  ConvertText(text, path.filename().string());
-  if (FChoices.Output.ItemIndex() == 0)
-    PutOnClipboard(text, rich_text);
-  else
-    SaveBeside(path, text);
+  if (FChoices.Output.ItemIndex() == 0) {
+    ConvertToClipboard(std::move(text), path.filename().string());
+    return;
+  }
+  TTextBuffer result(static_cast<std::size_t>(BlockRoom(text.size())));
+  Convert(std::string_view(text), Choices(path.filename().string()), FPreferenceForm->Values(),
+          *this, result);
+  SaveBeside(path, result.View());
 }
 
 void TMainForm::OpenFiles(const std::vector<std::filesystem::path>& paths) {
@@ -405,20 +386,20 @@ void TMainForm::ApplyStayOnTop() {
     show();
 }
 
-void TMainForm::ConvertText(std::string& text, const std::string& source_name) {
+TConvertChoices TMainForm::Choices(const std::string& source_name) const {
   TConvertChoices choices = ConvertChoicesOf(FChoices, FDataFolders, DecimalSeparator());
   choices.SourceName = source_name;
-  Convert(text, choices, FPreferenceForm->Values(), *this);
+  return choices;
 }
 
-// The source's code block with inline styles, for the clipboard's text/html.
-std::string TMainForm::RichText(std::string_view source) {
-  TConvertChoices choices = ConvertChoicesOf(FChoices, FDataFolders, DecimalSeparator());
-  choices.InlineStyles = true;
-  TStringWriter out(BlockRoom(source.size()));
-  TQuietHost quiet;
-  Convert(source, choices, FPreferenceForm->Values(), quiet, out);
-  return out.GetText();
+void TMainForm::ConvertToClipboard(std::string source, const std::string& source_name) {
+  const TConvertChoices choices = Choices(source_name);
+  TByteArraySink result(static_cast<std::size_t>(BlockRoom(source.size())));
+  Convert(std::string_view(source), choices, FPreferenceForm->Values(), *this, result);
+  // The clipboard takes the result's bytes as they are, and the source to make
+  // the rich text from when a program asks for it.
+  QGuiApplication::clipboard()->setMimeData(new TConvertedMimeData(
+      result.Take(), std::move(source), choices, FPreferenceForm->Values()));
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/convert_host.h"
+#include "convert/converter.h"
 #include "highlight/data_folders.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
@@ -72,8 +73,12 @@ class TMainForm : public QMainWindow, private TConvertHost {
   void BuildMenus();
   void RefreshControls();
   void ApplyStayOnTop();
-  void ConvertText(std::string& text, const std::string& source_name = {});
-  std::string RichText(std::string_view source);
+  // The window's current choices for a conversion; source_name titles an
+  // HTML5 page.
+  TConvertChoices Choices(const std::string& source_name = {}) const;
+  // Converts source and puts the result on the clipboard, with the same code
+  // as rich text beside it.
+  void ConvertToClipboard(std::string source, const std::string& source_name = {});
 
   void ShowStatus(const std::string& text) override;
   void ProcessPendingMessages() override;

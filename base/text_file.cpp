@@ -120,7 +120,8 @@ void ForEachLine(std::string_view text, LineFunction line) {
   }
 }
 
-// Whether every line of the text already ends in CR LF.
+}  // namespace
+
 bool EveryLineEndsInCrLf(std::string_view text) {
   if (text.empty())
     return true;
@@ -133,8 +134,6 @@ bool EveryLineEndsInCrLf(std::string_view text) {
   }
   return true;
 }
-
-}  // namespace
 
 std::vector<std::string> SplitLines(std::string_view text) {
   return SplitAllLines(CutAtNul(text));

@@ -26,6 +26,10 @@ std::vector<std::string> SplitLines(std::string_view text);
 // The same for the whole text, NUL bytes and what follows them included.
 std::vector<std::string> SplitAllLines(std::string_view text);
 
+// Whether every line of the text already ends in CR LF, so that it is its own
+// LinesText.
+bool EveryLineEndsInCrLf(std::string_view text);
+
 // The same lines, each followed by CR LF, the last one included: what a text
 // becomes when it is loaded as lines and taken back as one text.
 std::string LinesText(std::string_view text);

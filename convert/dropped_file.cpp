@@ -29,7 +29,11 @@ void SaveBeside(const std::filesystem::path& source, std::string_view result,
     throw std::runtime_error("\"" + source.string() +
                              "\" already has the extension .html; it is not overwritten with "
                              "its converted form.");
-  WriteFileAtomically(target, LinesText(result), durability);
+  // A result is nearly always lines already: written as it is, with no copy.
+  if (result.find('\0') == std::string_view::npos && EveryLineEndsInCrLf(result))
+    WriteFileAtomically(target, result, durability);
+  else
+    WriteFileAtomically(target, LinesText(result), durability);
 }
 
 }  // namespace quillmar

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "app/clipboard_data.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "highlight/highlighter.h"
+
+namespace quillmar {
+
+namespace {
+
+const QString kHtml = QStringLiteral("text/html");
+
+// The rich text is made away from any conversion the user started: it has no
+// status to show, and a message ("Can't load ...") was shown by the result's
+// own conversion already.
+class TQuietHost : public TConvertHost {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ProcessPendingMessages() override {}
+  void ShowMessage(const std::string&) override {}
+};
+
+}  // namespace
+
+TByteArraySink::TByteArraySink(std::size_t room) {
+  FBytes.resize(static_cast<qsizetype>(room));
+  FNext = FBytes.data();
+  FEnd = FNext + FBytes.size();
+}
+
+void TByteArraySink::MakeRoom(std::size_t n) {
+  const qsizetype used = static_cast<qsizetype>(Size());
+  FBytes.resize(std::max<qsizetype>({used + static_cast<qsizetype>(n),
+                                     FBytes.size() + FBytes.size() / 2, qsizetype{1} << 16}));
+  FNext = FBytes.data() + used;
+  FEnd = FBytes.data() + FBytes.size();
+}
+
+void TByteArraySink::WriteSlow(std::string_view bytes) {
+  MakeRoom(bytes.size());
+  std::memcpy(FNext, bytes.data(), bytes.size());
+  FNext += bytes.size();
+}
+
+QByteArray TByteArraySink::Take() {
+  FBytes.resize(static_cast<qsizetype>(Size()));
+  FBytes.squeeze();
+  QByteArray bytes = std::move(FBytes);
+  FBytes = QByteArray();
+  FNext = FEnd = nullptr;
+  return bytes;
+}
+
+TConvertedMimeData::TConvertedMimeData(QByteArray result, std::string source,
+                                       TConvertChoices choices, TPreferenceValues preferences)
+    : FSource(std::move(source)), FChoices(std::move(choices)), FPreferences(std::move(preferences)) {
+  FChoices.InlineStyles = true;
+  setData(QStringLiteral("text/plain"), result);
+}
+
+QStringList TConvertedMimeData::formats() const {
+  QStringList list = QMimeData::formats();
+  list.append(kHtml);
+  return list;
+}
+
+bool TConvertedMimeData::hasFormat(const QString& mime_type) const {
+  return mime_type == kHtml || QMimeData::hasFormat(mime_type);
+}
+
+QVariant TConvertedMimeData::retrieveData(const QString& mime_type, QMetaType type) const {
+  if (mime_type != kHtml)
+    return QMimeData::retrieveData(mime_type, type);
+  TByteArraySink out(static_cast<std::size_t>(BlockRoom(FSource.size())));
+  TQuietHost quiet;
+  try {
+    Convert(std::string_view(FSource), FChoices, FPreferences, quiet, out);
+  } catch (const std::exception&) {
+    return QVariant();  // a program asking for it gets no rich text, and no box
+  }
+  return out.Take();
+}
+
+}  // namespace quillmar

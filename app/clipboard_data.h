@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QMimeData>
+#include <string>
+#include <string_view>
+
+#include "base/byte_sink.h"
+#include "convert/converter.h"
+#include "settings/preference_values.h"
+
+namespace quillmar {
+
+// A sink that writes into a QByteArray, which the clipboard then takes as it
+// is: no second copy, and no text of two bytes a character. It grows by
+// reallocation, which for a large buffer moves page tables, not bytes.
+class TByteArraySink final : public TByteSink {
+ public:
+  explicit TByteArraySink(std::size_t room = 0);
+  std::uint64_t Size() const override { return static_cast<std::uint64_t>(FNext - FBytes.data()); }
+  // The bytes written, the spare room given back; the sink is empty after.
+  QByteArray Take();
+
+ protected:
+  void WriteSlow(std::string_view bytes) override;
+  void MakeRoom(std::size_t n) override;
+
+ private:
+  QByteArray FBytes;
+};
+
+// What the window puts on the clipboard: the result as plain text, and the
+// same code as rich text (text/html with inline styles) for targets that take
+// HTML. The rich text is made when a program asks for it, from the source and
+// the choices of the conversion, so the clipboard never holds both outputs.
+class TConvertedMimeData : public QMimeData {
+ public:
+  TConvertedMimeData(QByteArray result, std::string source, TConvertChoices choices,
+                     TPreferenceValues preferences);
+
+  QStringList formats() const override;
+  bool hasFormat(const QString& mime_type) const override;
+
+ protected:
+  QVariant retrieveData(const QString& mime_type, QMetaType type) const override;
+
+ private:
+  std::string FSource;
+  TConvertChoices FChoices;  // with inline styles
+  TPreferenceValues FPreferences;
+};
+
+}  // namespace quillmar
