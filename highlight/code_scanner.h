@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -29,7 +30,8 @@ class TCodeScanner {
       std::size_t end = scanner.IdentifierEnd(FPos);
       if (end > FPos)
         Self().Word(FPos, end);
-      FPos = end;
+      // A word may have emitted a token that reaches past it (1.5e-3).
+      FPos = std::max(FPos, end);
       FPos = scanner.PlainEnd(FPos);
       if (FPos < FText.size() && !IsIdentifierChar(FText[FPos]))
         Self().Act(FText[FPos++]);
@@ -72,6 +74,10 @@ class TCodeScanner {
     const std::size_t at = TByteSet<false, Closing>::FindFrom(FText, FPos);
     return at == FText.size() ? at : at + 1;
   }
+
+  // Where the plain code not yet handed on begins: a token may not start
+  // before it.
+  std::size_t CodeStart() const { return FCodeStart; }
 
   std::string_view FText;
   std::size_t FPos = 0;

@@ -46,7 +46,7 @@ void THtmlRenderer::TokenWithLines(TTokenKind kind, std::string_view bytes) {
     StartLine();
   const TMarkup& markup = FStyle[kind];
   WriteMarkup(markup.Start);
-  if (kind == TTokenKind::Code)
+  if (kind == TTokenKind::Code || kind == TTokenKind::Preprocessor)
     WriteBytes<true, true>(bytes);
   else
     WriteBytes<false, true>(bytes);

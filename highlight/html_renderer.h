@@ -25,6 +25,9 @@ struct TRenderStyle {
   std::string CodeEnd;    // its last line
   std::array<TMarkup, kTokenKindCount> Kinds;
   std::int32_t TabLength = 0;  // spaces for a tab in plain code
+  // The scanners tell numbers, character literals, preprocessor lines and
+  // compiler directives apart too. Off, they are code and comments, as ever.
+  bool MarkMore = false;
   // Called before the first byte of each line of source, with the line's
   // number from 1; a line break that ends the text starts no line. Empty: no
   // call, and no cost.
@@ -37,7 +40,7 @@ struct TRenderStyle {
 // Turns the highlighters' tokens into HTML for a sink: each token between its
 // kind's markup, its bytes escaped (only the quotation mark, the ampersand and
 // the angle brackets become entities), tabs in plain code as TabLength spaces.
-// Tabs elsewhere stay tabs.
+// Tabs elsewhere stay tabs, but for preprocessor lines, which are code.
 class THtmlRenderer {
  public:
   // Tokens are mostly views into one text; with it given as readable, the
@@ -60,6 +63,7 @@ class THtmlRenderer {
     WriteMarkup(markup.Start);
     switch (kind) {
       case TTokenKind::Code:
+      case TTokenKind::Preprocessor:  // code too: its tabs are spaces
         WriteBytes<true, false>(bytes);
         break;
       case TTokenKind::Keyword:

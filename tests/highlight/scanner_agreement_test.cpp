@@ -18,7 +18,8 @@ std::string RandomText(std::mt19937& random) {
       "\r\n", "\n",       "\r",     "\"",       "'",        "\\",      "/",     "*",
       "(",    ")",        "{",      "}",        ";",        "&",       "<",     ">",
       "\xe9", "\xff",     "begin",  "end",      "property", "read",    "write", "index",
-      "name", "external", "export", "Property", "string",   "virtual", "#",     "$"};
+      "name", "external", "export", "Property", "string",   "virtual", "#",     "$",
+      "R",    "u8R",      "LR",     "R\"x(",    ")x\"",     "FOOR",    "0123456789abcdef"};
   std::string text;
   for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i)
     text += pieces[random() % pieces.size()];
