@@ -15,6 +15,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace quillmar {
@@ -48,6 +49,8 @@ class TMainForm : public QMainWindow, private TConvertHost {
   void QuitMenuClick();
   void PreferenceMenuClick();
   void StayOnTopMenuClick();
+  // Config > Theme: every colour and emphasis from the theme of that name.
+  void ThemeMenuClick(const std::string& name);
   void AboutMenuClick();
   void GoAuthorsWebpageMenuClick();
   void MailMenuClick();
@@ -69,6 +72,7 @@ class TMainForm : public QMainWindow, private TConvertHost {
   void BuildControls();
   void BuildMenus();
   void RefreshControls();
+  void FillThemeMenu();
   void ApplyStayOnTop();
   void ConvertText(std::string& text);
 
@@ -87,6 +91,8 @@ class TMainForm : public QMainWindow, private TConvertHost {
   QPushButton* FExecButton = nullptr;
   QLabel* FStatusText = nullptr;
   QAction* FStayOnTopMenu = nullptr;
+  QAction* FMoreCategoriesMenu = nullptr;
+  QMenu* FThemeMenu = nullptr;
 };
 
 }  // namespace quillmar

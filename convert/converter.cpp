@@ -66,6 +66,14 @@ std::int32_t TabLengthOf(const TPreferenceValues& preferences) {
   return length;
 }
 
+// The template of that name filled with the values.
+std::string FillNamed(const TDataFolders& folders, const std::string& name,
+                      const std::vector<std::string>& values) {
+  const std::filesystem::path path = TemplatePath(folders, name);
+  const std::vector<std::string_view> views(values.begin(), values.end());
+  return FillTemplate(LoadTemplate(path), views, path);
+}
+
 const char* PageTemplateName(int html_flavour) {
   switch (html_flavour) {
     case 0:
@@ -102,9 +110,18 @@ TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
     const std::filesystem::path sheet_path =
         TemplatePath(choices.DataFolders, std::string(language == TLanguage::C ? "c" : "pas") +
                                               (choices.HtmlFlavour == 1 ? "_css.txt" : "_pcss.txt"));
-    const std::vector<std::string> values = StyleSheetArguments(language, preferences);
+    const std::vector<std::string> values = StyleSheetArguments(language, preferences, choices.MoreCategories);
     const std::vector<std::string_view> views(values.begin(), values.end());
-    plan.Arguments.push_back(FillTemplate(LoadTemplate(sheet_path), views, sheet_path));
+    std::string sheet = FillTemplate(LoadTemplate(sheet_path), views, sheet_path);
+    // The rules of what more marks, and of the page's background, come after
+    // the language's own, so a sheet template of old goes on working.
+    if (choices.MoreCategories)
+      sheet += FillNamed(choices.DataFolders, language == TLanguage::C ? "c_more_css.txt"
+                                                                        : "pas_more_css.txt",
+                         MoreStyleSheetArguments(language, preferences));
+    if (const std::string page = preferences.Read(TPreference::PageBGColor); !page.empty())
+      sheet += FillNamed(choices.DataFolders, "page_css.txt", {page});
+    plan.Arguments.push_back(std::move(sheet));
   }
   const std::vector<std::string_view> views(plan.Arguments.begin(), plan.Arguments.end());
   try {
@@ -124,7 +141,8 @@ void Run(std::string_view source, const TConvertChoices& choices,
          std::exception_ptr* page_error) {
   const std::uint32_t start = TickCount();
   const TLanguage language = choices.Language == 0 ? TLanguage::C : TLanguage::Delphi;
-  TRenderStyle style = RenderStyleFor(language, choices.HtmlFlavour, preferences);
+  TRenderStyle style =
+      RenderStyleFor(language, choices.HtmlFlavour, preferences, choices.MoreCategories);
   style.TabLength = TabLengthOf(preferences);
   host.ShowStatus(language == TLanguage::C ? "Convert Start (C/C++ Source)"
                                            : "Convert Start (Delphi Source)");
@@ -182,6 +200,7 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_
   result.Language = choices.Language.ItemIndex();
   result.HtmlFlavour = choices.Html.ItemIndex();
   result.CodeOnly = choices.CodeOnly();
+  result.MoreCategories = choices.MoreCategories();
   result.DataFolders = std::move(data_folders);
   result.DecimalSeparator = decimal_separator;
   return result;

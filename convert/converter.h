@@ -20,6 +20,7 @@ struct TConvertChoices {
   int Language = 0;     // 0 "C/C++", any other Delphi
   int HtmlFlavour = 0;  // 0 "HTML3.2", 1 "HTML4.01", 2 "xhtml1.0", 3 "xhtml1.1"
   bool CodeOnly = true;
+  bool MoreCategories = false;  // strings, numbers, preprocessor lines, compiler directives too
   TDataFolders DataFolders;     // where word lists and templates are looked for
   char DecimalSeparator = '.';  // of the user's locale, for the size text
 };

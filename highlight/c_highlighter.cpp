@@ -78,7 +78,8 @@ class TCScanner
       // and a backslash, is a character literal.
       if (!(start >= 1 && FText[start - 1] == '\'') &&
           !(start >= 2 && FText[start - 1] == '\\' && FText[start - 2] == '\''))
-        Emit(TTokenKind::String, start, RawStringEnd(start).value_or(StringEnd(FPos)));
+        Emit(TTokenKind::String, PrefixStart(start),
+             RawStringEnd(start).value_or(StringEnd(FPos)));
     } else if (ch == '/') {
       if (Peek() == '*')
         Emit(TTokenKind::Comment, start, Base::template StarCommentEnd<'/'>());
@@ -92,12 +93,30 @@ class TCScanner
   void MoreAct(char ch, std::size_t start) {
     if (ch == '\'') {
       if (const std::size_t end = CharacterEnd(FPos); end != 0)
-        Emit(TTokenKind::String, start, end);
+        Emit(TTokenKind::String, PrefixStart(start), end);
     } else if (ch == '.') {
       if (IsDigit(Peek()))
         Emit(TTokenKind::Number, start, NumberEnd(FPos));
     } else if (ch == '#' && StartsLine(start)) {
       Preprocessor(start);
+    }
+  }
+
+  // With more, where the literal whose quotation mark or apostrophe is at
+  // quote begins: at its encoding or raw prefix (L, u8, uR...), when the word
+  // before it is one and still plain code. Else at quote.
+  std::size_t PrefixStart(std::size_t quote) const {
+    if constexpr (!More) {
+      return quote;
+    } else {
+      std::size_t word = quote;
+      while (word > 0 && IsIdentifierChar(FText[word - 1]) && quote - word < 4)
+        --word;
+      if (word < Base::CodeStart() || (word > 0 && IsIdentifierChar(FText[word - 1])))
+        return quote;
+      const std::string_view prefix = FText.substr(word, quote - word);
+      const bool encoding = prefix == "L" || prefix == "u" || prefix == "U" || prefix == "u8";
+      return encoding || (FText[quote] == '"' && IsRawPrefix(prefix)) ? word : quote;
     }
   }
 

@@ -42,6 +42,13 @@ void TMainChoices::SetCodeOnly(bool ticked) {
   Changed();
 }
 
+void TMainChoices::SetMoreCategories(bool on) {
+  if (on == FMoreCategories)
+    return;
+  FMoreCategories = on;
+  Changed();
+}
+
 void TMainChoices::SetExecEnabled(bool enabled) {
   if (enabled == FExecEnabled)
     return;

@@ -49,6 +49,9 @@ class TMainChoices {
 
   bool CodeOnly() const { return FCodeOnly; }
   void SetCodeOnly(bool ticked);
+  // Strings, numbers, preprocessor lines and compiler directives marked too.
+  bool MoreCategories() const { return FMoreCategories; }
+  void SetMoreCategories(bool on);
   bool ExecEnabled() const { return FExecEnabled; }
   void SetExecEnabled(bool enabled);
 
@@ -62,6 +65,7 @@ class TMainChoices {
   void Changed();
 
   bool FCodeOnly = true;
+  bool FMoreCategories = false;
   bool FExecEnabled = true;
 };
 

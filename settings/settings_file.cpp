@@ -33,6 +33,12 @@ constexpr std::array<TChoiceKey, 4> kChoiceKeys{{
 }};
 
 constexpr std::string_view kCodeOnly = "CodeOnly";
+constexpr std::string_view kMoreCategories = "MoreCategories";
+
+// Whether the file holds the key; no value can hold a line break.
+bool HasKey(const TIniFile& ini, std::string_view section, std::string_view key) {
+  return ini.ReadString(section, key, "\n") != "\n";
+}
 
 // The folder and those above it that are missing, each readable by the user
 // alone, as settings folders are made.
@@ -78,6 +84,7 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
     group.SetItemIndex(ini.ReadInteger(kMain, entry.Key, group.ItemIndex()));
   }
   choices.SetCodeOnly(ini.ReadBool(kMain, kCodeOnly, choices.CodeOnly()));
+  choices.SetMoreCategories(ini.ReadBool(kMain, kMoreCategories, choices.MoreCategories()));
 
   for (const TPreferenceInfo& info : PreferenceTable()) {
     if (info.Kind == TPreferenceKind::Flag)
@@ -96,10 +103,19 @@ void SaveSettings(TIniFile& ini, const TMainChoices& choices,
   for (const TChoiceKey& entry : kChoiceKeys)
     ini.WriteInteger(kMain, entry.Key, (choices.*entry.Group).ItemIndex());
   ini.WriteBool(kMain, kCodeOnly, choices.CodeOnly());
+  // The keys added since the first twenty-five appear once they are set, so a
+  // file that never used them is written as it always was.
+  if (choices.MoreCategories() || HasKey(ini, kMain, kMoreCategories))
+    ini.WriteBool(kMain, kMoreCategories, choices.MoreCategories());
 
   // Colours go out as they read, fallback applied, so no colour is ever
-  // stored empty; the tab length reads as its box's text exactly.
+  // stored empty but an optional one; the tab length reads as its box's
+  // text exactly.
   for (const TPreferenceInfo& info : PreferenceTable()) {
+    if (info.Optional && !HasKey(ini, kPreference, info.Name) &&
+        (info.Kind == TPreferenceKind::Flag ? !preferences.Flag(info.Value)
+                                            : preferences.Read(info.Value).empty()))
+      continue;
     if (info.Kind == TPreferenceKind::Flag)
       ini.WriteBool(kPreference, info.Name, preferences.Flag(info.Value));
     else
