@@ -397,6 +397,8 @@ void TPreferenceForm::AddColour(P value, const QString& name, const QRect& rect,
   QLineEdit* edit = AddEdit(value, rect, parent);
   edit->setFixedWidth(EditWidth(*edit, rect.width(), "#", "0123456789abcdefABCDEF", 6));
   edit->setAccessibleName(name);
+  if (PreferenceTable()[static_cast<std::size_t>(value)].Optional)
+    edit->setPlaceholderText("none");
   label->setBuddy(edit);
   auto* swatch = new TColourSwatch(
       edit, [this, value] { return QString::fromLocal8Bit(FValues.Read(value)); }, parent);
