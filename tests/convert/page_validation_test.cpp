@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "convert/converter.h"
+#include "convert/theme.h"
 #include "convert_test_support.h"
 
 namespace quillmar {
@@ -58,8 +59,9 @@ std::string ValidatorCommand(int flavour, const std::filesystem::path& page) {
 class PageValidation : public testing::Test {
  protected:
   std::string Page(int language, int flavour, const TPreferenceValues& preferences,
-                   const std::filesystem::path& data_folder) {
+                   const std::filesystem::path& data_folder, bool more = false) {
     TConvertChoices choices;
+    choices.MoreCategories = more;
     choices.Language = language;
     choices.HtmlFlavour = flavour;
     choices.CodeOnly = false;
@@ -97,23 +99,40 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
   test::TTempDataFolder no_word_lists;
   no_word_lists.CopyShipped({"html4.txt", "xhtml1.txt", "xhtml11.txt", "c_css.txt", "c_pcss.txt",
                              "pas_css.txt", "pas_pcss.txt"});
+  // Every category marked, in each shipped theme.
+  std::vector<std::pair<std::string, TPreferenceValues>> themes;
+  for (const TTheme& theme : FindThemes(test::TTempDataFolder::ShippedDataFolder())) {
+    TPreferenceValues preferences;
+    ApplyTheme(theme, preferences);
+    themes.emplace_back(theme.Name, preferences);
+  }
+  ASSERT_EQ(themes.size(), 3u);
   struct {
     const char* what;
     TPreferenceValues preferences;
     std::filesystem::path data_folder;
+    bool more = false;
   } variants[] = {
       {"default preferences", TPreferenceValues(), test::TTempDataFolder::ShippedDataFolder()},
       {"other preferences", test::DistinctPreferences(),
        test::TTempDataFolder::ShippedDataFolder()},
       {"colours with < and &", odd_colours, test::TTempDataFolder::ShippedDataFolder()},
       {"empty code block", TPreferenceValues(), no_word_lists.Path()},
+      {"more categories, no looks of their own", TPreferenceValues(),
+       test::TTempDataFolder::ShippedDataFolder(), true},
+      {"more categories, light theme", themes[2].second,
+       test::TTempDataFolder::ShippedDataFolder(), true},
+      {"more categories, dark theme", themes[0].second,
+       test::TTempDataFolder::ShippedDataFolder(), true},
+      {"more categories, high-contrast theme", themes[1].second,
+       test::TTempDataFolder::ShippedDataFolder(), true},
   };
   for (const auto& v : variants) {
     for (int language : {0, 1}) {
       for (int flavour : {1, 2, 3}) {
         const std::string what = std::string(v.what) + ", language " + std::to_string(language) +
                                  ", flavour " + std::to_string(flavour);
-        ExpectValid(flavour, Page(language, flavour, v.preferences, v.data_folder), what);
+        ExpectValid(flavour, Page(language, flavour, v.preferences, v.data_folder, v.more), what);
       }
     }
   }
@@ -176,6 +195,42 @@ TEST_F(PageValidation, StyleSheetsShowEveryColourAndEmphasis) {
       const std::string page = Page(language, flavour, test::DistinctPreferences(),
                                     test::TTempDataFolder::ShippedDataFolder());
       EXPECT_EQ(StyleRules(page), language == 0 ? c_rules : pas_rules);
+    }
+  }
+}
+
+TEST_F(PageValidation, MoreCategoriesAndThePageBackgroundGetTheirRules) {
+  TPreferenceValues p = test::DistinctPreferences();
+  p.SetBoxText(TPreference::StringColor, "#e00001");
+  p.SetFlag(TPreference::NumberBold, true);
+  p.SetFlag(TPreference::PreprocessorItalic, true);
+  p.SetBoxText(TPreference::StringsColor, "#f00001");
+  p.SetBoxText(TPreference::CompilerDirectivesColor, "#f00003");
+  p.SetBoxText(TPreference::PageBGColor, "#abcdef");
+  const std::set<std::string> plain = {"color:inherit", "font-weight:normal", "font-style:normal"};
+  const std::map<std::string, std::set<std::string>> c_more = {
+      {"pre.code span.string", {"color:#e00001", "font-weight:normal", "font-style:normal"}},
+      {"pre.code span.number", {"color:inherit", "font-weight:bold", "font-style:normal"}},
+      {"pre.code span.preprocessor", {"color:inherit", "font-weight:normal", "font-style:italic"}},
+      {"body", {"background-color:#abcdef"}},
+  };
+  const std::map<std::string, std::set<std::string>> pas_more = {
+      {"pre.code span.strings", {"color:#f00001", "font-weight:normal", "font-style:normal"}},
+      {"pre.code span.numbers", plain},
+      {"pre.code span.compilerdirectives",
+       {"color:#f00003", "font-weight:normal", "font-style:normal"}},
+      {"body", {"background-color:#abcdef"}},
+  };
+  for (int language : {0, 1}) {
+    for (int flavour : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "language " << language << ", flavour " << flavour);
+      const auto rules = StyleRules(Page(language, flavour, p,
+                                         test::TTempDataFolder::ShippedDataFolder(), true));
+      for (const auto& [selector, declarations] : language == 0 ? c_more : pas_more)
+        EXPECT_EQ(rules.count(selector) ? rules.at(selector) : std::set<std::string>{},
+                  declarations)
+            << selector;
+      EXPECT_EQ(rules.count("(rest)"), 0u);
     }
   }
 }
