@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "convert/converter.h"
+#include "convert/theme.h"
 #include "convert/dropped_file.h"
 #include "base/text_file.h"
 #include "settings/ini_file.h"
@@ -138,6 +139,8 @@ struct TWindowChoices {
   std::optional<int> Language;
   std::optional<int> HtmlFlavour;
   std::optional<bool> CodeOnly;
+  std::optional<bool> More;
+  std::optional<std::string> Theme;
 };
 
 inline std::string WindowConvert(std::string text, const TWindowChoices& change = {}) {
@@ -152,6 +155,10 @@ inline std::string WindowConvert(std::string text, const TWindowChoices& change 
     choices.Html.SetItemIndex(*change.HtmlFlavour);
   if (change.CodeOnly)
     choices.SetCodeOnly(*change.CodeOnly);
+  if (change.More)
+    choices.SetMoreCategories(*change.More);
+  if (change.Theme)
+    ApplyTheme(FindTheme(BuiltDataFolder(), *change.Theme), preferences);
   TRecordingHost host;
   Convert(text, ConvertChoicesOf(choices, BuiltDataFolder(), '.'), preferences, host);
   return text;
