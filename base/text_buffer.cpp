@@ -29,6 +29,15 @@ void TTextBuffer::Reserve(std::size_t capacity) {
   void* data = FData ? ::mremap(FData, FCapacity, capacity, MREMAP_MAYMOVE)
                      : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED && FData) {
+    // The huge-page advice splits the mapping, and mremap moves only one
+    // piece of a split mapping (EFAULT): copy into a new one instead.
+    data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data != MAP_FAILED) {
+      std::memcpy(data, FData, count);
+      ::munmap(FData, FCapacity);
+    }
+  }
   if (data == MAP_FAILED)
     throw std::bad_alloc();
   FData = static_cast<char*>(data);
