@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "app/colour_swatch.h"
 #include "app/window_look.h"

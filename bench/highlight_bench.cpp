@@ -104,8 +104,8 @@ void BM_RenderCode(benchmark::State& state) {
 // write them.
 template <TLanguage Language>
 void BM_RenderCodeMore(benchmark::State& state) {
-  static const std::string source = Language == TLanguage::C ? bench::GenerateC(kSourceSize)
-                                                             : bench::GeneratePascal(kSourceSize);
+  static const std::string source =
+      Language == TLanguage::C ? bench::GenerateC(kSourceSize) : bench::GeneratePascal(kSourceSize);
   static const TRenderStyle style = [] {
     TRenderStyle more =
         Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);

@@ -110,14 +110,15 @@ TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
     const std::filesystem::path sheet_path =
         TemplatePath(choices.DataFolders, std::string(language == TLanguage::C ? "c" : "pas") +
                                               (choices.HtmlFlavour == 1 ? "_css.txt" : "_pcss.txt"));
-    const std::vector<std::string> values = StyleSheetArguments(language, preferences, choices.MoreCategories);
+    const std::vector<std::string> values =
+        StyleSheetArguments(language, preferences, choices.MoreCategories);
     const std::vector<std::string_view> views(values.begin(), values.end());
     std::string sheet = FillTemplate(LoadTemplate(sheet_path), views, sheet_path);
     // The rules of what more marks, and of the page's background, come after
     // the language's own, so a sheet template of old goes on working.
     if (choices.MoreCategories)
-      sheet += FillNamed(choices.DataFolders, language == TLanguage::C ? "c_more_css.txt"
-                                                                        : "pas_more_css.txt",
+      sheet += FillNamed(choices.DataFolders,
+                         language == TLanguage::C ? "c_more_css.txt" : "pas_more_css.txt",
                          MoreStyleSheetArguments(language, preferences));
     if (const std::string page = preferences.Read(TPreference::PageBGColor); !page.empty())
       sheet += FillNamed(choices.DataFolders, "page_css.txt", {page});

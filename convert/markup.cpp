@@ -118,7 +118,7 @@ TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPrefere
     for (const TMarkedKind& kind : look.Kinds)
       if (marked(kind))
         style[kind.Kind] = {std::string("<") + kind.Element + " class=\"" + kind.Class + "\">",
-                          std::string("</") + kind.Element + ">"};
+                            std::string("</") + kind.Element + ">"};
     return style;
   }
   style.CodeStart = CodeStartTags(p.Read(look.CodeColour));

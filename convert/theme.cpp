@@ -54,8 +54,8 @@ TTheme FindTheme(const TDataFolders& folders, std::string_view name) {
   std::string known;
   for (const TTheme& theme : FindThemes(folders))
     known += (known.empty() ? "" : ", ") + theme.Name;
-  throw std::runtime_error("no theme named '" + std::string(name) + "' (there are: " +
-                           (known.empty() ? std::string("none") : known) + ")");
+  throw std::runtime_error("no theme named '" + std::string(name) +
+                           "' (there are: " + (known.empty() ? std::string("none") : known) + ")");
 }
 
 void ApplyTheme(const TTheme& theme, TPreferenceValues& preferences) {

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "base/char_class.h"
 #include "base/text_file.h"
+#include "fuzz/fuzz_support.h"
 #include "highlight/highlighter.h"
 #include "highlight/string_writer.h"
 #include "highlight/word_list.h"

@@ -155,10 +155,9 @@ void Run(TInput& input) {
                       "a save and a reload changed the settings from" + Describe(first.Values()) +
                           "\n  to" + Describe(second.Values()));
   for (const TPreferenceInfo& info : PreferenceTable())
-    QUILLMAR_FUZZ_CHECK(
-        info.Kind != TPreferenceKind::Colour || info.Optional ||
-            !second.Preferences.BoxText(info.Value).empty(),
-        std::string(info.Name) + " came back empty");
+    QUILLMAR_FUZZ_CHECK(info.Kind != TPreferenceKind::Colour || info.Optional ||
+                            !second.Preferences.BoxText(info.Value).empty(),
+                        std::string(info.Name) + " came back empty");
   SaveSettings(ini, second.Choices, second.Preferences);
   QUILLMAR_FUZZ_CHECK(ReadTextFile(path) == saved, "a second save wrote another file");
 

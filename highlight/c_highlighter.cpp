@@ -40,9 +40,8 @@ bool IsRawPrefix(std::string_view word) {
 // More marks numbers, character literals and preprocessor lines as well; the
 // default scanner leaves them plain code, as it always has.
 template <typename Sink, bool More>
-class TCScanner
-    : public TCodeScanner<TCScanner<Sink, More>,
-                          std::conditional_t<More, MoreCodeStops, CodeStops>, Sink> {
+class TCScanner : public TCodeScanner<TCScanner<Sink, More>,
+                                      std::conditional_t<More, MoreCodeStops, CodeStops>, Sink> {
   using Base =
       TCodeScanner<TCScanner<Sink, More>, std::conditional_t<More, MoreCodeStops, CodeStops>, Sink>;
   friend Base;
@@ -78,8 +77,7 @@ class TCScanner
       // and a backslash, is a character literal.
       if (!(start >= 1 && FText[start - 1] == '\'') &&
           !(start >= 2 && FText[start - 1] == '\\' && FText[start - 2] == '\''))
-        Emit(TTokenKind::String, PrefixStart(start),
-             RawStringEnd(start).value_or(StringEnd(FPos)));
+        Emit(TTokenKind::String, PrefixStart(start), RawStringEnd(start).value_or(StringEnd(FPos)));
     } else if (ch == '/') {
       if (Peek() == '*')
         Emit(TTokenKind::Comment, start, Base::template StarCommentEnd<'/'>());
@@ -168,10 +166,10 @@ class TCScanner
         return pos + 1;
       if (ch == '\r' || ch == '\n')
         return 0;
-      pos += ch == '\\' && pos + 1 < FText.size() && FText[pos + 1] != '\r' &&
-                     FText[pos + 1] != '\n'
-                 ? 2
-                 : 1;
+      pos +=
+          ch == '\\' && pos + 1 < FText.size() && FText[pos + 1] != '\r' && FText[pos + 1] != '\n'
+              ? 2
+              : 1;
     }
     return 0;
   }
@@ -250,8 +248,7 @@ class TCScanner
 
 }  // namespace
 
-void ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink,
-               bool more) {
+void ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink, bool more) {
   if (more)
     TCScanner<THtmlRenderer, true>(text, keywords, sink).Run();
   else

@@ -226,13 +226,17 @@ TEST_F(Converter, MoreCategoriesAndThePageBackgroundInPages) {
   } cases[] = {
       {0, 1, true, "",
        "html4[c_css #c00001 #c00002 #c00003 normal italic #c00004 bold italic" + c_more +
-           "\r\nc_more" + c_more + "\r\n|<pre class=\"code\">\r\n<span class=\"number\">1</span>\r\n</pre>\r\n]\r\n"},
+           "\r\nc_more" + c_more +
+           "\r\n|<pre class=\"code\">\r\n<span class=\"number\">1</span>\r\n</pre>\r\n]\r\n"},
       {1, 2, true, "#123456",
        "xhtml1[pas_pcss #d00001 #d00002 #d00003 normal italic #d00004 normal normal #d00005 bold "
-       "italic" + pas_more + "\r\npas_more" + pas_more +
-           "\r\npage #123456\r\n|<pre class=\"code\">\r\n<span class=\"numbers\">1</span></pre>\r\n]\r\n"},
+       "italic" +
+           pas_more + "\r\npas_more" + pas_more +
+           "\r\npage #123456\r\n|<pre class=\"code\">\r\n<span "
+           "class=\"numbers\">1</span></pre>\r\n]\r\n"},
       {0, 0, true, "#123456",
-       "html3[<pre><font color=\"#c00001\">\r\n<font color=\"#e00002\">1</font>\r\n</font></pre>\r\n]\r\n"},
+       "html3[<pre><font color=\"#c00001\">\r\n<font "
+       "color=\"#e00002\">1</font>\r\n</font></pre>\r\n]\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "language " << c.language << ", flavour " << c.flavour);

@@ -146,8 +146,8 @@ TEST(MarkupRecords, MoreCategoriesInEachFlavour) {
        "<span class=\"compilerdirectives\">|</span>"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.language == TLanguage::C ? "C " : "Delphi ")
-                                    << static_cast<int>(c.kind));
+    SCOPED_TRACE(testing::Message()
+                 << (c.language == TLanguage::C ? "C " : "Delphi ") << static_cast<int>(c.kind));
     for (int flavour : {0, 1, 2, 3}) {
       const TRenderStyle on = RenderStyleFor(c.language, flavour, p, true);
       EXPECT_TRUE(on.MarkMore);

@@ -120,10 +120,10 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
       {"empty code block", TPreferenceValues(), no_word_lists.Path()},
       {"more categories, no looks of their own", TPreferenceValues(),
        test::TTempDataFolder::ShippedDataFolder(), true},
-      {"more categories, light theme", themes[2].second,
-       test::TTempDataFolder::ShippedDataFolder(), true},
-      {"more categories, dark theme", themes[0].second,
-       test::TTempDataFolder::ShippedDataFolder(), true},
+      {"more categories, light theme", themes[2].second, test::TTempDataFolder::ShippedDataFolder(),
+       true},
+      {"more categories, dark theme", themes[0].second, test::TTempDataFolder::ShippedDataFolder(),
+       true},
       {"more categories, high-contrast theme", themes[1].second,
        test::TTempDataFolder::ShippedDataFolder(), true},
   };
@@ -224,8 +224,8 @@ TEST_F(PageValidation, MoreCategoriesAndThePageBackgroundGetTheirRules) {
   for (int language : {0, 1}) {
     for (int flavour : {1, 2, 3}) {
       SCOPED_TRACE(testing::Message() << "language " << language << ", flavour " << flavour);
-      const auto rules = StyleRules(Page(language, flavour, p,
-                                         test::TTempDataFolder::ShippedDataFolder(), true));
+      const auto rules =
+          StyleRules(Page(language, flavour, p, test::TTempDataFolder::ShippedDataFolder(), true));
       for (const auto& [selector, declarations] : language == 0 ? c_more : pas_more)
         EXPECT_EQ(rules.count(selector) ? rules.at(selector) : std::set<std::string>{},
                   declarations)

@@ -24,9 +24,11 @@ TEST(Themes, ShippedThemesSetEveryColourAndEmphasis) {
     SCOPED_TRACE(theme.Name);
     EXPECT_FALSE(theme.Title.empty());
     const TIniFile ini(theme.Path);
-    for (const TPreferenceInfo& info : PreferenceTable())
-      if (info.Kind != TPreferenceKind::Text)
+    for (const TPreferenceInfo& info : PreferenceTable()) {
+      if (info.Kind != TPreferenceKind::Text) {
         EXPECT_NE(ini.ReadString("Preference", info.Name, "\n"), "\n") << info.Name;
+      }
+    }
   }
 }
 

@@ -85,7 +85,8 @@ TEST_F(CHighlighter, RawStrings) {
   } cases[] = {
       {"R\"(x \" int /* z )\" int", "R&quot;(x &quot; int /* z )&quot; <K>int</K>"},
       {"u8R\"(\" int)\" int", "u8R&quot;(&quot; int)&quot; <K>int</K>"},
-      {"uR\"(a)\" UR\"(b)\" LR\"(c)\" int", "uR&quot;(a)&quot; UR&quot;(b)&quot; LR&quot;(c)&quot; <K>int</K>"},
+      {"uR\"(a)\" UR\"(b)\" LR\"(c)\" int",
+       "uR&quot;(a)&quot; UR&quot;(b)&quot; LR&quot;(c)&quot; <K>int</K>"},
       // The delimiter: only its own closing counts, and it may span lines.
       {"R\"sql(a )\" int\r\n)sql\" int", "R&quot;sql(a )&quot; int\r\n)sql&quot; <K>int</K>"},
       {"R\"0123456789abcdef(x)0123456789abcdef\" int",

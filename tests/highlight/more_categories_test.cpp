@@ -27,9 +27,9 @@ class MoreCategories : public ::testing::Test {
     style.MarkMore = more;
     style.TabLength = 2;
     const std::pair<TTokenKind, const char*> marks[] = {
-        {TTokenKind::Keyword, "K"},  {TTokenKind::ReservedWord, "R"},
-        {TTokenKind::Directive, "D"}, {TTokenKind::Comment, "C"},
-        {TTokenKind::String, "S"},   {TTokenKind::Number, "N"},
+        {TTokenKind::Keyword, "K"},      {TTokenKind::ReservedWord, "R"},
+        {TTokenKind::Directive, "D"},    {TTokenKind::Comment, "C"},
+        {TTokenKind::String, "S"},       {TTokenKind::Number, "N"},
         {TTokenKind::Preprocessor, "P"}, {TTokenKind::CompilerDirective, "$"}};
     for (const auto& [kind, letter] : marks)
       style[kind] = {std::string("<") + letter + ">", std::string("</") + letter + ">"};
@@ -50,12 +50,14 @@ TEST_F(MoreCategories, CMarksStringsCharactersNumbersAndPreprocessorLines) {
   struct {
     std::string source, body;
   } cases[] = {
-      {"s = \"a\" 'b' L\"c\" u8'd';", "s = <S>&quot;a&quot;</S> <S>'b'</S> <S>L&quot;c&quot;</S> <S>u8'd'</S>;"},
+      {"s = \"a\" 'b' L\"c\" u8'd';",
+       "s = <S>&quot;a&quot;</S> <S>'b'</S> <S>L&quot;c&quot;</S> <S>u8'd'</S>;"},
       {"case '\\\"': case '\\'':", "case <S>'\\&quot;'</S>: case <S>'\\''</S>:"},
       {"x = R\"(a \" int)\";", "x = <S>R&quot;(a &quot; int)&quot;</S>;"},
       {"FOOR\"x\"", "FOOR<S>&quot;x&quot;</S>"},  // no prefix in a longer word
-      {"it's", "it's"},                            // an apostrophe without its pair
-      {"0x1F 1.5e-3 .5 1'000'000 0x1p+4 12u", "<N>0x1F</N> <N>1.5e-3</N> <N>.5</N> <N>1'000'000</N> <N>0x1p+4</N> <N>12u</N>"},
+      {"it's", "it's"},                           // an apostrophe without its pair
+      {"0x1F 1.5e-3 .5 1'000'000 0x1p+4 12u",
+       "<N>0x1F</N> <N>1.5e-3</N> <N>.5</N> <N>1'000'000</N> <N>0x1p+4</N> <N>12u</N>"},
       {"a1 x.y a-1", "a1 x.y a-<N>1</N>"},
       {"#include <a.h>\r\nint", "<P>#include &lt;a.h&gt;</P>\r\n<K>int</K>"},
       {"  #\tdefine X 1\r\n", "  <P>#  define X 1</P>\r\n"},  // tabs in it are code's
@@ -76,7 +78,8 @@ TEST_F(MoreCategories, DelphiMarksStringsNumbersAndCompilerDirectives) {
   } cases[] = {
       {"s := 'it''s'#13#10'x';", "s := <S>'it''s'</S><N>#13</N><N>#10</N><S>'x'</S>;"},
       {"x := $FF + &777 + %1010 + #$0D + 1.5e-3 + 2E8;",
-       "x := <N>$FF</N> + <N>&amp;777</N> + <N>%1010</N> + <N>#$0D</N> + <N>1.5e-3</N> + <N>2E8</N>;"},
+       "x := <N>$FF</N> + <N>&amp;777</N> + <N>%1010</N> + <N>#$0D</N> + <N>1.5e-3</N> + "
+       "<N>2E8</N>;"},
       {"a[1..5]", "a[<N>1</N>..<N>5</N>]"},  // a range, not a fraction
       {"{$R *.res} (*$I x*) { c } (* d *)",
        "<$>{$R *.res}</$> <$>(*$I x*)</$> <C>{ c }</C> <C>(* d *)</C>"},

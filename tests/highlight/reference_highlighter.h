@@ -50,9 +50,8 @@ inline std::string ReferenceCCode(const std::string& source, const TCCodeStyle& 
       WriteEscaped(w, ch);
       // The quotation mark stands at q. After ' or '\ it is a character literal.
       const std::int64_t q = r.Position - 1;
-      const bool character =
-          (q >= 1 && r.Text[q - 1] == '\'') ||
-          (q >= 2 && r.Text[q - 1] == '\\' && r.Text[q - 2] == '\'');
+      const bool character = (q >= 1 && r.Text[q - 1] == '\'') ||
+                             (q >= 2 && r.Text[q - 1] == '\\' && r.Text[q - 2] == '\'');
       // A raw string: one of the prefixes as the whole word before the
       // quotation mark, then up to 16 delimiter bytes and a parenthesis.
       const std::string_view before = r.Extract(start, q - start);
@@ -62,8 +61,8 @@ inline std::string ReferenceCCode(const std::string& source, const TCCodeStyle& 
                          before == "LR")) {
         std::int64_t at = q + 1;
         while (at < static_cast<std::int64_t>(r.Text.size()) && r.Text[at] != '(' &&
-               r.Text[at] > ' ' && r.Text[at] < 0x7F && r.Text[at] != ')' &&
-               r.Text[at] != '\\' && delimiter.size() <= 16)
+               r.Text[at] > ' ' && r.Text[at] < 0x7F && r.Text[at] != ')' && r.Text[at] != '\\' &&
+               delimiter.size() <= 16)
           delimiter += r.Text[at++];
         raw = at < static_cast<std::int64_t>(r.Text.size()) && r.Text[at] == '(' &&
               delimiter.size() <= 16;
