@@ -11,6 +11,7 @@ namespace quillmar {
 namespace {
 
 const char* const kNotAColour = "not a colour";
+const char* const kNoColour = "no colour of its own";
 
 }  // namespace
 
@@ -39,7 +40,8 @@ void TColourSwatch::Update() {
   } else {
     FEdit->setPalette(QPalette());  // the window's again
   }
-  setToolTip(readable ? Colour().name() : kNotAColour);
+  // An empty box without a fallback asks for no colour at all.
+  setToolTip(readable ? Colour().name() : FShown().isEmpty() ? kNoColour : kNotAColour);
   update();
 }
 
@@ -75,7 +77,9 @@ void TColourSwatch::paintEvent(QPaintEvent* event) {
     painter.drawRect(patch);
     return;
   }
-  // No colour: a red cross.
+  if (FShown().isEmpty())
+    return;  // none asked for: nothing to show, and nothing wrong
+  // Not a colour: a red cross.
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(Qt::red, 2));
   painter.drawLine(patch.topLeft(), patch.bottomRight());

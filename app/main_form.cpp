@@ -33,8 +33,10 @@
 #include "app/preference_form.h"
 #include "app/radio_group.h"
 #include "app/window_look.h"
+#include "base/text_file.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
+#include "convert/theme.h"
 #include "highlight/highlighter.h"
 #include "base/text_buffer.h"
 #include "base/text_file.h"
@@ -121,7 +123,8 @@ const TMenuRow kMenus[] = {
     {"ConfigMenu",
      "&Config",
      {{"PreferenceMenu", "&Preference...", &TMainForm::PreferenceMenuClick},
-      // Checkable: Qt flips its mark itself; see BuildMenus.
+      // Checkable: Qt flips their marks itself; see BuildMenus.
+      {"MoreCategoriesMenu", "&Mark more categories", nullptr},
       {"StayOnTopMenu", "&Stay on top", nullptr},
       {"LineNumbersMenu", "&Line numbers", nullptr}}},
     {"HelpMenu",
@@ -192,6 +195,7 @@ void TMainForm::FormCreate(std::filesystem::path settings_file, TDataFolders dat
   FPreferenceForm->ShowValues();
   RefreshControls();
   FDataFolders = std::move(data_folders);
+  FillThemeMenu();
   setAcceptDrops(true);
   FBusy = false;
 }
@@ -272,6 +276,20 @@ void TMainForm::BuildMenus() {
                 [this, handler = item.Handler] { RunHandler(this, [&] { (this->*handler)(); }); });
     }
   }
+  FMoreCategoriesMenu = bar->findChild<QAction*>("MoreCategoriesMenu");
+  FMoreCategoriesMenu->setCheckable(true);
+  connect(FMoreCategoriesMenu, &QAction::triggered, this,
+          [this](bool checked) { FChoices.SetMoreCategories(checked); });
+
+  // The themes are looked up each time the menu opens, so one that the user
+  // has just put in a themes folder is there.
+  QMenu* config = bar->findChild<QMenu*>("ConfigMenu");
+  FThemeMenu = new QMenu("&Theme", config);
+  FThemeMenu->setObjectName("ThemeMenu");
+  FThemeMenu->setFont(font());
+  config->insertMenu(FMoreCategoriesMenu, FThemeMenu);
+  connect(FThemeMenu, &QMenu::aboutToShow, this, [this] { FillThemeMenu(); });
+
   FStayOnTopMenu = bar->findChild<QAction*>("StayOnTopMenu");
   FStayOnTopMenu->setCheckable(true);
   FStayOnTopMenu->setChecked(true);
@@ -282,9 +300,28 @@ void TMainForm::BuildMenus() {
           [this](bool checked) { FChoices.SetLineNumbers(checked); });
 }
 
+void TMainForm::FillThemeMenu() {
+  FThemeMenu->clear();
+  const std::vector<TTheme> themes = FindThemes(FDataFolders);
+  for (const TTheme& theme : themes) {
+    QAction* action = FThemeMenu->addAction(ToQString(theme.Title));
+    action->setObjectName(ToQString("Theme_" + theme.Name));
+    connect(action, &QAction::triggered, this,
+            [this, name = theme.Name] { RunHandler(this, [&] { ThemeMenuClick(name); }); });
+  }
+  if (themes.empty())
+    FThemeMenu->addAction("(no themes found)")->setEnabled(false);
+}
+
+void TMainForm::ThemeMenuClick(const std::string& name) {
+  ApplyTheme(FindTheme(FDataFolders, name), FPreferenceForm->Values());
+  FPreferenceForm->ShowValues();
+}
+
 void TMainForm::RefreshControls() {
   for (TRadioGroup* group : FRadioGroups)
     group->Refresh();
+  FMoreCategoriesMenu->setChecked(FChoices.MoreCategories());
   FCodeOnlyCheckBox->setChecked(FChoices.CodeOnly());
   FExecButton->setEnabled(FChoices.ExecEnabled());
   FLineNumbersMenu->setChecked(FChoices.LineNumbers());

@@ -17,6 +17,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace quillmar {
@@ -51,6 +52,8 @@ class TMainForm : public QMainWindow, private TConvertHost {
   void PreferenceMenuClick();
   void StayOnTopMenuClick();
   void LineNumbersMenuClick();
+  // Config > Theme: every colour and emphasis from the theme of that name.
+  void ThemeMenuClick(const std::string& name);
   void AboutMenuClick();
   void GoAuthorsWebpageMenuClick();
   void MailMenuClick();
@@ -72,6 +75,7 @@ class TMainForm : public QMainWindow, private TConvertHost {
   void BuildControls();
   void BuildMenus();
   void RefreshControls();
+  void FillThemeMenu();
   void ApplyStayOnTop();
   // The window's current choices for a conversion; source_name titles an
   // HTML5 page.
@@ -96,6 +100,8 @@ class TMainForm : public QMainWindow, private TConvertHost {
   QLabel* FStatusText = nullptr;
   QAction* FStayOnTopMenu = nullptr;
   QAction* FLineNumbersMenu = nullptr;
+  QAction* FMoreCategoriesMenu = nullptr;
+  QMenu* FThemeMenu = nullptr;
 };
 
 }  // namespace quillmar

@@ -12,7 +12,9 @@
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "app/colour_swatch.h"
 #include "app/window_look.h"
@@ -41,6 +43,7 @@ struct TBoxRow {
   // What a screen reader says of the box's controls; it names the language
   // where the two languages' boxes would sound alike.
   const char* Subject;
+  int Line = 0;  // in its frame: 0 the categories of old, 1 those marked on request
 };
 
 // Rows in tab order.
@@ -78,6 +81,33 @@ const TBoxRow kBoxes[] = {
      {"Label5"},
      {P::CommentsColor, P::CommentsItalic, P::CommentsBold},
      "Delphi comments"},
+    {"StringsGroupBox",
+     "strings",
+     "DelphiGroupBox",
+     {8, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label11"},
+     {P::StringsColor, P::StringsItalic, P::StringsBold},
+     "Delphi strings",
+     1},
+    {"NumbersGroupBox",
+     "numbers",
+     "DelphiGroupBox",
+     {136, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label12"},
+     {P::NumbersColor, P::NumbersItalic, P::NumbersBold},
+     "Delphi numbers",
+     1},
+    {"CompilerDirectivesGroupBox",
+     "compiler directives",
+     "DelphiGroupBox",
+     {264, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label13"},
+     {P::CompilerDirectivesColor, P::CompilerDirectivesItalic, P::CompilerDirectivesBold},
+     "compiler directives",
+     1},
     {"CGroupBox", "C/C++", nullptr, {8, 104, 457, 89}, TBoxLayout::Frame, {}, {}, "C/C++"},
     {"GroupBox1",
      "code",
@@ -103,7 +133,39 @@ const TBoxRow kBoxes[] = {
      {"Label10"},
      {P::CommentColor, P::CommentItalic, P::CommentBold},
      "C/C++ comment"},
+    {"StringGroupBox",
+     "string",
+     "CGroupBox",
+     {8, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label14"},
+     {P::StringColor, P::StringItalic, P::StringBold},
+     "C/C++ string",
+     1},
+    {"NumberGroupBox",
+     "number",
+     "CGroupBox",
+     {136, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label15"},
+     {P::NumberColor, P::NumberItalic, P::NumberBold},
+     "C/C++ number",
+     1},
+    {"PreprocessorGroupBox",
+     "preprocessor",
+     "CGroupBox",
+     {264, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label16"},
+     {P::PreprocessorColor, P::PreprocessorItalic, P::PreprocessorBold},
+     "preprocessor",
+     1},
 };
+
+const TBoxRow& BoxNamed(std::string_view name) {
+  return *std::find_if(std::begin(kBoxes), std::end(kBoxes),
+                       [name](const TBoxRow& row) { return row.Name == name; });
+}
 
 // Places inside a box of each layout.
 const QRect kColourLabel{8, 16, 25, 12};
@@ -116,6 +178,9 @@ const QRect kBoldCheckBox{64, 46, 47, 17};
 
 const QRect kTabLengthLabel{480, 113, 51, 12};
 const QRect kTabLengthEdit{544, 110, 41, 20};
+// Below the tab length: the page's background, with its swatch.
+const QRect kPageLabel{480, 143, 87, 12};
+const QRect kPageEdit{480, 160, 65, 20};
 constexpr QSize kClientSize{606, 201};
 
 // Inside a group box, from the style's contents rectangle (below the caption
@@ -124,6 +189,7 @@ constexpr QSize kClientSize{606, 201};
 constexpr QMargins kBoxMargins{5, 2, 5, 3};
 constexpr int kRowGap = 6;     // between the rows of a box
 constexpr int kSwatchGap = 2;  // between a colour box and its button
+constexpr int kLineGap = 7;    // between the lines of boxes in a frame
 
 // The room between two boxes placed side by side in the design.
 int GapBetween(const QRect& left, const QRect& right) {
@@ -185,8 +251,8 @@ TPreferenceForm::TPreferenceForm(QWidget* parent)
 
 void TPreferenceForm::BuildControls() {
   auto* window = new QGridLayout(this);
-  const QRect delphi = kBoxes[0].Rect;
-  const QRect c = kBoxes[5].Rect;
+  const QRect delphi = BoxNamed("DelphiGroupBox").Rect;
+  const QRect c = BoxNamed("CGroupBox").Rect;
   window->setContentsMargins(delphi.left(), delphi.top(),
                              kClientSize.width() - (delphi.right() + 1),
                              kClientSize.height() - (c.bottom() + 1));
@@ -198,8 +264,9 @@ void TPreferenceForm::BuildControls() {
   setMinimumSize(kClientSize);
 
   std::map<std::string_view, QGroupBox*> boxes;
-  std::map<std::string_view, QBoxLayout*> frames;
-  std::map<std::string_view, QRect> lastInFrame;
+  std::map<std::string_view, QBoxLayout*> frames;  // a frame's lines, one under another
+  std::map<std::pair<std::string_view, int>, QBoxLayout*> lines;
+  std::map<std::pair<std::string_view, int>, QRect> lastInLine;
   for (const TBoxRow& row : kBoxes) {
     // Made in its place, so that its controls measure in the window's font.
     QWidget* parent = row.Parent ? static_cast<QWidget*>(boxes.at(row.Parent)) : this;
@@ -213,17 +280,22 @@ void TPreferenceForm::BuildControls() {
     if (!row.Parent) {
       window->addWidget(box, frames.empty() ? 0 : 1, 0, 1, frames.empty() ? 2 : 1);
     } else {
-      QBoxLayout* frame = frames.at(row.Parent);
-      if (const auto last = lastInFrame.find(row.Parent); last != lastInFrame.end())
-        frame->addSpacing(GapBetween(last->second, row.Rect));
-      frame->addWidget(box);
-      lastInFrame[row.Parent] = row.Rect;
+      const std::pair<std::string_view, int> at{row.Parent, row.Line};
+      QBoxLayout*& line = lines[at];
+      if (!line) {
+        line = Row(0);
+        frames.at(row.Parent)->addLayout(line);
+      }
+      if (const auto last = lastInLine.find(at); last != lastInLine.end())
+        line->addSpacing(GapBetween(last->second, row.Rect));
+      line->addWidget(box);
+      lastInLine[at] = row.Rect;
     }
     switch (row.Layout) {
       case TBoxLayout::Frame: {
-        auto* frame = new QHBoxLayout(box);
+        auto* frame = new QVBoxLayout(box);
         frame->setContentsMargins(kBoxMargins);
-        frame->setSpacing(0);
+        frame->setSpacing(kLineGap);
         frames[row.Name] = frame;
         break;
       }
@@ -282,8 +354,8 @@ void TPreferenceForm::BuildControls() {
       }
     }
   }
-  for (auto& [name, frame] : frames)
-    frame->addStretch(1);
+  for (auto& [at, line] : lines)
+    line->addStretch(1);
 
   QHBoxLayout* tabLength = Row(GapBetween(kTabLengthLabel, kTabLengthEdit));
   tabLength->setContentsMargins(0, kTabLengthEdit.top() - c.top(),
@@ -296,7 +368,23 @@ void TPreferenceForm::BuildControls() {
   label->setBuddy(edit);
   tabLength->addWidget(edit);
   tabLength->addStretch(1);
-  window->addLayout(tabLength, 1, 1, Qt::AlignTop);
+
+  // The page's background: for pages only, so it belongs to neither language.
+  auto* page = new QVBoxLayout;
+  page->setSpacing(kRowGap);
+  page->setContentsMargins(0, 0, delphi.right() - kTabLengthEdit.right(), 0);
+  QLabel* pageLabel = AddLabel("Label17", "page background", kPageLabel, this);
+  page->addWidget(pageLabel);
+  QHBoxLayout* pageColour = Row(kSwatchGap);
+  AddColour(P::PageBGColor, "page background colour", kPageEdit, pageLabel, this, pageColour);
+  pageColour->addStretch(1);
+  page->addLayout(pageColour);
+
+  auto* side = new QVBoxLayout;
+  side->setSpacing(kPageLabel.top() - (kTabLengthEdit.bottom() + 1));
+  side->addLayout(tabLength);
+  side->addLayout(page);
+  window->addLayout(side, 1, 1, Qt::AlignTop);
 
   // The rows are in tab order; state it outright rather than lean on the
   // creation order across nested boxes.
@@ -309,6 +397,8 @@ void TPreferenceForm::AddColour(P value, const QString& name, const QRect& rect,
   QLineEdit* edit = AddEdit(value, rect, parent);
   edit->setFixedWidth(EditWidth(*edit, rect.width(), "#", "0123456789abcdefABCDEF", 6));
   edit->setAccessibleName(name);
+  if (PreferenceTable()[static_cast<std::size_t>(value)].Optional)
+    edit->setPlaceholderText("none");
   label->setBuddy(edit);
   auto* swatch = new TColourSwatch(
       edit, [this, value] { return QString::fromLocal8Bit(FValues.Read(value)); }, parent);

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-
 namespace quillmar {
 
 TTextBuffer::TTextBuffer(std::size_t room) {
@@ -28,6 +27,15 @@ void TTextBuffer::Reserve(std::size_t capacity) {
   void* data = FData ? ::mremap(FData, FCapacity, capacity, MREMAP_MAYMOVE)
                      : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED && FData) {
+    // mremap moves a mapping only in one piece; should it have been split
+    // after all (EFAULT), the bytes are copied into a new one instead.
+    data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data != MAP_FAILED) {
+      std::memcpy(data, FData, count);
+      ::munmap(FData, FCapacity);
+    }
+  }
   if (data == MAP_FAILED)
     throw std::bad_alloc();
   FData = static_cast<char*>(data);

@@ -151,6 +151,33 @@ void BM_Highlight(benchmark::State& state) {
       static_cast<double>(out.Size()) / static_cast<double>(state.iterations() * source.size());
 }
 
+// With more categories marked: strings, numbers, preprocessor lines and
+// compiler directives in spans of their own, as the style-sheet flavours
+// write them.
+template <TLanguage Language>
+void BM_RenderCodeMore(benchmark::State& state) {
+  static const std::string source =
+      Language == TLanguage::C ? bench::GenerateC(kSourceSize) : bench::GeneratePascal(kSourceSize);
+  static const TRenderStyle style = [] {
+    TRenderStyle more =
+        Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
+    more.MarkMore = true;
+    for (TTokenKind kind : {TTokenKind::String, TTokenKind::Number, TTokenKind::Preprocessor,
+                            TTokenKind::CompilerDirective})
+      more[kind] = {"<span class=\"x\">", "</span>"};
+    return more;
+  }();
+  std::size_t size = 0;
+  Run(state, source, [&](std::string text) {
+    TTextBuffer out(BlockRoom(text.size()));
+    if (const std::optional<TWordTable> words = LoadLanguageWords(Language, Context()))
+      RenderCode(Language, text, *words, style, out);
+    size = out.View().size();
+    return std::string();
+  });
+  state.counters["output_x_source"] = static_cast<double>(size) / source.size();
+}
+
 // A small file: what a conversion costs besides the text itself, such as
 // reading the word lists, which happens at every conversion.
 void BM_ConvertSmallCFile(benchmark::State& state) {
@@ -173,6 +200,8 @@ BENCHMARK(BM_RenderCode<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BM_RenderCode<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Highlight<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Highlight<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RenderCodeMore<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RenderCodeMore<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 }  // namespace quillmar

@@ -28,6 +28,8 @@ enum class TOption {
   Jobs,
   Settings,
   Data,
+  More,
+  Theme,
   Quiet,
   Help,
   Version,
@@ -53,6 +55,8 @@ constexpr std::array kOptions{
     TOptionInfo{TOption::Jobs, 'j', "jobs", true},
     TOptionInfo{TOption::Settings, 0, "settings", true},
     TOptionInfo{TOption::Data, 0, "data", true},
+    TOptionInfo{TOption::More, 0, "more", false},
+    TOptionInfo{TOption::Theme, 0, "theme", true},
     TOptionInfo{TOption::Quiet, 'q', "quiet", false},
     TOptionInfo{TOption::Help, 'h', "help", false},
     TOptionInfo{TOption::Version, 0, "version", false},
@@ -139,6 +143,14 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
       if (value.empty())
         throw TUsageError("option " + std::string(name) + " needs a folder name");
       line.DataFolder = std::filesystem::path(value);
+      break;
+    case TOption::More:
+      line.More = true;
+      break;
+    case TOption::Theme:
+      if (value.empty())
+        throw TUsageError("option " + std::string(name) + " needs a theme's name");
+      line.Theme = std::string(value);
       break;
     case TOption::Quiet:
       line.Quiet = true;
@@ -272,9 +284,13 @@ Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does
   -o, --output FILE           write the result there instead of to standard output (one input)
   -b, --beside                write each FILE's result beside it, as a dropped file's is written
   -j, --jobs N                conversions at once with --beside (default: the number of cores)
-      --settings FILE         take the choices and the twenty preference values from this INI file
+      --settings FILE         take the choices and the preference values from this INI file
                               (for instance the window program's quillmar.ini)
       --data DIR              take every word list and template from this folder alone
+      --more                  also mark strings, character literals, numbers, preprocessor lines
+                              and compiler directives
+      --theme NAME            take every colour and emphasis from a theme (light, dark,
+                              high-contrast, or one's own in a data folder's themes/)
   -q, --quiet                 no progress display
   -h, --help    --version
 

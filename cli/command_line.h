@@ -30,6 +30,8 @@ struct TCommandLine {
   std::optional<unsigned> Jobs;
   std::optional<std::filesystem::path> Settings;
   std::optional<std::filesystem::path> DataFolder;
+  bool More = false;                 // strings, numbers, preprocessor lines... marked too
+  std::optional<std::string> Theme;  // a theme's name: its colours over the settings' ones
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

@@ -11,6 +11,7 @@
 
 #include "cli/source_language.h"
 #include "convert/convert_host.h"
+#include "convert/theme.h"
 #include "highlight/highlight_context.h"
 #include "base/text_file.h"
 #include "settings/ini_file.h"
@@ -66,6 +67,8 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
     choices.SetCodeOnly(*line.CodeOnly);
   if (line.LineNumbers)
     choices.SetLineNumbers(true);
+  if (line.More)
+    choices.SetMoreCategories(true);
 
   TDataFolders data = DefaultDataFolders();
   if (line.DataFolder) {
@@ -73,6 +76,15 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
     if (!std::filesystem::is_directory(*line.DataFolder, error))
       throw TUsageError(line.DataFolder->string() + ": no such folder");
     data = TDataFolders(*line.DataFolder);
+  }
+  if (line.Theme) {
+    // A theme that is not there is a mistake of the command line: nothing
+    // would come out as asked.
+    try {
+      ApplyTheme(FindTheme(data, *line.Theme), setup.Preferences);
+    } catch (const std::exception& error) {
+      throw TUsageError(error.what());
+    }
   }
   // The status texts are not shown, so the size's decimal separator is never
   // used; the window's point keeps the two alike anyway.

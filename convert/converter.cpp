@@ -66,6 +66,14 @@ std::int32_t TabLengthOf(const TPreferenceValues& preferences) {
   return length;
 }
 
+// The template of that name filled with the values.
+std::string FillNamed(const TDataFolders& folders, const std::string& name,
+                      const std::vector<std::string>& values) {
+  const std::filesystem::path path = TemplatePath(folders, name);
+  const std::vector<std::string_view> views(values.begin(), values.end());
+  return FillTemplate(LoadTemplate(path), views, path);
+}
+
 const char* PageTemplateName(int html_flavour) {
   switch (html_flavour) {
     case 0:
@@ -100,9 +108,19 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
       TemplatePath(choices.DataFolders, std::string(language == TLanguage::C ? "c" : "pas") +
                                             SheetTemplateSuffix(choices.HtmlFlavour));
   const std::vector<std::string> values =
-      StyleSheetArguments(language, preferences, choices.HtmlFlavour);
+      StyleSheetArguments(language, preferences, choices.HtmlFlavour, choices.MoreCategories);
   const std::vector<std::string_view> views(values.begin(), values.end());
   std::string sheet = FillTemplate(LoadTemplate(sheet_path), views, sheet_path);
+  // The rules of what more marks, of the page's background and of line
+  // numbers come after the language's own, so a sheet template of old goes on
+  // working.
+  if (choices.MoreCategories)
+    sheet += FillNamed(choices.DataFolders,
+                       language == TLanguage::C ? "c_more_css.txt" : "pas_more_css.txt",
+                       MoreStyleSheetArguments(language, preferences, choices.HtmlFlavour));
+  if (const std::string page = preferences.Read(TPreference::PageBGColor); !page.empty())
+    sheet += FillNamed(choices.DataFolders, "page_css.txt",
+                       {choices.HtmlFlavour == kHtml5 ? StyleColour(page) : page});
   if (choices.LineNumbers) {
     const std::filesystem::path numbers_path = TemplatePath(choices.DataFolders, "numbers_css.txt");
     sheet += FillTemplate(LoadTemplate(numbers_path), {}, numbers_path);
@@ -171,8 +189,10 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
   const TLanguage language = LanguageOf(choices);
   const std::int32_t tab_length = TabLengthOf(preferences);
   TRenderStyle style = choices.InlineStyles
-                           ? InlineRenderStyle(language, preferences, tab_length)
-                           : RenderStyleFor(language, choices.HtmlFlavour, preferences);
+                           ? InlineRenderStyle(language, preferences, tab_length,
+                                               choices.MoreCategories)
+                           : RenderStyleFor(language, choices.HtmlFlavour, preferences,
+                                            choices.MoreCategories);
   style.TabLength = tab_length;
   if (choices.LineNumbers)
     AddLineNumbers(style,
@@ -237,6 +257,7 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_
   result.HtmlFlavour = choices.Html.ItemIndex();
   result.CodeOnly = choices.CodeOnly();
   result.LineNumbers = choices.LineNumbers();
+  result.MoreCategories = choices.MoreCategories();
   result.DataFolders = std::move(data_folders);
   result.DecimalSeparator = decimal_separator;
   return result;

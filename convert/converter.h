@@ -28,6 +28,7 @@ struct TConvertChoices {
   // The source's file name, for the title of an HTML5 page; empty for a
   // source that has none (the clipboard, standard input).
   std::string SourceName;
+  bool MoreCategories = false;  // strings, numbers, preprocessor lines, compiler directives too
   TDataFolders DataFolders;     // where word lists and templates are looked for
   char DecimalSeparator = '.';  // of the user's locale, for the size text
 };

@@ -17,6 +17,7 @@ struct TMarkedKind {
   const char* Element;
   const char* Class;
   TPreference Colour, Italic, Bold;
+  bool More = false;  // marked only when more categories are asked for
 };
 
 constexpr std::array kCKinds{
@@ -24,6 +25,12 @@ constexpr std::array kCKinds{
                 TPreference::KeywordItalic, TPreference::KeywordBold},
     TMarkedKind{TTokenKind::Comment, "em", "comment", TPreference::CommentColor,
                 TPreference::CommentItalic, TPreference::CommentBold},
+    TMarkedKind{TTokenKind::String, "span", "string", TPreference::StringColor,
+                TPreference::StringItalic, TPreference::StringBold, true},
+    TMarkedKind{TTokenKind::Number, "span", "number", TPreference::NumberColor,
+                TPreference::NumberItalic, TPreference::NumberBold, true},
+    TMarkedKind{TTokenKind::Preprocessor, "span", "preprocessor", TPreference::PreprocessorColor,
+                TPreference::PreprocessorItalic, TPreference::PreprocessorBold, true},
 };
 
 constexpr std::array kPascalKinds{
@@ -33,6 +40,13 @@ constexpr std::array kPascalKinds{
                 TPreference::DirectivesItalic, TPreference::DirectivesBold},
     TMarkedKind{TTokenKind::Comment, "em", "comments", TPreference::CommentsColor,
                 TPreference::CommentsItalic, TPreference::CommentsBold},
+    TMarkedKind{TTokenKind::String, "span", "strings", TPreference::StringsColor,
+                TPreference::StringsItalic, TPreference::StringsBold, true},
+    TMarkedKind{TTokenKind::Number, "span", "numbers", TPreference::NumbersColor,
+                TPreference::NumbersItalic, TPreference::NumbersBold, true},
+    TMarkedKind{TTokenKind::CompilerDirective, "span", "compilerdirectives",
+                TPreference::CompilerDirectivesColor, TPreference::CompilerDirectivesItalic,
+                TPreference::CompilerDirectivesBold, true},
 };
 
 // What a language's code looks like, and which kinds it marks, in the order
@@ -106,28 +120,37 @@ std::string StyleColour(const std::string& colour) {
   return "inherit";
 }
 
-TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPreferenceValues& p) {
+TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPreferenceValues& p,
+                            bool more) {
   const TLanguageLook look = LookOf(language);
   TRenderStyle style;
+  style.MarkMore = more;
+  // Without more, the kinds it adds keep the empty markup: the scanner does
+  // not tell them apart then, and the output is what it always was.
+  auto marked = [more](const TMarkedKind& kind) { return more || !kind.More; };
   if (html_flavour == kHtml5) {
     style.CodeStart = "<pre class=\"code\">";
     style.CodeOpen = "<code>";
     style.CodeEnd = "</code></pre>";
     for (const TMarkedKind& kind : look.Kinds)
-      style[kind.Kind] = {std::string("<span class=\"") + kind.Class + "\">", "</span>"};
+      if (marked(kind))
+        style[kind.Kind] = {std::string("<span class=\"") + kind.Class + "\">", "</span>"};
     return style;
   }
   if (html_flavour != kHtml32) {
     style.CodeStart = "<pre class=\"code\">";
     style.CodeEnd = "</pre>";
     for (const TMarkedKind& kind : look.Kinds)
-      style[kind.Kind] = {std::string("<") + kind.Element + " class=\"" + kind.Class + "\">",
-                          std::string("</") + kind.Element + ">"};
+      if (marked(kind))
+        style[kind.Kind] = {std::string("<") + kind.Element + " class=\"" + kind.Class + "\">",
+                            std::string("</") + kind.Element + ">"};
     return style;
   }
   style.CodeStart = CodeStartTags(p.Read(look.CodeColour));
   style.CodeEnd = CodeEndTags(p.Read(look.CodeColour));
   for (const TMarkedKind& kind : look.Kinds) {
+    if (!marked(kind))
+      continue;
     const std::string colour = p.Read(kind.Colour);
     const bool italic = p.Flag(kind.Italic), bold = p.Flag(kind.Bold);
     style[kind.Kind] = {WordStartTags(colour, italic, bold), WordEndTags(colour, italic, bold)};
@@ -136,9 +159,10 @@ TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPrefere
 }
 
 TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
-                               std::int32_t tab_length) {
+                               std::int32_t tab_length, bool more) {
   const TLanguageLook look = LookOf(language);
   TRenderStyle style;
+  style.MarkMore = more;
   style.CodeStart = "<pre style=\"color:" + StyleColour(p.Read(look.CodeColour)) +
                     ";background-color:" + StyleColour(p.Read(look.CodeBackground)) +
                     ";font-family:monospace;tab-size:" + std::to_string(std::max(tab_length, 0)) +
@@ -149,6 +173,8 @@ TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
   style.CodeOpen = "><code>";
   style.CodeEnd = "</code></pre>";
   for (const TMarkedKind& kind : look.Kinds) {
+    if (kind.More && !more)
+      continue;
     std::string declarations = "color:" + StyleColour(p.Read(kind.Colour));
     if (p.Flag(kind.Bold))
       declarations += ";font-weight:bold";
@@ -190,18 +216,41 @@ void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_l
   };
 }
 
+namespace {
+
+// A kind's colour, weight and style for a sheet. A category without a colour
+// of its own takes the code's.
+void AddKindArguments(std::vector<std::string>& arguments, const TMarkedKind& kind,
+                      const TPreferenceValues& p, int html_flavour) {
+  const std::string colour = p.Read(kind.Colour);
+  arguments.push_back(colour.empty() && kind.More ? std::string("inherit")
+                      : html_flavour == kHtml5 ? StyleColour(colour)
+                                                   : colour);
+  arguments.push_back(FontWeightText(p.Flag(kind.Bold)));
+  arguments.push_back(FontStyleText(p.Flag(kind.Italic)));
+}
+
+}  // namespace
+
 std::vector<std::string> StyleSheetArguments(TLanguage language, const TPreferenceValues& p,
-                                             int html_flavour) {
+                                             int html_flavour, bool more) {
   const TLanguageLook look = LookOf(language);
   auto colour = [&](TPreference value) {
     return html_flavour == kHtml5 ? StyleColour(p.Read(value)) : p.Read(value);
   };
   std::vector<std::string> arguments{colour(look.CodeColour), colour(look.CodeBackground)};
-  for (const TMarkedKind& kind : look.Kinds) {
-    arguments.push_back(colour(kind.Colour));
-    arguments.push_back(FontWeightText(p.Flag(kind.Bold)));
-    arguments.push_back(FontStyleText(p.Flag(kind.Italic)));
-  }
+  for (const TMarkedKind& kind : look.Kinds)
+    if (more || !kind.More)
+      AddKindArguments(arguments, kind, p, html_flavour);
+  return arguments;
+}
+
+std::vector<std::string> MoreStyleSheetArguments(TLanguage language, const TPreferenceValues& p,
+                                                 int html_flavour) {
+  std::vector<std::string> arguments;
+  for (const TMarkedKind& kind : LookOf(language).Kinds)
+    if (kind.More)
+      AddKindArguments(arguments, kind, p, html_flavour);
   return arguments;
 }
 

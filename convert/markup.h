@@ -35,9 +35,11 @@ std::string StyleColour(const std::string& colour);
 // How a code block of a language looks in a flavour: 0 HTML 3.2, with tags
 // from the preference values; 4 HTML5, <code> in the block and a <span> of
 // the kind's class for each marked kind; any other the fixed style-sheet
-// classes. TabLength is left at 0: the driver sets it from the tab-length text.
+// classes. With more, strings, numbers, preprocessor lines and compiler
+// directives are marked too (HTML 3.2: as far as their values ask for a look).
+// TabLength is left at 0: the driver sets it from the tab-length text.
 TRenderStyle RenderStyleFor(TLanguage language, int html_flavour,
-                            const TPreferenceValues& preferences);
+                            const TPreferenceValues& preferences, bool more = false);
 
 // The block for rich-text targets (mail, word processors, editors that strip
 // <style>): HTML5 whose elements carry their own style attributes, the
@@ -45,7 +47,7 @@ TRenderStyle RenderStyleFor(TLanguage language, int html_flavour,
 // marked kind's colour and emphasis on its <span>. TabLength is left at 0 as
 // above.
 TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& preferences,
-                               std::int32_t tab_length);
+                               std::int32_t tab_length, bool more = false);
 
 // How line numbers are shown, so that a reader who copies the code from the
 // rendered page does not copy them.
@@ -61,9 +63,19 @@ void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_l
 
 // The values a language's style-sheet template is filled with, in order: the
 // code colour and background, then colour, weight and style of each marked
-// kind. HTML5's sheet takes its colours through StyleColour.
+// kind; with more, then those of the kinds it adds (C/C++: string, number,
+// preprocessor; Delphi: strings, numbers, compiler directives), after the
+// others, so a template made for the old values fills as before. A colour of
+// those added that is not set reads "inherit". HTML5's sheet takes its colours
+// through StyleColour.
 std::vector<std::string> StyleSheetArguments(TLanguage language,
                                              const TPreferenceValues& preferences,
-                                             int html_flavour = 1);
+                                             int html_flavour = 1, bool more = false);
+
+// The values of the kinds that more adds alone, in the same order: what the
+// rules for them (<language>_more_css.txt) are filled with.
+std::vector<std::string> MoreStyleSheetArguments(TLanguage language,
+                                                 const TPreferenceValues& preferences,
+                                                 int html_flavour = 1);
 
 }  // namespace quillmar

@@ -8,7 +8,8 @@
 // Properties: the output equals the character-by-character reference's; and
 // with marker bytes for markup, the markup is balanced and well placed, no NUL
 // is written, and the text with the markup taken out and the entities turned
-// back is the source with only tabs outside strings and comments changed.
+// back is the source with only tabs outside strings and comments changed;
+// and marking more categories changes only where markup goes.
 
 #include <cstdint>
 #include <string>
@@ -74,6 +75,9 @@ void Run(TInput& input) {
   m.BlankLineBeforeEnd = true;
   const std::string code = CheckMarkup(ConvertCCode(source, marked, context), m, CComment);
   CheckOnlyTabsChanged(Unescape(code), text, tab_length);
+
+  if (const std::optional<TWordTable> words = LoadLanguageWords(TLanguage::C, context))
+    CheckMoreChangesOnlyMarkup(TLanguage::C, text, *words);
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "base/char_class.h"
 #include "base/text_file.h"
+#include "fuzz/fuzz_support.h"
+#include "highlight/highlighter.h"
+#include "highlight/string_writer.h"
 #include "highlight/word_list.h"
 
 namespace quillmar::fuzz {
@@ -248,6 +250,40 @@ inline TCommentForm LineComment(std::string_view comment) {
   form.Closed = true;
   form.Known = comment.starts_with("//") && comment.find_first_of("\r\n") == std::string_view::npos;
   return form;
+}
+
+// Marking more categories (numbers, preprocessor lines, compiler
+// directives...) changes only where markup goes: with every kind's markup a
+// pair of marker bytes, the marked runs open and close in turn, never inside
+// one another, and the text between them is the text without more, tabs
+// taken as blanks (a tab in a character literal stays one).
+inline void CheckMoreChangesOnlyMarkup(TLanguage language, std::string_view text,
+                                       const TWordTable& words) {
+  const std::string markers = MarkerBytes(text, 2);
+  if (markers.empty())
+    return;
+  auto shown = [&](bool more) {
+    TRenderStyle style;
+    style.MarkMore = more;
+    style.TabLength = 1;
+    for (TMarkup& markup : style.Kinds)
+      markup = {std::string(1, markers[0]), std::string(1, markers[1])};
+    TStringWriter out(1024);
+    RenderCode(language, text, words, style, out);
+    std::string plain;
+    bool open = false;
+    for (char c : out.GetText()) {
+      if (c == markers[0] || c == markers[1]) {
+        QUILLMAR_FUZZ_CHECK(open == (c == markers[1]), "marked runs nest or do not close");
+        open = !open;
+      } else {
+        plain += c == '\t' ? ' ' : c;
+      }
+    }
+    QUILLMAR_FUZZ_CHECK(!open, "a marked run is not closed");
+    return plain;
+  };
+  QUILLMAR_FUZZ_CHECK(shown(true) == shown(false), "more categories changed the text");
 }
 
 }  // namespace quillmar::fuzz

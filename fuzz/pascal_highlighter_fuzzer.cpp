@@ -8,7 +8,8 @@
 // Properties: the output equals the character-by-character reference's; and
 // with marker bytes for markup, the markup is balanced and well placed, no NUL
 // is written, and the text with the markup taken out and the entities turned
-// back is the source with only tabs outside strings and comments changed.
+// back is the source with only tabs outside strings and comments changed;
+// and marking more categories changes only where markup goes.
 
 #include <algorithm>
 #include <cstdint>
@@ -100,6 +101,9 @@ void Run(TInput& input) {
   const std::string code =
       CheckMarkup(ConvertPascalCode(source, marked, context), m, PascalComment);
   CheckOnlyTabsChanged(Unescape(code), text, tab_length);
+
+  if (const std::optional<TWordTable> words = LoadLanguageWords(TLanguage::Delphi, context))
+    CheckMoreChangesOnlyMarkup(TLanguage::Delphi, text, *words);
 }
 
 }  // namespace

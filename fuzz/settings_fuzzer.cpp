@@ -45,6 +45,7 @@ struct TSettings {
          {&Choices.Input, &Choices.Output, &Choices.Html, &Choices.Language})
       values.push_back(std::to_string(group->ItemIndex()) + (group->Enabled() ? "" : " greyed"));
     values.push_back(Choices.CodeOnly() ? "ticked" : "not ticked");
+    values.push_back(Choices.MoreCategories() ? "more" : "no more");
     values.push_back(Choices.ExecEnabled() ? "button" : "no button");
     for (const TPreferenceInfo& info : PreferenceTable())
       values.push_back(info.Kind == TPreferenceKind::Flag
@@ -108,7 +109,8 @@ bool SameAscii(std::string_view a, std::string_view b) {
 
 bool IsSettingsKey(std::string_view section, std::string_view key) {
   if (SameAscii(section, "Main")) {
-    for (std::string_view name : {"Input", "Output", "HTML", "Language", "CodeOnly"})
+    for (std::string_view name :
+         {"Input", "Output", "HTML", "Language", "CodeOnly", "MoreCategories"})
       if (SameAscii(key, name))
         return true;
     return false;
@@ -153,9 +155,9 @@ void Run(TInput& input) {
                       "a save and a reload changed the settings from" + Describe(first.Values()) +
                           "\n  to" + Describe(second.Values()));
   for (const TPreferenceInfo& info : PreferenceTable())
-    QUILLMAR_FUZZ_CHECK(
-        info.Kind != TPreferenceKind::Colour || !second.Preferences.BoxText(info.Value).empty(),
-        std::string(info.Name) + " came back empty");
+    QUILLMAR_FUZZ_CHECK(info.Kind != TPreferenceKind::Colour || info.Optional ||
+                            !second.Preferences.BoxText(info.Value).empty(),
+                        std::string(info.Name) + " came back empty");
   SaveSettings(ini, second.Choices, second.Preferences);
   QUILLMAR_FUZZ_CHECK(ReadTextFile(path) == saved, "a second save wrote another file");
 

@@ -27,10 +27,12 @@ struct TCCodeStyle {
 TRenderStyle RenderStyleOf(const TCCodeStyle& style);
 
 // Tells the renderer what each run of the text is: keywords (any list of the
-// table) and comments, and strings, so that nothing inside them is taken for
-// a keyword or a comment. The runs come in source order and together are the
-// text.
-void ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink);
+// table) and comments, and strings, raw strings among them, so that nothing
+// inside them is taken for a keyword or a comment. With more, also character
+// literals (as strings), numbers and preprocessor lines. The runs come in
+// source order and together are the text.
+void ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink,
+               bool more = false);
 
 // The source as one HTML code block, with keywords (from keyword.txt in the
 // data folder) and comments marked up. When keyword.txt is missing, shows

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -56,8 +57,10 @@ class TCodeScanner {
           end = TIdentifierChars::SkipFrom(FText, base + 64);
         FPos = end;
         Self().Word(pos, end);
-        if (at + length >= 64) {
-          next = end;
+        // A word may have been the start of a token that reaches past it
+        // (1.5e-3), or run to the block's end.
+        if (FPos > end || at + length >= 64) {
+          next = FPos;
           break;
         }
         events &= ~std::uint64_t{0} << (at + length);
@@ -102,6 +105,10 @@ class TCodeScanner {
     const std::size_t at = TByteSet<false, Closing>::FindFrom(FText, FPos);
     return at == FText.size() ? at : at + 1;
   }
+
+  // Where the plain code not yet handed on begins: a token may not start
+  // before it.
+  std::size_t CodeStart() const { return FCodeStart; }
 
   std::string_view FText;
   std::size_t FPos = 0;

@@ -18,9 +18,9 @@ void RenderCode(TLanguage language, std::string_view source, const TWordTable& w
   THtmlRenderer renderer(style, out, std::move(options));
   renderer.Begin();
   if (language == TLanguage::C)
-    ScanCCode(source, words, renderer);
+    ScanCCode(source, words, renderer, style.MarkMore);
   else
-    ScanPascalCode(source, words, renderer);
+    ScanPascalCode(source, words, renderer, style.MarkMore);
   // A C/C++ block always ends with a line break of its own before CodeEnd.
   renderer.End(language == TLanguage::C);
 }

@@ -30,6 +30,9 @@ struct TRenderStyle {
   std::string CodeEnd;  // its last line
   std::array<TMarkup, kTokenKindCount> Kinds;
   std::int32_t TabLength = 0;  // spaces for a tab in plain code
+  // The scanners tell numbers, character literals, preprocessor lines and
+  // compiler directives apart too. Off, they are code and comments, as ever.
+  bool MarkMore = false;
   // Called before the first byte of each line of source, with the line's
   // number from 1; a line break that ends the text starts no line. Empty: no
   // call, and no cost.
@@ -55,7 +58,7 @@ struct TSourceOptions {
 // Turns the highlighters' tokens into HTML for a sink: each token between its
 // kind's markup, its bytes escaped (only the quotation mark, the ampersand and
 // the angle brackets become entities), tabs in plain code as TabLength spaces.
-// Tabs elsewhere stay tabs.
+// Tabs elsewhere stay tabs, but for preprocessor lines, which are code.
 class THtmlRenderer {
  public:
   THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source = {});
@@ -87,6 +90,7 @@ class THtmlRenderer {
     const TMarkup& markup = FStyle[kind];
     switch (kind) {
       case TTokenKind::Code:
+      case TTokenKind::Preprocessor:  // code too: its tabs are spaces
         WriteMarkup(markup.Start);
         WriteBytes<true, Lines>(bytes);
         WriteMarkup(markup.End);

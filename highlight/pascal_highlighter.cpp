@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "base/char_class.h"
 #include "highlight/code_scanner.h"
@@ -14,8 +15,19 @@ namespace quillmar {
 
 namespace {
 
-// Bytes of code that may begin a string or a comment, or end a statement.
+// Bytes of code that may begin a string or a comment, or end a statement;
+// with more categories also a number written with a sign in front: $FF,
+// #13, &777, %1010.
 using CodeStops = TByteSet<false, '\'', '(', '/', ';', '{'>;
+using MoreCodeStops = TByteSet<false, '\'', '(', '/', ';', '{', '$', '#', '&', '%'>;
+
+constexpr bool IsDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+constexpr bool IsHexDigit(char ch) {
+  return IsDigit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
 
 // Directives that count only in statements led by one of a few words.
 struct TDirectiveContext {
@@ -40,9 +52,14 @@ constexpr std::array<TDirectiveContext, 11> kDirectiveContexts{{
 constexpr unsigned kReservedWord = 1;  // found in the first list
 constexpr unsigned kDirective = 2;     // found in the second
 
-template <typename Sink>
-class TPascalScanner : public TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink> {
-  using Base = TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink>;
+// More marks numbers and compiler directives as well; the default scanner
+// leaves numbers plain code and directives comments, as it always has.
+template <typename Sink, bool More>
+class TPascalScanner
+    : public TCodeScanner<TPascalScanner<Sink, More>,
+                          std::conditional_t<More, MoreCodeStops, CodeStops>, Sink> {
+  using Base = TCodeScanner<TPascalScanner<Sink, More>,
+                            std::conditional_t<More, MoreCodeStops, CodeStops>, Sink>;
   friend Base;
   using Base::Emit;
   using Base::FPos;
@@ -63,6 +80,12 @@ class TPascalScanner : public TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink
     // The first word of a statement is its leading word, itself included.
     if (FLeadingWord.empty())
       FLeadingWord = word;
+    if constexpr (More) {
+      if (IsDigit(word.front())) {
+        Emit(TTokenKind::Number, start, DecimalEnd(end));
+        return;
+      }
+    }
     const TWordTable::THit hit = FWords.Find(word);
     if (hit.Lists & kReservedWord)
       Emit(TTokenKind::ReservedWord, start, end);
@@ -78,7 +101,7 @@ class TPascalScanner : public TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink
         break;
       case '(':
         if (Peek() == '*')
-          Emit(TTokenKind::Comment, start, Base::template StarCommentEnd<')'>());
+          Emit(CommentKind(start + 2), start, Base::template StarCommentEnd<')'>());
         break;
       case '/':
         if (Peek() == '/')
@@ -88,9 +111,58 @@ class TPascalScanner : public TCodeScanner<TPascalScanner<Sink>, CodeStops, Sink
         FLeadingWord = {};
         break;
       case '{':
-        Emit(TTokenKind::Comment, start, Base::template ClosingEnd<'}'>());
+        Emit(CommentKind(start + 1), start, Base::template ClosingEnd<'}'>());
+        break;
+      default:
+        if constexpr (More)
+          SignedNumber(ch, start);
         break;
     }
+  }
+
+  // A comment whose body starts at body is a compiler directive when the
+  // body begins with a dollar sign, and more categories are marked.
+  TTokenKind CommentKind(std::size_t body) const {
+    if constexpr (More)
+      if (body < FText.size() && FText[body] == '$')
+        return TTokenKind::CompilerDirective;
+    return TTokenKind::Comment;
+  }
+
+  // $FF, #13, #$0D, &777 and %1010: the sign and the digits of its base.
+  void SignedNumber(char ch, std::size_t start) {
+    std::size_t pos = FPos;
+    if (ch == '#' && pos < FText.size() && FText[pos] == '$')
+      ch = FText[pos++];
+    auto digits = [&](auto is_digit) {
+      const std::size_t first = pos;
+      while (pos < FText.size() && is_digit(FText[pos]))
+        ++pos;
+      return pos > first;
+    };
+    bool found = false;
+    if (ch == '$')
+      found = digits(IsHexDigit);
+    else if (ch == '#')
+      found = digits(IsDigit);
+    else if (ch == '&')
+      found = digits([](char c) { return c >= '0' && c <= '7'; });
+    else if (ch == '%')
+      found = digits([](char c) { return c == '0' || c == '1' || c == '_'; });
+    if (found)
+      Emit(TTokenKind::Number, start, pos);
+  }
+
+  // The end of a decimal number whose digits end at pos: a fraction (but not
+  // the .. of a range) and an exponent with its sign, as in 1.5e-3.
+  std::size_t DecimalEnd(std::size_t pos) const {
+    auto at = [&](std::size_t i) { return i < FText.size() ? FText[i] : '\0'; };
+    if (at(pos) == '.' && IsDigit(at(pos + 1)))
+      pos = TIdentifierChars::SkipFrom(FText, pos + 1);
+    const char last = FText[pos - 1];
+    if ((last == 'e' || last == 'E') && (at(pos) == '+' || at(pos) == '-') && IsDigit(at(pos + 1)))
+      pos = TIdentifierChars::SkipFrom(FText, pos + 1);
+    return pos;
   }
 
   // Behind the apostrophe that closes the string opened before FPos, or the
@@ -123,8 +195,12 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
   return true;
 }
 
-void ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink) {
-  TPascalScanner<THtmlRenderer>(text, words, sink).Run();
+void ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
+                    bool more) {
+  if (more)
+    TPascalScanner<THtmlRenderer, true>(text, words, sink).Run();
+  else
+    TPascalScanner<THtmlRenderer, false>(text, words, sink).Run();
 }
 
 TRenderStyle RenderStyleOf(const TPascalCodeStyle& style) {

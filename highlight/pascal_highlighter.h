@@ -35,8 +35,11 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
 
 // Tells the renderer what each run of the text is: reserved words (the
 // table's first list), directives (its second) where they count, comments and
-// strings. The runs come in source order and together are the text.
-void ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink);
+// strings. With more, also numbers ($FF, #13 and &777 among them) and
+// compiler directives, which are otherwise comments. The runs come in source
+// order and together are the text.
+void ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
+                    bool more = false);
 
 // The source as one HTML code block, with reserved words, directives (from
 // reserved_words.txt and directives.txt in the data folder) and comments

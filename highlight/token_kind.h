@@ -15,8 +15,13 @@ enum class TTokenKind : std::uint8_t {
   Directive,     // a Delphi directive that counts in its statement
   Comment,       // a whole comment, its delimiters included
   String,        // a whole string literal, its quotation marks included
+  // Told apart only when more categories are asked for; else they are Code,
+  // or Comment for a compiler directive.
+  Number,             // a numeric literal: 0x1F, 1.5e-3, $FF, #13, &777
+  Preprocessor,       // a C/C++ preprocessor line, its comments left out
+  CompilerDirective,  // a Delphi {$...} or (*$...*)
 };
-inline constexpr std::size_t kTokenKindCount = 6;
+inline constexpr std::size_t kTokenKindCount = 9;
 
 inline constexpr std::size_t IndexOf(TTokenKind kind) {
   return static_cast<std::size_t>(kind);

@@ -26,6 +26,14 @@ _quillmar_convert() {
       _filedir -d
       return
       ;;
+    --theme)
+      local themes=$(for d in "${XDG_DATA_HOME:-$HOME/.local/share}/quillmar/data/themes" \
+        /usr/share/quillmar/data/themes /usr/local/share/quillmar/data/themes; do
+        for f in "$d"/*.ini; do [[ -f $f ]] && f=${f##*/} && printf '%s\n' "${f%.ini}"; done
+      done)
+      COMPREPLY=($(compgen -W "$themes" -- "$cur"))
+      return
+      ;;
     -j | --jobs)
       COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 4)")" -- "$cur"))
       return
@@ -38,8 +46,8 @@ _quillmar_convert() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--language --format --page --code-only --inline-styles
-      --style-sheet --line-numbers --output --beside --jobs --settings --data --quiet --help
-      --version' -- "$cur"))
+      --style-sheet --line-numbers --output --beside --jobs --settings --data --more --theme
+      --quiet --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

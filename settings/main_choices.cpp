@@ -49,6 +49,13 @@ void TMainChoices::SetLineNumbers(bool checked) {
   Changed();
 }
 
+void TMainChoices::SetMoreCategories(bool on) {
+  if (on == FMoreCategories)
+    return;
+  FMoreCategories = on;
+  Changed();
+}
+
 void TMainChoices::SetExecEnabled(bool enabled) {
   if (enabled == FExecEnabled)
     return;

@@ -52,6 +52,9 @@ class TMainChoices {
   void SetCodeOnly(bool ticked);
   bool LineNumbers() const { return FLineNumbers; }
   void SetLineNumbers(bool checked);
+  // Strings, numbers, preprocessor lines and compiler directives marked too.
+  bool MoreCategories() const { return FMoreCategories; }
+  void SetMoreCategories(bool on);
   bool ExecEnabled() const { return FExecEnabled; }
   void SetExecEnabled(bool enabled);
 
@@ -66,6 +69,7 @@ class TMainChoices {
 
   bool FCodeOnly = true;
   bool FLineNumbers = false;
+  bool FMoreCategories = false;
   bool FExecEnabled = true;
 };
 

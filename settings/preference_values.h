@@ -8,7 +8,9 @@
 
 namespace quillmar {
 
-// The twenty preference values, in the order the settings file keeps them.
+// The preference values, in the order the settings file keeps them: the
+// twenty of old, then the looks of the categories marked on request and the
+// page background.
 enum class TPreference : int {
   CCodeColor,
   CCodeBGColor,
@@ -30,8 +32,27 @@ enum class TPreference : int {
   CommentsItalic,
   CommentsBold,
   TabLength,
+  StringColor,
+  StringItalic,
+  StringBold,
+  NumberColor,
+  NumberItalic,
+  NumberBold,
+  PreprocessorColor,
+  PreprocessorItalic,
+  PreprocessorBold,
+  StringsColor,
+  StringsItalic,
+  StringsBold,
+  NumbersColor,
+  NumbersItalic,
+  NumbersBold,
+  CompilerDirectivesColor,
+  CompilerDirectivesItalic,
+  CompilerDirectivesBold,
+  PageBGColor,
 };
-inline constexpr std::size_t kPreferenceCount = 20;
+inline constexpr std::size_t kPreferenceCount = 39;
 
 enum class TPreferenceKind { Colour, Flag, Text };
 
@@ -39,9 +60,12 @@ struct TPreferenceInfo {
   TPreference Value;
   std::string_view Name;  // also the settings key
   TPreferenceKind Kind;
+  // Empty or unticked unless set: an absent key means "not marked" (no
+  // page colour), and the settings file gets the key only once it is set.
+  bool Optional = false;
 };
 
-// All twenty, in settings-file order.
+// All of them, in settings-file order.
 const std::array<TPreferenceInfo, kPreferenceCount>& PreferenceTable();
 
 // The colours, emphasis flags and tab length of the output: the contents of

@@ -36,6 +36,12 @@ constexpr std::string_view kCodeOnly = "CodeOnly";
 // Absent means off; it is written only once it has been on, so that a file of
 // a user who never turns it on keeps the keys it always had.
 constexpr std::string_view kLineNumbers = "LineNumbers";
+constexpr std::string_view kMoreCategories = "MoreCategories";
+
+// Whether the file holds the key; no value can hold a line break.
+bool HasKey(const TIniFile& ini, std::string_view section, std::string_view key) {
+  return ini.ReadString(section, key, "\n") != "\n";
+}
 
 // The folder and those above it that are missing, each readable by the user
 // alone, as settings folders are made.
@@ -82,6 +88,7 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
   }
   choices.SetCodeOnly(ini.ReadBool(kMain, kCodeOnly, choices.CodeOnly()));
   choices.SetLineNumbers(ini.ReadBool(kMain, kLineNumbers, false));
+  choices.SetMoreCategories(ini.ReadBool(kMain, kMoreCategories, choices.MoreCategories()));
 
   for (const TPreferenceInfo& info : PreferenceTable()) {
     if (info.Kind == TPreferenceKind::Flag)
@@ -102,10 +109,19 @@ void SaveSettings(TIniFile& ini, const TMainChoices& choices,
   ini.WriteBool(kMain, kCodeOnly, choices.CodeOnly());
   if (choices.LineNumbers() || ini.ReadBool(kMain, kLineNumbers, false))
     ini.WriteBool(kMain, kLineNumbers, choices.LineNumbers());
+  // The keys added since the first twenty-five appear once they are set, so a
+  // file that never used them is written as it always was.
+  if (choices.MoreCategories() || HasKey(ini, kMain, kMoreCategories))
+    ini.WriteBool(kMain, kMoreCategories, choices.MoreCategories());
 
   // Colours go out as they read, fallback applied, so no colour is ever
-  // stored empty; the tab length reads as its box's text exactly.
+  // stored empty but an optional one; the tab length reads as its box's
+  // text exactly.
   for (const TPreferenceInfo& info : PreferenceTable()) {
+    if (info.Optional && !HasKey(ini, kPreference, info.Name) &&
+        (info.Kind == TPreferenceKind::Flag ? !preferences.Flag(info.Value)
+                                            : preferences.Read(info.Value).empty()))
+      continue;
     if (info.Kind == TPreferenceKind::Flag)
       ini.WriteBool(kPreference, info.Name, preferences.Flag(info.Value));
     else

@@ -22,11 +22,13 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& executable);
 std::filesystem::path SettingsFileLocation(const std::filesystem::path& executable,
                                            const TUserFolders& user);
 
-// Reads the twenty-five keys in file order, each with the current state as
-// its default, and sets each at once. Never fails.
+// Reads the keys in file order, each with the current state as its default,
+// and sets each at once. Never fails.
 void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues& preferences);
 
-// Writes the twenty-five keys in file order, in one write of the file, making
+// Writes the twenty-five keys of old in file order, and each key added since
+// (the more-categories switch, the optional looks) once it is set or already
+// in the file, in one write of the file, making
 // the file's folder first if it is missing (a first start of an installed
 // copy). Throws when the file cannot be read or written, or a value cannot be
 // stored; the file is then left as it was.

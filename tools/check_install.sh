@@ -47,7 +47,8 @@ has_window=0
 
 expected=(bin/quillmar-convert share/man/man1/quillmar-convert.1
   share/bash-completion/completions/quillmar-convert share/doc/quillmar/copyright)
-for f in "$top"/data/*; do expected+=("share/quillmar/data/$(basename "$f")"); done
+for f in "$top"/data/*; do [ -f "$f" ] && expected+=("share/quillmar/data/$(basename "$f")"); done
+for f in "$top"/data/themes/*.ini; do expected+=("share/quillmar/data/themes/$(basename "$f")"); done
 if ((has_window)); then
   expected+=(bin/quillmar share/man/man1/quillmar.1
     share/applications/org.example.quillmar.desktop

@@ -90,6 +90,11 @@ TEST_F(AccessibilityTest, PreferenceControlsHaveTheirRolesAndNames) {
       {"TabLengthEdit", QAccessible::EditableText, "tab length"},
       {"DelphiGroupBox", QAccessible::Grouping, "Delphi"},
       {"GroupBox2", QAccessible::Grouping, "keyword"},
+      {"StringColorEdit", QAccessible::EditableText, "C/C++ string colour"},
+      {"StringsBoldCheckBox", QAccessible::CheckBox, "Delphi strings bold"},
+      {"CompilerDirectivesGroupBox", QAccessible::Grouping, "compiler directives"},
+      {"PageBGColorEdit", QAccessible::EditableText, "page background colour"},
+      {"PageBGColorSwatch", QAccessible::Button, "pick page background colour"},
   };
   ExpectAccessible(preferences, rows);
   // No two controls share a name.
@@ -98,9 +103,9 @@ TEST_F(AccessibilityTest, PreferenceControlsHaveTheirRolesAndNames) {
     if (widget->focusPolicy() & Qt::TabFocus)
       names.append(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name));
   }
-  EXPECT_EQ(names.size(), 29);
+  EXPECT_EQ(names.size(), 55);
   names.removeDuplicates();
-  EXPECT_EQ(names.size(), 29);
+  EXPECT_EQ(names.size(), 55);
 }
 
 }  // namespace

@@ -763,6 +763,66 @@ TEST_F(MainFormTest, HelpMenuHandsTheAuthorsAddressesToTheDesktop) {
   EXPECT_EQ("mail: " + recorder.Urls[1].path(), AboutText().split('\n')[3]);
 }
 
+TEST_F(MainFormTest, MoreCategoriesMenuMarksThemAndIsKeptInMain) {
+  {
+    auto form = MakeForm();
+    auto* menu = Find<QAction>(*form, "MoreCategoriesMenu");
+    EXPECT_TRUE(menu->isCheckable());
+    EXPECT_FALSE(menu->isChecked());
+    // A string colour alone marks nothing while the switch is off.
+    form->PreferenceForm().Values().SetBoxText(TPreference::StringColor, "#a31515");
+    SetClipboardText("x = \"s\";");
+    ClickOk(*form);
+    EXPECT_TRUE(ClipboardText().contains("\nx = &quot;s&quot;;")) << ClipboardText().toStdString();
+
+    Trigger(*form, "MoreCategoriesMenu");
+    EXPECT_TRUE(form->Choices().MoreCategories());
+    SetClipboardText("x = \"s\";");
+    ClickOk(*form);
+    EXPECT_TRUE(ClipboardText().contains("<font color=\"#a31515\">&quot;s&quot;</font>"))
+        << ClipboardText().toStdString();
+  }
+  const std::string saved = Folder().Read("quillmar.ini");
+  EXPECT_NE(saved.find("CodeOnly=1\r\nMoreCategories=1\r\n"), std::string::npos) << saved;
+  auto again = MakeForm();
+  EXPECT_TRUE(Find<QAction>(*again, "MoreCategoriesMenu")->isChecked());
+}
+
+TEST_F(MainFormTest, ThemeMenuSetsEveryColourAndTheWindowShowsThem) {
+  std::filesystem::create_directory(DataFolder() / "themes");
+  std::filesystem::copy_file(std::filesystem::path(QUILLMAR_SOURCE_DIR) / "data/themes/dark.ini",
+                             DataFolder() / "themes/dark.ini");
+  auto form = MakeForm();
+  QMenu* themes = Find<QMenu>(*form, "ThemeMenu");
+  ASSERT_EQ(themes->actions().size(), 1);
+  EXPECT_EQ(themes->actions()[0]->text(), "Dark");
+  // One put in the folder later is there when the menu opens again.
+  Folder().Write("data/themes/mine.ini", "[Preference]\nCCodeColor=#010203\n");
+  emit themes->aboutToShow();
+  ASSERT_EQ(themes->actions().size(), 2);
+  EXPECT_EQ(themes->actions()[1]->text(), "mine");
+
+  Trigger(*form, "Theme_dark");
+  TPreferenceForm& preferences = form->PreferenceForm();
+  EXPECT_EQ(preferences.Values().BoxText(TPreference::CCodeBGColor), "#1e1e1e");
+  EXPECT_EQ(preferences.findChild<QLineEdit*>("KeywordColorEdit")->text(), "#569cd6");
+  EXPECT_EQ(preferences.findChild<QLineEdit*>("PageBGColorEdit")->text(), "#121212");
+  EXPECT_TRUE(preferences.findChild<QCheckBox*>("CommentItalicCheckBox")->isChecked());
+  // And it can be edited further, as any value.
+  preferences.Values().SetBoxText(TPreference::KeywordColor, "#ff0000");
+  SetClipboardText("int x;");
+  ClickOk(*form);
+  EXPECT_TRUE(ClipboardText().contains("<font color=\"#ff0000\"><b>int</b></font>"))
+      << ClipboardText().toStdString();
+}
+
+TEST_F(MainFormTest, NoThemesFoundIsSaidInTheMenu) {
+  auto form = MakeForm();
+  QMenu* themes = Find<QMenu>(*form, "ThemeMenu");
+  ASSERT_EQ(themes->actions().size(), 1);
+  EXPECT_FALSE(themes->actions()[0]->isEnabled());
+}
+
 TEST_F(MainFormTest, QuitClosesTheWindow) {
   auto form = MakeForm();
   Trigger(*form, "QuitMenu");

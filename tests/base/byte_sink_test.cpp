@@ -60,6 +60,21 @@ TEST(ByteSinks, HoldOrHandOnEveryByteInOrder) {
   EXPECT_EQ(ReadTextFile(path), expected);
 }
 
+// Past a few MB the buffer's memory is advised to use huge pages, which
+// splits it; it must go on growing after that, far past the room it began
+// with (an output of many times its source, such as a text of < signs).
+TEST(TextBuffer, GrowsFarPastItsRoom) {
+  TTextBuffer buffer(1 << 16);
+  std::string piece(1000, 'x');
+  for (std::size_t i = 0; i < 40000; ++i) {
+    piece[0] = static_cast<char>('a' + i % 26);
+    buffer.Write(piece);
+  }
+  ASSERT_EQ(buffer.View().size(), 40000u * 1000u);
+  for (std::size_t i = 0; i < 40000; i += 997)
+    ASSERT_EQ(buffer.View()[i * 1000], static_cast<char>('a' + i % 26)) << i;
+}
+
 TEST(DescriptorSink, AFailedWriteThrowsTheSystemsReason) {
   const int fd = ::open("/dev/full", O_WRONLY);
   if (fd < 0)

@@ -18,9 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_file.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
-#include "base/text_file.h"
+#include "convert/theme.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 #include "settings/settings_file.h"
@@ -141,6 +142,8 @@ struct TWindowChoices {
   bool LineNumbers = false;
   bool InlineStyles = false;  // the rich text the window puts beside its result
   std::string SourceName;     // of a dropped file
+  std::optional<bool> More;
+  std::optional<std::string> Theme;
 };
 
 inline std::string WindowConvert(std::string text, const TWindowChoices& change = {}) {
@@ -156,9 +159,13 @@ inline std::string WindowConvert(std::string text, const TWindowChoices& change 
   if (change.CodeOnly)
     choices.SetCodeOnly(*change.CodeOnly);
   choices.SetLineNumbers(change.LineNumbers);
+  if (change.More)
+    choices.SetMoreCategories(*change.More);
   TConvertChoices convert = ConvertChoicesOf(choices, BuiltDataFolder(), '.');
   convert.InlineStyles = change.InlineStyles;
   convert.SourceName = change.SourceName;
+  if (change.Theme)
+    ApplyTheme(FindTheme(BuiltDataFolder(), *change.Theme), preferences);
   TRecordingHost host;
   Convert(text, convert, preferences, host);
   return text;

@@ -13,8 +13,9 @@ namespace {
 
 // Reads as C and as Delphi alike but marks up differently in each: "begin" is
 // reserved only in Delphi, "int" a keyword only in C, and { } a comment only
-// in Delphi.
-constexpr std::string_view kEitherSource = "int begin; { x }\r\n";
+// in Delphi; with more categories, 'a' and 1 are marked in both, {$R y} in
+// Delphi only.
+constexpr std::string_view kEitherSource = "int begin; { x } {$R y} 'a' 1\r\n";
 
 struct TOptionCase {
   const char* Name;
@@ -97,6 +98,26 @@ const TOptionCase kOptionCases[] = {
      "a.txt",
      {.InlineStyles = true},
      kDelphiPageSettings},
+    {"More", {"--more"}, "a.c", {.More = true}},
+    {"MoreDelphiPage",
+     {"--more", "-p", "-f", "xhtml1.1"},
+     "a.pas",
+     {.Language = 1, .HtmlFlavour = 3, .CodeOnly = false, .More = true}},
+    {"MoreFromSettings",
+     {},
+     "a.pas",
+     {.Language = 1, .More = true},
+     "[Main]\r\nMoreCategories=1\r\n"},
+    {"Theme", {"--theme", "dark"}, "a.c", {.Theme = "dark"}},
+    {"ThemePageWithMore",
+     {"--theme=high-contrast", "--more", "-p", "-f", "html4.01"},
+     "a.pas",
+     {.Language = 1, .HtmlFlavour = 1, .CodeOnly = false, .More = true, .Theme = "high-contrast"}},
+    {"ThemeWinsOverSettings",
+     {"--theme", "light"},
+     "a.c",
+     {.Theme = "light"},
+     "[Preference]\r\nKeywordColor=#ff0000\r\nStringColor=#00ff00\r\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Cli, OptionEffect, ::testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -169,6 +190,13 @@ const TUsageCase kUsageCases[] = {
     {"StyleSheetOfHtml32",
      {"--style-sheet"},
      "--style-sheet: html3.2 has no style sheet; choose another --format"},
+    {"UnknownTheme",
+     {"--theme", "sepia", "a.c"},
+     "no theme named 'sepia' (there are: dark, high-contrast, light)"},
+    {"ThemeOutsideItsFolder",
+     {"--theme=../html4", "a.c"},
+     "no theme named '../html4' (there are: dark, high-contrast, light)"},
+    {"MoreTakesNoValue", {"--more=1", "a.c"}, "option --more takes no value"},
 };
 INSTANTIATE_TEST_SUITE_P(Cli, UsageError, ::testing::ValuesIn(kUsageCases),
                          [](const auto& info) { return std::string(info.param.Name); });

@@ -206,6 +206,57 @@ TEST_F(Converter, PagesReadOnlyTheirTemplates) {
   }
 }
 
+// With more categories, the language's sheet gets their values after its
+// own, and the rules for them follow it; a page background adds its rule
+// whether or not more is on. HTML 3.2 has no sheet to take either.
+TEST_F(Converter, MoreCategoriesAndThePageBackgroundInPages) {
+  TPreferenceValues p = DistinctPreferences();
+  p.SetBoxText(TPreference::NumberColor, "#e00002");
+  p.SetBoxText(TPreference::NumbersColor, "#f00002");
+  const std::string c_more = " inherit normal normal #e00002 normal normal inherit normal normal";
+  const std::string pas_more = " inherit normal normal #f00002 normal normal inherit normal normal";
+  FData.Write("html3.txt", "html3[%s]\n");
+  FData.Write("html4.txt", "html4[%s|%s]\n");
+  FData.Write("c_css.txt", SheetFixture("c_css", 17));
+  FData.Write("pas_pcss.txt", SheetFixture("pas_pcss", 20));
+  FData.Write("xhtml1.txt", "xhtml1[%s|%s]\n");
+  FData.Write("c_more_css.txt", SheetFixture("c_more", 9));
+  FData.Write("pas_more_css.txt", SheetFixture("pas_more", 9));
+  FData.Write("page_css.txt", "page %s\n");
+  struct {
+    int language, flavour;
+    bool more;
+    std::string page, expected;
+  } cases[] = {
+      {0, 1, true, "",
+       "html4[c_css #c00001 #c00002 #c00003 normal italic #c00004 bold italic" + c_more +
+           "\r\nc_more" + c_more +
+           "\r\n|<pre class=\"code\">\r\n<span class=\"number\">1</span>\r\n</pre>\r\n]\r\n"},
+      {1, 2, true, "#123456",
+       "xhtml1[pas_pcss #d00001 #d00002 #d00003 normal italic #d00004 normal normal #d00005 bold "
+       "italic" +
+           pas_more + "\r\npas_more" + pas_more +
+           "\r\npage #123456\r\n|<pre class=\"code\">\r\n<span "
+           "class=\"numbers\">1</span></pre>\r\n]\r\n"},
+      {0, 0, true, "#123456",
+       "html3[<pre><font color=\"#c00001\">\r\n<font "
+       "color=\"#e00002\">1</font>\r\n</font></pre>\r\n]\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << c.language << ", flavour " << c.flavour);
+    TConvertChoices choices = Choices(c.language, c.flavour, false);
+    choices.MoreCategories = c.more;
+    p.SetBoxText(TPreference::PageBGColor, c.page);
+    EXPECT_EQ(Run("1", choices, p), c.expected);
+  }
+  // A page background alone: the old sheet, then its rule.
+  p.SetBoxText(TPreference::PageBGColor, "#654321");
+  FData.Write("c_css.txt", SheetFixture("c_css", 8));
+  EXPECT_EQ(Run("1", Choices(0, 1, false), p),
+            "html4[c_css #c00001 #c00002 #c00003 normal italic #c00004 bold italic\r\n"
+            "page #654321\r\n|<pre class=\"code\">\r\n1\r\n</pre>\r\n]\r\n");
+}
+
 TEST_F(Converter, TemplateLinesEndInCrLf) {
   FData.Write("html3.txt", "a\r\n%s\rb\nc");
   EXPECT_EQ(Run("x", Choices(1, 0, false)),

@@ -184,5 +184,79 @@ TEST(StyleSheetArguments, Html5TakesItsColoursThroughStyleColour) {
   EXPECT_EQ(StyleSheetArguments(TLanguage::C, p, 1)[0], "#a0<b");
 }
 
+// The values of the categories marked on request, each different: colour,
+// italic, bold.
+TPreferenceValues WithMoreLooks() {
+  TPreferenceValues p = test::DistinctPreferences();
+  using P = TPreference;
+  p.SetBoxText(P::StringColor, "#e00001");
+  p.SetFlag(P::StringItalic, true);
+  p.SetBoxText(P::NumberColor, "#e00002");
+  p.SetFlag(P::NumberBold, true);
+  p.SetFlag(P::PreprocessorItalic, true);  // no colour of its own
+  p.SetBoxText(P::StringsColor, "#f00001");
+  p.SetFlag(P::StringsBold, true);
+  p.SetBoxText(P::NumbersColor, "#f00002");
+  p.SetBoxText(P::CompilerDirectivesColor, "#f00003");
+  p.SetFlag(P::CompilerDirectivesItalic, true);
+  p.SetFlag(P::CompilerDirectivesBold, true);
+  return p;
+}
+
+TEST(MarkupRecords, MoreCategoriesInEachFlavour) {
+  const TPreferenceValues p = WithMoreLooks();
+  struct {
+    TLanguage language;
+    TTokenKind kind;
+    const char *html32, *sheets;
+  } cases[] = {
+      {TLanguage::C, TTokenKind::String, "<font color=\"#e00001\"><i>|</i></font>",
+       "<span class=\"string\">|</span>"},
+      {TLanguage::C, TTokenKind::Number, "<font color=\"#e00002\"><b>|</b></font>",
+       "<span class=\"number\">|</span>"},
+      {TLanguage::C, TTokenKind::Preprocessor, "<i>|</i>", "<span class=\"preprocessor\">|</span>"},
+      {TLanguage::Delphi, TTokenKind::String, "<font color=\"#f00001\"><b>|</b></font>",
+       "<span class=\"strings\">|</span>"},
+      {TLanguage::Delphi, TTokenKind::Number, "<font color=\"#f00002\">|</font>",
+       "<span class=\"numbers\">|</span>"},
+      {TLanguage::Delphi, TTokenKind::CompilerDirective,
+       "<font color=\"#f00003\"><i><b>|</b></i></font>",
+       "<span class=\"compilerdirectives\">|</span>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.language == TLanguage::C ? "C " : "Delphi ") << static_cast<int>(c.kind));
+    for (int flavour : {0, 1, 2, 3}) {
+      const TRenderStyle on = RenderStyleFor(c.language, flavour, p, true);
+      EXPECT_TRUE(on.MarkMore);
+      EXPECT_EQ(MarkupOf(on, c.kind), flavour == 0 ? c.html32 : c.sheets) << flavour;
+      // Off: not told apart and not marked, whatever the values say.
+      const TRenderStyle off = RenderStyleFor(c.language, flavour, p);
+      EXPECT_FALSE(off.MarkMore);
+      EXPECT_EQ(MarkupOf(off, c.kind), "|") << flavour;
+    }
+  }
+}
+
+TEST(MarkupRecords, MoreSheetArgumentsComeAfterThoseOfOld) {
+  const TPreferenceValues p = WithMoreLooks();
+  const std::vector<std::string> c_old = StyleSheetArguments(TLanguage::C, p);
+  const std::vector<std::string> c = StyleSheetArguments(TLanguage::C, p, 1, true);
+  ASSERT_EQ(c_old.size(), 8u);
+  ASSERT_EQ(c.size(), 17u);
+  EXPECT_TRUE(std::equal(c_old.begin(), c_old.end(), c.begin()));
+  const std::vector<std::string> c_more(c.begin() + 8, c.end());
+  EXPECT_EQ(c_more, (std::vector<std::string>{"#e00001", "normal", "italic", "#e00002", "bold",
+                                              "normal", "inherit", "normal", "italic"}));
+  EXPECT_EQ(MoreStyleSheetArguments(TLanguage::C, p), c_more);
+
+  const std::vector<std::string> pas = StyleSheetArguments(TLanguage::Delphi, p, 1, true);
+  ASSERT_EQ(pas.size(), 20u);
+  EXPECT_EQ(StyleSheetArguments(TLanguage::Delphi, p).size(), 11u);
+  EXPECT_EQ(MoreStyleSheetArguments(TLanguage::Delphi, p),
+            (std::vector<std::string>{"#f00001", "bold", "normal", "#f00002", "normal", "normal",
+                                      "#f00003", "bold", "italic"}));
+}
+
 }  // namespace
 }  // namespace quillmar

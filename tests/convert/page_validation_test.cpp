@@ -16,6 +16,7 @@
 
 #include "convert/converter.h"
 #include "convert/markup.h"
+#include "convert/theme.h"
 #include "convert_test_support.h"
 
 namespace quillmar {
@@ -127,23 +128,43 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
   test::TTempDataFolder no_word_lists;
   no_word_lists.CopyShipped({"html4.txt", "xhtml1.txt", "xhtml11.txt", "c_css.txt", "c_pcss.txt",
                              "pas_css.txt", "pas_pcss.txt"});
+  // Every category marked, in each shipped theme.
+  std::vector<std::pair<std::string, TPreferenceValues>> themes;
+  for (const TTheme& theme : FindThemes(test::TTempDataFolder::ShippedDataFolder())) {
+    TPreferenceValues preferences;
+    ApplyTheme(theme, preferences);
+    themes.emplace_back(theme.Name, preferences);
+  }
+  ASSERT_EQ(themes.size(), 3u);
   struct {
     const char* what;
     TPreferenceValues preferences;
     std::filesystem::path data_folder;
+    bool more = false;
   } variants[] = {
       {"default preferences", TPreferenceValues(), test::TTempDataFolder::ShippedDataFolder()},
       {"other preferences", test::DistinctPreferences(),
        test::TTempDataFolder::ShippedDataFolder()},
       {"colours with < and &", odd_colours, test::TTempDataFolder::ShippedDataFolder()},
       {"empty code block", TPreferenceValues(), no_word_lists.Path()},
+      {"more categories, no looks of their own", TPreferenceValues(),
+       test::TTempDataFolder::ShippedDataFolder(), true},
+      {"more categories, light theme", themes[2].second, test::TTempDataFolder::ShippedDataFolder(),
+       true},
+      {"more categories, dark theme", themes[0].second, test::TTempDataFolder::ShippedDataFolder(),
+       true},
+      {"more categories, high-contrast theme", themes[1].second,
+       test::TTempDataFolder::ShippedDataFolder(), true},
   };
   for (const auto& v : variants) {
     for (int language : {0, 1}) {
       for (int flavour : {1, 2, 3}) {
         const std::string what = std::string(v.what) + ", language " + std::to_string(language) +
                                  ", flavour " + std::to_string(flavour);
-        ExpectValid(flavour, Page(language, flavour, v.preferences, v.data_folder), what);
+        ExpectValid(flavour,
+                    Page(language, flavour, v.preferences, v.data_folder,
+                         [more = v.more](TConvertChoices& c) { c.MoreCategories = more; }),
+                    what);
       }
     }
   }
@@ -176,6 +197,15 @@ TEST_F(PageValidation, Html5PagesPassTheNuHtmlChecker) {
     c.InlineStyles = true;
     c.LineNumbers = true;
   };
+  auto more = [](TConvertChoices& c) { c.MoreCategories = true; };
+  auto inline_more = [](TConvertChoices& c) {
+    c.InlineStyles = true;
+    c.MoreCategories = true;
+  };
+  TPreferenceValues more_looks = test::DistinctPreferences();
+  more_looks.SetBoxText(TPreference::StringColor, "#e00001");
+  more_looks.SetBoxText(TPreference::StringsColor, "#f00001");
+  more_looks.SetBoxText(TPreference::PageBGColor, "#abcdef");
   struct {
     const char* what;
     TPreferenceValues preferences;
@@ -190,6 +220,8 @@ TEST_F(PageValidation, Html5PagesPassTheNuHtmlChecker) {
       {"a file name with markup and control characters", TPreferenceValues(), shipped, odd_name},
       {"inline styles and line numbers", test::DistinctPreferences(), shipped, inline_styles},
       {"inline styles with colours that are no colours", odd_colours, shipped, inline_styles},
+      {"more categories and a page background", more_looks, shipped, more},
+      {"inline styles of more categories", more_looks, shipped, inline_more},
   };
   std::map<std::string, std::string> pages;  // file name -> what it holds
   std::string files;
@@ -281,6 +313,43 @@ TEST_F(PageValidation, StyleSheetsShowEveryColourAndEmphasis) {
       const std::string page = Page(language, flavour, test::DistinctPreferences(),
                                     test::TTempDataFolder::ShippedDataFolder());
       EXPECT_EQ(StyleRules(page), language == 0 ? c_rules : pas_rules);
+    }
+  }
+}
+
+TEST_F(PageValidation, MoreCategoriesAndThePageBackgroundGetTheirRules) {
+  TPreferenceValues p = test::DistinctPreferences();
+  p.SetBoxText(TPreference::StringColor, "#e00001");
+  p.SetFlag(TPreference::NumberBold, true);
+  p.SetFlag(TPreference::PreprocessorItalic, true);
+  p.SetBoxText(TPreference::StringsColor, "#f00001");
+  p.SetBoxText(TPreference::CompilerDirectivesColor, "#f00003");
+  p.SetBoxText(TPreference::PageBGColor, "#abcdef");
+  const std::set<std::string> plain = {"color:inherit", "font-weight:normal", "font-style:normal"};
+  const std::map<std::string, std::set<std::string>> c_more = {
+      {"pre.code span.string", {"color:#e00001", "font-weight:normal", "font-style:normal"}},
+      {"pre.code span.number", {"color:inherit", "font-weight:bold", "font-style:normal"}},
+      {"pre.code span.preprocessor", {"color:inherit", "font-weight:normal", "font-style:italic"}},
+      {"body", {"background-color:#abcdef"}},
+  };
+  const std::map<std::string, std::set<std::string>> pas_more = {
+      {"pre.code span.strings", {"color:#f00001", "font-weight:normal", "font-style:normal"}},
+      {"pre.code span.numbers", plain},
+      {"pre.code span.compilerdirectives",
+       {"color:#f00003", "font-weight:normal", "font-style:normal"}},
+      {"body", {"background-color:#abcdef"}},
+  };
+  for (int language : {0, 1}) {
+    for (int flavour : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "language " << language << ", flavour " << flavour);
+      const auto rules =
+          StyleRules(Page(language, flavour, p, test::TTempDataFolder::ShippedDataFolder(),
+                          [](TConvertChoices& c) { c.MoreCategories = true; }));
+      for (const auto& [selector, declarations] : language == 0 ? c_more : pas_more)
+        EXPECT_EQ(rules.count(selector) ? rules.at(selector) : std::set<std::string>{},
+                  declarations)
+            << selector;
+      EXPECT_EQ(rules.count("(rest)"), 0u);
     }
   }
 }

@@ -66,7 +66,7 @@ TEST_F(CHighlighter, StringsAndCharacterLiterals) {
   } cases[] = {
       {"s = \"int // x /* y\"; int", "s = &quot;int // x /* y&quot;; <K>int</K>"},
       {"'\"' int", "'&quot;' <K>int</K>"},  // no string after an apostrophe
-      {"'\\\"' int \"x\" int", "'\\&quot;' int &quot;x&quot; int"},
+      {"'\\\"' int \"x\" int", "'\\&quot;' <K>int</K> &quot;x&quot; <K>int</K>"},
       {"\"a\\\"b\" int", "&quot;a\\&quot;b&quot; <K>int</K>"},
       {"\"a\\\\\" int", "&quot;a\\\\&quot; <K>int</K>"},
       {"\"a\r\nint\" int", "&quot;a\r\nint&quot; <K>int</K>"},  // strings span lines
@@ -74,6 +74,32 @@ TEST_F(CHighlighter, StringsAndCharacterLiterals) {
       {"\"int", "&quot;int"},      // the first character opens a string
       {"\"abc\\", "&quot;abc\\"},  // cut off after a backslash: nothing more
       {"x = \"unclosed", "x = &quot;unclosed"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Body(c.source), c.body) << c.source;
+}
+
+TEST_F(CHighlighter, RawStrings) {
+  struct {
+    std::string source, body;
+  } cases[] = {
+      {"R\"(x \" int /* z )\" int", "R&quot;(x &quot; int /* z )&quot; <K>int</K>"},
+      {"u8R\"(\" int)\" int", "u8R&quot;(&quot; int)&quot; <K>int</K>"},
+      {"uR\"(a)\" UR\"(b)\" LR\"(c)\" int",
+       "uR&quot;(a)&quot; UR&quot;(b)&quot; LR&quot;(c)&quot; <K>int</K>"},
+      // The delimiter: only its own closing counts, and it may span lines.
+      {"R\"sql(a )\" int\r\n)sql\" int", "R&quot;sql(a )&quot; int\r\n)sql&quot; <K>int</K>"},
+      {"R\"0123456789abcdef(x)0123456789abcdef\" int",
+       "R&quot;0123456789abcdef(x)0123456789abcdef&quot; <K>int</K>"},
+      // Seventeen bytes, a blank or a backslash in the delimiter: an ordinary string.
+      {"R\"0123456789abcdefg(\" int", "R&quot;0123456789abcdefg(&quot; <K>int</K>"},
+      {"R\"a b(\" int", "R&quot;a b(&quot; <K>int</K>"},
+      {"R\"\\(\" int", "R&quot;\\(&quot; <K>int</K>"},
+      // R at the end of a longer word is no prefix.
+      {"FOOR\"(\" int)\" int", "FOOR&quot;(&quot; <K>int</K>)&quot; int"},
+      {"xu8R\"(\" int", "xu8R&quot;(&quot; <K>int</K>"},
+      {"R\"(int", "R&quot;(int"},  // cut off: a string to the end
+      {"R\"x", "R&quot;x"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Body(c.source), c.body) << c.source;

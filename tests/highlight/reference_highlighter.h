@@ -48,7 +48,39 @@ inline std::string ReferenceCCode(const std::string& source, const TCCodeStyle& 
       w.Write(tab);
     } else if (ch == '"') {
       WriteEscaped(w, ch);
-      if (!(r.Position >= 2 && r.Text[r.Position - 2] == '\'')) {
+      // The quotation mark stands at q. After ' or '\ it is a character literal.
+      const std::int64_t q = r.Position - 1;
+      const bool character = (q >= 1 && r.Text[q - 1] == '\'') ||
+                             (q >= 2 && r.Text[q - 1] == '\\' && r.Text[q - 2] == '\'');
+      // A raw string: one of the prefixes as the whole word before the
+      // quotation mark, then up to 16 delimiter bytes and a parenthesis.
+      const std::string_view before = r.Extract(start, q - start);
+      std::string delimiter;
+      bool raw = false;
+      if (!character && (before == "R" || before == "u8R" || before == "uR" || before == "UR" ||
+                         before == "LR")) {
+        std::int64_t at = q + 1;
+        while (at < static_cast<std::int64_t>(r.Text.size()) && r.Text[at] != '(' &&
+               r.Text[at] > ' ' && r.Text[at] < 0x7F && r.Text[at] != ')' && r.Text[at] != '\\' &&
+               delimiter.size() <= 16)
+          delimiter += r.Text[at++];
+        raw = at < static_cast<std::int64_t>(r.Text.size()) && r.Text[at] == '(' &&
+              delimiter.size() <= 16;
+      }
+      if (raw) {
+        // On to the first )delimiter" behind the opening parenthesis.
+        const std::string closing = ")" + delimiter + "\"";
+        for (std::size_t i = 0; i < delimiter.size() + 1; ++i)
+          WriteEscaped(w, r.NextChar());
+        while (!r.EndOfText()) {
+          if (r.Text.compare(static_cast<std::size_t>(r.Position), closing.size(), closing) == 0) {
+            for (std::size_t i = 0; i < closing.size(); ++i)
+              WriteEscaped(w, r.NextChar());
+            break;
+          }
+          WriteEscaped(w, r.NextChar());
+        }
+      } else if (!character) {
         while (r.PeekChar() != '"' && !r.EndOfText()) {
           char c = r.NextChar();
           WriteEscaped(w, c);

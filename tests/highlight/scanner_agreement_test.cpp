@@ -6,6 +6,8 @@
 #include <random>
 
 #include "base/text_file.h"
+#include "highlight/highlighter.h"
+#include "highlight/string_writer.h"
 #include "reference_highlighter.h"
 #include "tests/support/temp_folder.h"
 
@@ -14,11 +16,13 @@ namespace {
 
 std::string RandomText(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
-      "int",  "INT",      "void",   "x",        "_a1",      "0x1F",    " ",     "\t",
-      "\r\n", "\n",       "\r",     "\"",       "'",        "\\",      "/",     "*",
-      "(",    ")",        "{",      "}",        ";",        "&",       "<",     ">",
-      "\xe9", "\xff",     "begin",  "end",      "property", "read",    "write", "index",
-      "name", "external", "export", "Property", "string",   "virtual", "#",     "$"};
+      "int",    "INT",      "void", "x",     "_a1",   "0x1F", " ",        "\t",     "\r\n",
+      "\n",     "\r",       "\"",   "'",     "\\",    "/",    "*",        "(",      ")",
+      "{",      "}",        ";",    "&",     "<",     ">",    "\xe9",     "\xff",   "begin",
+      "end",    "property", "read", "write", "index", "name", "external", "export", "Property",
+      "string", "virtual",  "#",    "$",     "R",     "u8R",  "LR",       "R\"x(",  ")x\"",
+      "FOOR",   "01234567", "1",    ".5",    "1e",    "-",    "+",        "$FF",    "#13",
+      "&7",     "%1",       "{$",   "(*$",   "'a'",   "L",    "u8",       "."};
   std::string text;
   for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i)
     text += pieces[random() % pieces.size()];
@@ -46,6 +50,40 @@ TEST(ScannerAgreement, BothHighlightersMatchTheirReferences) {
     ASSERT_EQ(ConvertPascalCode(text, p_style, context),
               test::ReferencePascalCode(text, p_style, reserved, directives))
         << ::testing::PrintToString(text);
+  }
+}
+
+// The text a block shows with every kind's markup taken out, tabs as blanks.
+std::string Shown(TLanguage language, const std::string& text, const TWordTable& words, bool more) {
+  TRenderStyle style;
+  style.MarkMore = more;
+  style.TabLength = 1;
+  for (std::size_t i = 0; i < kTokenKindCount; ++i)
+    style.Kinds[i] = {"\x01", "\x02"};
+  TStringWriter out(1024);
+  RenderCode(language, text, words, style, out);
+  std::string shown;
+  for (char c : out.GetText())
+    if (c != '\x01' && c != '\x02')
+      shown += c == '\t' ? ' ' : c;
+  return shown;
+}
+
+// Marking more categories changes only where markup goes, never the text.
+TEST(ScannerAgreement, MoreCategoriesChangeOnlyTheMarkup) {
+  test::TTempFolder data;
+  data.Write("keyword.txt", "include\nint\nreturn\nvoid\n");
+  data.Write("reserved_words.txt", "begin\nend\nprocedure\nproperty\nstring\n");
+  data.Write("directives.txt", "end\nexport\nexternal\nindex\nname\nread\nvirtual\nwrite\n");
+  const THighlightContext context{data.Path(), {}};
+  std::mt19937 random(14);
+  for (TLanguage language : {TLanguage::C, TLanguage::Delphi}) {
+    const auto words = LoadLanguageWords(language, context);
+    for (int round = 0; round < 10000; ++round) {
+      const std::string text = RandomText(random);
+      ASSERT_EQ(Shown(language, text, *words, true), Shown(language, text, *words, false))
+          << ::testing::PrintToString(text);
+    }
   }
 }
 

@@ -176,6 +176,47 @@ TEST(Settings, FirstStartWithoutAFileWritesAllKeys) {
             "TabLength=4\r\n");
 }
 
+// The more-categories switch and the looks of the categories it adds: absent,
+// they are off and not marked, and a file that never set them is written as
+// before; set, they go out and read back; once there, they stay, also when
+// cleared.
+TEST(Settings, KeysAddedLaterAppearOnceSet) {
+  TTempFolder folder;
+  TIniFile ini(folder / "quillmar.ini");
+  TWindow window;
+  window.Load(ini);
+  EXPECT_FALSE(window.Choices.MoreCategories());
+  for (P value : {P::StringColor, P::CompilerDirectivesColor, P::PageBGColor})
+    EXPECT_EQ(window.Preferences.Read(value), "");
+  EXPECT_FALSE(window.Preferences.Flag(P::NumberBold));
+
+  window.Choices.SetMoreCategories(true);
+  window.Preferences.SetBoxText(P::StringColor, "#a31515");
+  window.Preferences.SetFlag(P::NumbersItalic, true);
+  window.Save(ini);
+  std::string file = folder.Read("quillmar.ini");
+  EXPECT_TRUE(HasLine(file, "CodeOnly=1\r\nMoreCategories=1"));
+  EXPECT_TRUE(HasLine(file, "TabLength=4\r\nStringColor=#a31515\r\nNumbersItalic=1"));
+  EXPECT_FALSE(HasLine(file, "NumberColor="));
+  EXPECT_FALSE(HasLine(file, "PageBGColor="));
+
+  TWindow again;
+  again.Load(ini);
+  EXPECT_TRUE(again.Choices.MoreCategories());
+  EXPECT_EQ(again.Preferences.BoxText(P::StringColor), "#a31515");
+  EXPECT_TRUE(again.Preferences.Flag(P::NumbersItalic));
+
+  again.Choices.SetMoreCategories(false);
+  again.Preferences.SetBoxText(P::StringColor, "");
+  again.Save(ini);
+  file = folder.Read("quillmar.ini");
+  EXPECT_TRUE(HasLine(file, "MoreCategories=0"));
+  EXPECT_TRUE(HasLine(file, "StringColor="));  // cleared: not marked, not the code's colour
+  TWindow third;
+  third.Load(ini);
+  EXPECT_EQ(third.Preferences.Read(P::StringColor), "");
+}
+
 TEST(Settings, MissingCategoryColoursTakeTheCodeColourJustLoaded) {
   struct {
     const char* Line;
