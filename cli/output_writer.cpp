@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/shown_name.h"
 #include "base/text_file.h"
 
 namespace quillmar::cli {
@@ -21,28 +22,27 @@ std::string Reason(int error) {
 }
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
-  throw std::runtime_error(std::string(what) + " \"" + path.string() + "\". " + Reason(error));
+  throw std::runtime_error(std::string(what) + " " + QuotedName(path) + ". " + Reason(error));
 }
 
-// A name under /proc (where /dev/stdout and /dev/fd/N lead) stands for a
-// descriptor that is already open: it is written through, never replaced.
-bool IsDescriptorName(const std::filesystem::path& path) {
-  return path.string().starts_with("/proc/");
-}
-
-// Links are followed by hand so that a link to a name that does not exist yet
-// leads to that name, which is then created, and the link stays a link.
-std::filesystem::path FollowLinks(std::filesystem::path path) {
+// A name that leads through /proc (as /dev/stdout and /dev/fd/N do) stands
+// for a descriptor that is already open: it is written through, never
+// replaced, whatever it leads to.
+bool IsDescriptorName(std::filesystem::path path) {
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code error;
-    if (IsDescriptorName(path) || !std::filesystem::is_symlink(path, error))
-      return path;
+    std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const std::filesystem::path real = std::filesystem::canonical(folder, error);
+    if (!error && real.string().starts_with("/proc/"))
+      return true;
+    if (!std::filesystem::is_symlink(path, error))
+      return false;
     std::filesystem::path target = std::filesystem::read_symlink(path, error);
     if (error)
-      return path;
-    path = target.is_absolute() ? target : path.parent_path() / target;
+      return false;
+    path = target.is_absolute() ? target : folder / target;
   }
-  Fail("Cannot create file", path, ELOOP);
+  return false;
 }
 
 }  // namespace
@@ -55,11 +55,10 @@ TOutputFile::TOutputFile(const std::filesystem::path& path) : FPath(path) {
     OpenDirectly();  // renaming a file over a device would replace it
     return;
   }
-  const std::filesystem::path target = FollowLinks(path);
-  if (IsDescriptorName(target))
+  if (IsDescriptorName(path))
     OpenDirectly();
   else
-    FAtomic.emplace(target);
+    FAtomic.emplace(path);
 }
 
 TOutputFile::~TOutputFile() {
