@@ -317,7 +317,8 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
     return;
   FBusy = true;
   TScopeExit ready([this] { FBusy = false; });
-  std::string text = LoadSourceFile(path);
+  // A pipe or a device would hold the window, and its result would go into /dev.
+  std::string text = LoadSourceFile(path, TSourceEncoding::Detect, TFileKinds::RegularOnly);
   ConvertText(text);
   if (FChoices.Output.ItemIndex() == 0)
     QGuiApplication::clipboard()->setText(ToQString(text));
