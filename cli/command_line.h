@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/encoding.h"
+
 namespace quillmar::cli {
 
 // A command line that cannot be run: the message names what is wrong, and the
@@ -27,6 +29,7 @@ struct TCommandLine {
   std::optional<unsigned> Jobs;
   std::optional<std::filesystem::path> Settings;
   std::optional<std::filesystem::path> DataFolder;
+  TSourceEncoding Encoding = TSourceEncoding::Detect;  // --encoding forces one
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

@@ -12,6 +12,7 @@
 #include "cli/source_language.h"
 #include "convert/convert_host.h"
 #include "highlight/highlight_context.h"
+#include "base/shown_name.h"
 #include "base/text_file.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
@@ -40,11 +41,11 @@ void LoadChoices(const TCommandLine& line, TMainChoices& choices, TPreferenceVal
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(*line.Settings, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-      throw TUsageError(line.Settings->string() + ": not a regular file");
+      throw TUsageError(ShownName(line.Settings->string()) + ": not a regular file");
     try {
-      ReadTextFile(*line.Settings);
+      ReadTextFile(*line.Settings, TFileKinds::RegularOnly);
     } catch (const std::exception& error) {
-      throw TUsageError(line.Settings->string() + ": " + error.what());
+      throw TUsageError(ShownName(line.Settings->string()) + ": " + error.what());
     }
     LoadSettings(TIniFile(*line.Settings), choices, preferences);
   } else {
@@ -69,13 +70,14 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   if (line.DataFolder) {
     std::error_code error;
     if (!std::filesystem::is_directory(*line.DataFolder, error))
-      throw TUsageError(line.DataFolder->string() + ": no such folder");
+      throw TUsageError(ShownName(line.DataFolder->string()) + ": no such folder");
     data = TDataFolders(*line.DataFolder);
   }
   // The status texts are not shown, so the size's decimal separator is never
   // used; the window's point keeps the two alike anyway.
   setup.Choices = ConvertChoicesOf(choices, std::move(data), '.');
   setup.Language = line.Language;
+  setup.Encoding = line.Encoding;
   return setup;
 }
 
@@ -96,7 +98,7 @@ void ConvertSource(std::string_view text, const TConversionSetup& setup, int lan
   Convert(text, choices, setup.Preferences, host, out);
 }
 
-std::string LoadStandardInput() {
+std::string LoadStandardInput(TSourceEncoding encoding) {
   std::string text;
   char chunk[1 << 16];
   for (;;) {
@@ -115,7 +117,7 @@ std::string LoadStandardInput() {
     if (nul != std::string_view::npos)
       break;
   }
-  return LinesText(std::move(text));
+  return LinesText(DecodeSource(std::move(text), encoding));
 }
 
 }  // namespace quillmar::cli

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/byte_sink.h"
+#include "base/encoding.h"
 
 #include "cli/command_line.h"
 #include "convert/converter.h"
@@ -21,6 +22,7 @@ struct TConversionSetup {
   TConvertChoices Choices;
   TPreferenceValues Preferences;
   std::optional<int> Language;  // from --language: wins over the file's extension
+  TSourceEncoding Encoding = TSourceEncoding::Detect;
 };
 
 // Loads the settings (a first start's, without --settings) and applies the
@@ -40,7 +42,8 @@ void ConvertSource(std::string_view text, const TConversionSetup& setup, int lan
                    TByteSink& out);
 
 // All of standard input as a conversion takes it: the lines, each followed
-// by CR LF. Reading stops at the first NUL, where the text ends.
-std::string LoadStandardInput();
+// by CR LF, in UTF-8 as DecodeSource makes it. Reading stops at the first
+// NUL, where the text ends.
+std::string LoadStandardInput(TSourceEncoding encoding = TSourceEncoding::Detect);
 
 }  // namespace quillmar::cli

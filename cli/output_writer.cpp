@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -92,14 +93,26 @@ void TOutputFile::Commit() {
 }
 
 void TOutputFile::WriteFailed(int error) {
+  if (error == EPIPE)
+    EndOnClosedPipe();
   if (FAtomic)
     FAtomic->Fail(error);
   Fail("Cannot write file", FPath, error);
 }
 
+void EndOnClosedPipe() {
+  RemoveTemporaryFiles();
+  std::signal(SIGPIPE, SIG_DFL);
+  ::raise(SIGPIPE);
+  ::_exit(128 + SIGPIPE);  // SIGPIPE blocked by whoever started us
+}
+
 void WriteStandardOutput(std::string_view bytes) {
-  if (int error = WriteToDescriptor(STDOUT_FILENO, bytes))
+  if (int error = WriteToDescriptor(STDOUT_FILENO, bytes)) {
+    if (error == EPIPE)
+      EndOnClosedPipe();
     throw std::runtime_error(Reason(error));
+  }
 }
 
 void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) {

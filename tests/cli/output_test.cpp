@@ -188,6 +188,12 @@ TEST_P(CliStandardOutputFault, FailsOnce) {
       RunConvert({source.string(), source.string()}, {.Stdout = test.Stdout, .StdoutFd = fd});
   if (fd >= 0)
     ::close(fd);
+  if (test.Reason == nullptr) {
+    // A closed pipe ends a filter quietly, by SIGPIPE, as it ends cat or grep.
+    EXPECT_EQ(run.Signal, SIGPIPE);
+    EXPECT_EQ(run.Err, "");
+    return;
+  }
   EXPECT_EQ(run.Status, 1);
   // Reported once: the second file is not converted into nowhere.
   EXPECT_EQ(run.Err, std::string("quillmar-convert: standard output: ") + test.Reason + "\n");
@@ -195,7 +201,7 @@ TEST_P(CliStandardOutputFault, FailsOnce) {
 
 const TStdoutFault kStdoutFaults[] = {
     {"Closed", TStdout::Closed, "Bad file descriptor"},
-    {"BrokenPipe", TStdout::BrokenPipe, "Broken pipe"},
+    {"BrokenPipe", TStdout::BrokenPipe, nullptr},
     {"FullDevice", TStdout::Descriptor, "No space left on device"},
 };
 INSTANTIATE_TEST_SUITE_P(CliOutput, CliStandardOutputFault, ::testing::ValuesIn(kStdoutFaults),
