@@ -47,7 +47,12 @@ TLanguageLook LookOf(TLanguage language) {
 }
 
 std::string FontStartTag(const std::string& colour) {
-  return colour.empty() ? std::string() : "<font color=\"" + colour + "\">";
+  if (colour.empty())
+    return std::string();
+  std::string tag = "<font color=\"";
+  tag += EscapedColour(colour, TColourContext::Attribute);
+  tag += "\">";
+  return tag;
 }
 
 std::string FontEndTag(const std::string& colour) {
@@ -55,6 +60,53 @@ std::string FontEndTag(const std::string& colour) {
 }
 
 }  // namespace
+
+std::string EscapedColour(std::string_view colour, TColourContext context) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(colour.size());
+  for (const char ch : colour) {
+    const auto byte = static_cast<unsigned char>(ch);
+    const bool control = byte < 0x20 || byte == 0x7F;
+    if (context == TColourContext::StyleSheet) {
+      if (control || ch == '<' || ch == '>' || ch == '&') {
+        // "\3c " is "<" to CSS; the space ends the escape.
+        escaped += '\\';
+        if (byte >= 0x10)
+          escaped += kHex[byte >> 4];
+        escaped += kHex[byte & 15];
+        escaped += ' ';
+      } else {
+        escaped += ch;
+      }
+      continue;
+    }
+    switch (ch) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        if (byte == 0x7F) {
+          escaped += "\xE2\x90\xA1";
+        } else if (byte < 0x20) {
+          escaped += "\xE2\x90";
+          escaped += static_cast<char>(0x80 + byte);
+        } else {
+          escaped += ch;
+        }
+    }
+  }
+  return escaped;
+}
 
 std::string CodeStartTags(const std::string& colour) {
   return "<pre>" + FontStartTag(colour);
@@ -93,6 +145,8 @@ std::string FontStyleText(bool italic) {
 TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPreferenceValues& p) {
   const TLanguageLook look = LookOf(language);
   TRenderStyle style;
+  // Every flavour's DTD, HTML 3.2's too, forbids the control characters.
+  style.ControlStandIns = true;
   if (html_flavour != 0) {
     style.CodeStart = "<pre class=\"code\">";
     style.CodeEnd = "</pre>";
@@ -113,9 +167,12 @@ TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPrefere
 
 std::vector<std::string> StyleSheetArguments(TLanguage language, const TPreferenceValues& p) {
   const TLanguageLook look = LookOf(language);
-  std::vector<std::string> arguments{p.Read(look.CodeColour), p.Read(look.CodeBackground)};
+  const auto colour = [&](TPreference value) {
+    return EscapedColour(p.Read(value), TColourContext::StyleSheet);
+  };
+  std::vector<std::string> arguments{colour(look.CodeColour), colour(look.CodeBackground)};
   for (const TMarkedKind& kind : look.Kinds) {
-    arguments.push_back(p.Read(kind.Colour));
+    arguments.push_back(colour(kind.Colour));
     arguments.push_back(FontWeightText(p.Flag(kind.Bold)));
     arguments.push_back(FontStyleText(p.Flag(kind.Italic)));
   }

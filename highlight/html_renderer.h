@@ -29,6 +29,10 @@ struct TRenderStyle {
   // number from 1; a line break that ends the text starts no line. Empty: no
   // call, and no cost.
   std::function<void(TByteSink& out, std::uint64_t line)> LineStart;
+  // Control characters that a DTD forbids (C0 but tab, LF and CR; DEL; C1;
+  // U+FFFE and U+FFFF) written as visible stand-ins: the control pictures
+  // U+2400 to U+241F for C0, U+2421 for DEL, U+FFFD for the others.
+  bool ControlStandIns = false;
 
   TMarkup& operator[](TTokenKind kind) { return Kinds[IndexOf(kind)]; }
   const TMarkup& operator[](TTokenKind kind) const { return Kinds[IndexOf(kind)]; }
@@ -38,6 +42,7 @@ struct TRenderStyle {
 // kind's markup, its bytes escaped (only the quotation mark, the ampersand and
 // the angle brackets become entities), tabs in plain code as TabLength spaces.
 // Tabs elsewhere stay tabs.
+// With ControlStandIns, control characters become their stand-ins too.
 class THtmlRenderer {
  public:
   // Tokens are mostly views into one text; with it given as readable, the
@@ -52,7 +57,7 @@ class THtmlRenderer {
   void Token(TTokenKind kind, std::string_view bytes) {
     if (bytes.empty())
       return;
-    if (FNumbering) {
+    if (FSlowPath) {
       TokenWithLines(kind, bytes);
       return;
     }
@@ -75,14 +80,59 @@ class THtmlRenderer {
   }
 
  private:
-  template <bool Tabs, bool Lines>
+  // The stops of a set, and with Controls every byte that may start a control
+  // character: those below 0x20, DEL, and the lead bytes of C1 and U+FFFx.
+  template <typename Base, bool Controls>
+  struct TStops {
+    static constexpr bool Contains(char ch) {
+      const auto byte = static_cast<unsigned char>(ch);
+      return Base::Contains(ch) ||
+             (Controls && (byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xEF));
+    }
+    static std::size_t FindFrom(std::string_view text, std::size_t pos) {
+      if constexpr (!Controls) {
+        return Base::FindFrom(text, pos);
+      } else {
+#if defined(__SSE2__)
+        for (; pos + 16 <= text.size(); pos += 16)
+          if (unsigned mask = Mask16(text.data() + pos))
+            return pos + __builtin_ctz(mask);
+#endif
+        while (pos < text.size() && !Contains(text[pos]))
+          ++pos;
+        return pos;
+      }
+    }
+#if defined(__SSE2__)
+    static unsigned Mask16(const char* p) {
+      if constexpr (!Controls) {
+        return Base::Mask16(p);
+      } else {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed: 0x00 to 0x1F are the non-negative bytes below 0x20.
+        const __m128i low = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)),
+                                          _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        const __m128i other = _mm_or_si128(
+            _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
+                         _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF)))));
+        return Base::Mask16(p) |
+               static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, other)));
+      }
+    }
+#endif
+  };
+
+  template <bool Tabs, bool Lines, bool Controls = false>
   void WriteBytes(std::string_view bytes) {
-    using Stops = std::conditional_t<
-        Lines,
-        std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t', '\r', '\n'>,
-                           TByteSet<false, '&', '<', '>', '"', '\r', '\n'>>,
-        std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t'>,
-                           TByteSet<false, '&', '<', '>', '"'>>>;
+    using Stops = TStops<
+        std::conditional_t<
+            Lines,
+            std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t', '\r', '\n'>,
+                               TByteSet<false, '&', '<', '>', '"', '\r', '\n'>>,
+            std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t'>,
+                               TByteSet<false, '&', '<', '>', '"'>>>,
+        Controls>;
     std::size_t pos = 0;
     for (;;) {
       const std::size_t stop = FindStop<Stops>(bytes, pos);
@@ -104,7 +154,10 @@ class THtmlRenderer {
           FOut.Write("&quot;");
           break;
         case '\t':
-          FOut.Write(FTabText);
+          if constexpr (Tabs)
+            FOut.Write(FTabText);
+          else
+            FOut.WriteChar('\t');
           break;
         case '\r':
           FOut.WriteChar('\r');
@@ -115,6 +168,10 @@ class THtmlRenderer {
         case '\n':
           FOut.WriteChar('\n');
           LineBroken(pos < bytes.size());
+          break;
+        default:
+          if constexpr (Controls)
+            pos = WriteControl(bytes, stop);
           break;
       }
     }
@@ -151,7 +208,13 @@ class THtmlRenderer {
     return pos;
   }
 
+  // The token when lines are numbered or controls stood in for.
   void TokenWithLines(TTokenKind kind, std::string_view bytes);
+  template <bool Lines, bool Controls>
+  void TokenBytes(TTokenKind kind, std::string_view bytes);
+  // The control character (or a byte that only may start one) at bytes[at],
+  // written; gives where the bytes go on.
+  std::size_t WriteControl(std::string_view bytes, std::size_t at);
   // A line ended; more_follows when the token goes on after the break.
   void LineBroken(bool more_follows);
   void StartLine();
@@ -162,6 +225,8 @@ class THtmlRenderer {
   const char* FReadableEnd;
   const std::string FTabText;
   const bool FNumbering;
+  const bool FControls;
+  const bool FSlowPath;  // FNumbering or FControls
   bool FLinePending = true;  // the next byte of source starts a line
   std::uint64_t FLine = 0;
 };

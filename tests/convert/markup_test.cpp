@@ -12,8 +12,9 @@ TEST(TagBuilders, CodeTags) {
   EXPECT_EQ(CodeEndTags("#123456"), "</font></pre>");
   EXPECT_EQ(CodeStartTags(""), "<pre>");
   EXPECT_EQ(CodeEndTags(""), "</pre>");
-  // The colour goes in as the user typed it.
-  EXPECT_EQ(CodeStartTags(" red\"&"), "<pre><font color=\" red\"&\">");
+  // The colour keeps its text but cannot leave its attribute.
+  EXPECT_EQ(CodeStartTags(" red\"&"), "<pre><font color=\" red&quot;&amp;\">");
+  EXPECT_EQ(CodeStartTags("\"><script>"), "<pre><font color=\"&quot;&gt;&lt;script&gt;\">");
 }
 
 TEST(TagBuilders, WordTagsNestFontItalicBold) {
