@@ -12,7 +12,7 @@ build=${1:-$top/build-fuzz}
 seconds=${2:-30}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-targets=(c_highlighter pascal_highlighter formatter strict_int settings)
+targets=(c_highlighter pascal_highlighter formatter strict_int settings word_table page_text)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLMAR_BUILD_FUZZ=ON -DQUILLMAR_BUILD_APP=OFF -DQUILLMAR_BUILD_TESTS=OFF \

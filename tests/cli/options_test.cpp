@@ -136,6 +136,9 @@ const TUsageCase kUsageCases[] = {
      {"--settings", "none.ini", "a.c"},
      "none.ini: Cannot open file \"none.ini\". No such file or directory"},
     {"MissingDataFolder", {"--data", "nowhere", "a.c"}, "nowhere: no such folder"},
+    {"BadEncoding",
+     {"--encoding", "latin\n1", "a.c"},
+     "invalid value 'latin\\n1' for --encoding (one of utf-8, windows-1252)"},
     {"SettingsFromADevice", {"--settings", "/dev/zero", "a.c"}, "/dev/zero: not a regular file"},
 };
 INSTANTIATE_TEST_SUITE_P(Cli, UsageError, ::testing::ValuesIn(kUsageCases),
