@@ -13,8 +13,7 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out,
       FReadableEnd(readable.data() + readable.size()),
       FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' '),
       FNumbering(static_cast<bool>(style.LineStart)),
-      FControls(style.ControlStandIns),
-      FSlowPath(FNumbering || FControls) {}
+      FControls(style.ControlStandIns) {}
 
 void THtmlRenderer::Begin() {
   FOut.WriteLine(FStyle.CodeStart);

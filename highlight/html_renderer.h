@@ -57,7 +57,7 @@ class THtmlRenderer {
   void Token(TTokenKind kind, std::string_view bytes) {
     if (bytes.empty())
       return;
-    if (FSlowPath) {
+    if (FNumbering) {
       TokenWithLines(kind, bytes);
       return;
     }
@@ -65,7 +65,7 @@ class THtmlRenderer {
     WriteMarkup(markup.Start);
     switch (kind) {
       case TTokenKind::Code:
-        WriteBytes<true, false>(bytes);
+        FControls ? WriteBytes<true, false, true>(bytes) : WriteBytes<true, false>(bytes);
         break;
       case TTokenKind::Keyword:
       case TTokenKind::ReservedWord:
@@ -73,7 +73,7 @@ class THtmlRenderer {
         FOut.Write(bytes);  // words: letters, digits and underscores only
         break;
       default:
-        WriteBytes<false, false>(bytes);
+        FControls ? WriteBytes<false, false, true>(bytes) : WriteBytes<false, false>(bytes);
         break;
     }
     WriteMarkup(markup.End);
@@ -81,13 +81,15 @@ class THtmlRenderer {
 
  private:
   // The stops of a set, and with Controls every byte that may start a control
-  // character: those below 0x20, DEL, and the lead bytes of C1 and U+FFFx.
+  // character: those below 0x20 but tab, LF and CR, DEL, and the lead bytes
+  // of C1 and U+FFFx.
   template <typename Base, bool Controls>
   struct TStops {
     static constexpr bool Contains(char ch) {
       const auto byte = static_cast<unsigned char>(ch);
+      const bool control = byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r';
       return Base::Contains(ch) ||
-             (Controls && (byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xEF));
+             (Controls && (control || byte == 0x7F || byte == 0xC2 || byte == 0xEF));
     }
     static std::size_t FindFrom(std::string_view text, std::size_t pos) {
       if constexpr (!Controls) {
@@ -110,8 +112,13 @@ class THtmlRenderer {
       } else {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         // Signed: 0x00 to 0x1F are the non-negative bytes below 0x20.
-        const __m128i low = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)),
-                                          _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        const __m128i below = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        const __m128i spacing =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        const __m128i low = _mm_andnot_si128(spacing, below);
         const __m128i other = _mm_or_si128(
             _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
@@ -226,7 +233,6 @@ class THtmlRenderer {
   const std::string FTabText;
   const bool FNumbering;
   const bool FControls;
-  const bool FSlowPath;  // FNumbering or FControls
   bool FLinePending = true;  // the next byte of source starts a line
   std::uint64_t FLine = 0;
 };
