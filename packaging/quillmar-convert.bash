@@ -26,6 +26,10 @@ _quillmar_convert() {
       _filedir -d
       return
       ;;
+    --encoding)
+      COMPREPLY=($(compgen -W 'utf-8 windows-1252' -- "$cur"))
+      return
+      ;;
     -j | --jobs)
       COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 4)")" -- "$cur"))
       return
@@ -38,7 +42,7 @@ _quillmar_convert() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--language --format --page --code-only --output --beside --jobs
-      --settings --data --quiet --help --version' -- "$cur"))
+      --settings --data --encoding --quiet --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
