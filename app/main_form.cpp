@@ -32,9 +32,9 @@
 #include "app/preference_form.h"
 #include "app/radio_group.h"
 #include "app/window_look.h"
+#include "base/text_file.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
-#include "base/text_file.h"
 #include "settings/settings_file.h"
 
 namespace quillmar {

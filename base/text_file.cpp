@@ -7,8 +7,8 @@
 #include "base/shown_name.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,8 +226,8 @@ std::string TemporaryName() {
   };
   const auto clock =
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return ".quillmar-" + base36(static_cast<std::uint64_t>(::getpid())) + "-" +
-         base36(counter++) + "-" + base36(clock % 1679616) + ".tmp";
+  return ".quillmar-" + base36(static_cast<std::uint64_t>(::getpid())) + "-" + base36(counter++) +
+         "-" + base36(clock % 1679616) + ".tmp";
 }
 
 // Links are followed by hand so that a link to a name that does not exist yet

@@ -21,8 +21,7 @@ std::string ReadTextFile(const std::filesystem::path& path, TFileKinds kinds = T
 // The same up to the first NUL byte, where a source text ends: nothing after
 // it is read, so a device that never ends, such as /dev/zero, gives the empty
 // text rather than filling the memory.
-std::string ReadTextUpToNul(const std::filesystem::path& path,
-                            TFileKinds kinds = TFileKinds::Any);
+std::string ReadTextUpToNul(const std::filesystem::path& path, TFileKinds kinds = TFileKinds::Any);
 
 // The text up to its first NUL byte.
 std::string_view CutAtNul(std::string_view text);

@@ -130,7 +130,7 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
       break;
     case TOption::Encoding:
       line.Encoding = NamedIndex(kEncodings, value, name) == 1 ? TSourceEncoding::Utf8
-                                                                : TSourceEncoding::Windows1252;
+                                                               : TSourceEncoding::Windows1252;
       break;
     case TOption::Quiet:
       line.Quiet = true;

@@ -9,11 +9,11 @@
 #include <system_error>
 #include <utility>
 
+#include "base/shown_name.h"
+#include "base/text_file.h"
 #include "cli/source_language.h"
 #include "convert/convert_host.h"
 #include "highlight/highlight_context.h"
-#include "base/shown_name.h"
-#include "base/text_file.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 #include "settings/settings_file.h"

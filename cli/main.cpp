@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text_file.h"
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
 #include "cli/diagnostics.h"
-#include "base/text_file.h"
 #include "cli/output_writer.h"
 
 namespace {

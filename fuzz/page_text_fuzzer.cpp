@@ -29,8 +29,8 @@ void CheckPageText(std::string_view text) {
     const bool forbidden = (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') ||
                            byte == 0x7F || (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) ||
                            (byte == 0xEF && next(1) == 0xBF && next(2) >= 0xBE);
-    QUILLMAR_FUZZ_CHECK(!forbidden, "a forbidden character at " + std::to_string(i) + " of " +
-                                        Printable(text));
+    QUILLMAR_FUZZ_CHECK(!forbidden,
+                        "a forbidden character at " + std::to_string(i) + " of " + Printable(text));
   }
 }
 

@@ -53,8 +53,8 @@ void Run(TInput& input) {
       if (lists[i].Contains(word))
         expected |= 1u << i;
     const TWordTable::THit hit = table.Find(word);
-    QUILLMAR_FUZZ_CHECK(hit.Lists == expected, "lists " + std::to_string(hit.Lists) +
-                                                   " for " + Printable(word) + ", searches say " +
+    QUILLMAR_FUZZ_CHECK(hit.Lists == expected, "lists " + std::to_string(hit.Lists) + " for " +
+                                                   Printable(word) + ", searches say " +
                                                    std::to_string(expected));
     QUILLMAR_FUZZ_CHECK(expected == 0 || hit.Lower == LowerAscii(word),
                         "lower-cased as " + Printable(hit.Lower));

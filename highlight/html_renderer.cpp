@@ -5,8 +5,7 @@
 
 namespace quillmar {
 
-THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out,
-                             std::string_view readable)
+THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, std::string_view readable)
     : FStyle(style),
       FOut(out),
       FReadableBegin(readable.data()),

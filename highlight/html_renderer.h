@@ -114,17 +114,15 @@ class THtmlRenderer {
         // Signed: 0x00 to 0x1F are the non-negative bytes below 0x20.
         const __m128i below = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)),
                                             _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-        const __m128i spacing =
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        const __m128i spacing = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
         const __m128i low = _mm_andnot_si128(spacing, below);
-        const __m128i other = _mm_or_si128(
-            _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
-                         _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF)))));
-        return Base::Mask16(p) |
-               static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, other)));
+        const __m128i other =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF)))));
+        return Base::Mask16(p) | static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, other)));
       }
     }
 #endif
@@ -132,14 +130,14 @@ class THtmlRenderer {
 
   template <bool Tabs, bool Lines, bool Controls = false>
   void WriteBytes(std::string_view bytes) {
-    using Stops = TStops<
-        std::conditional_t<
-            Lines,
-            std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t', '\r', '\n'>,
-                               TByteSet<false, '&', '<', '>', '"', '\r', '\n'>>,
-            std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t'>,
-                               TByteSet<false, '&', '<', '>', '"'>>>,
-        Controls>;
+    using Stops =
+        TStops<std::conditional_t<
+                   Lines,
+                   std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t', '\r', '\n'>,
+                                      TByteSet<false, '&', '<', '>', '"', '\r', '\n'>>,
+                   std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t'>,
+                                      TByteSet<false, '&', '<', '>', '"'>>>,
+               Controls>;
     std::size_t pos = 0;
     for (;;) {
       const std::size_t stop = FindStop<Stops>(bytes, pos);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>

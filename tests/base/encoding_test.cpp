@@ -17,14 +17,14 @@ TEST(Encoding, ValidUtf8) {
       {"", true},
       {"plain ASCII, longer than eight bytes", true},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
-      {"caf\xE9", false},                     // Windows-1252
-      {"\xC3", false},                        // cut short
-      {"\xC0\xAF", false},                    // overlong
-      {"\xE0\x80\xAF", false},                // overlong
-      {"\xED\xA0\x80", false},                // a surrogate
-      {"\xF4\x90\x80\x80", false},            // above U+10FFFF
+      {"caf\xE9", false},           // Windows-1252
+      {"\xC3", false},              // cut short
+      {"\xC0\xAF", false},          // overlong
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\x80 stray continuation", false},
-      {"twelve bytes\xE2\x82", false},        // cut short after the fast path
+      {"twelve bytes\xE2\x82", false},  // cut short after the fast path
       {"\xEF\xBF\xBF U+FFFF is UTF-8", true},
   };
   for (const auto& c : cases)
@@ -35,7 +35,7 @@ TEST(Encoding, Windows1252BecomesUtf8) {
   EXPECT_EQ(Windows1252ToUtf8("'caf\xE9'"), "'caf\xC3\xA9'");
   EXPECT_EQ(Windows1252ToUtf8("\x80\x93\x9F\xA0\xFF"),
             "\xE2\x82\xAC\xE2\x80\x9C\xC5\xB8\xC2\xA0\xC3\xBF");  // € “ Ÿ nbsp ÿ
-  EXPECT_EQ(Windows1252ToUtf8("\x81\x8D"), "\xC2\x81\xC2\x8D");  // undefined: C1
+  EXPECT_EQ(Windows1252ToUtf8("\x81\x8D"), "\xC2\x81\xC2\x8D");   // undefined: C1
 }
 
 TEST(Encoding, DecodeSourceDetectsOrIsTold) {
@@ -49,7 +49,9 @@ TEST(ShownName, ControlBytesAreEscaped) {
   EXPECT_EQ(ShownName("a b/\xC3\xA9.c"), "a b/\xC3\xA9.c");
   EXPECT_EQ(ShownName("a\nquillmar-convert: b"), "a\\nquillmar-convert: b");
   EXPECT_EQ(ShownName("\x1B[2J\r\t\x7F\x01"), "\\e[2J\\r\\t\\x7f\\x01");
-  EXPECT_EQ(ShownName("\xC2\x9B" "c"), "\\xc2\\x9bc");  // C1 CSI
+  EXPECT_EQ(ShownName("\xC2\x9B"
+                      "c"),
+            "\\xc2\\x9bc");  // C1 CSI
   EXPECT_EQ(QuotedName("x\ny"), "\"x\\ny\"");
 }
 

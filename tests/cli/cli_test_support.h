@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_file.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
-#include "base/text_file.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 #include "settings/settings_file.h"

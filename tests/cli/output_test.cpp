@@ -157,8 +157,8 @@ TEST(CliOutput, OutputToADescriptorsNameGoesThroughIt) {
     int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(fd, 0);
 
-    TRunResult run = RunConvert({"-o", name, source.string()},
-                                {.Stdout = TStdout::Descriptor, .StdoutFd = fd});
+    TRunResult run =
+        RunConvert({"-o", name, source.string()}, {.Stdout = TStdout::Descriptor, .StdoutFd = fd});
     ::close(fd);
 
     EXPECT_EQ(run.Status, 0) << run.Err;

@@ -64,8 +64,7 @@ TEST(MarkupRecords, Html32FromThePreferences) {
   EXPECT_EQ(pas.CodeEnd, "</font></pre>");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord), "<font color=\"#d00003\"><i>|</i></font>");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::Directive), "<font color=\"#d00004\">|</font>");
-  EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment),
-            "<font color=\"#d00005\"><i><b>|</b></i></font>");
+  EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment), "<font color=\"#d00005\"><i><b>|</b></i></font>");
   EXPECT_EQ(pas.TabLength, 0);
 
   // Kinds a language does not mark, strings and plain code, get no markup.

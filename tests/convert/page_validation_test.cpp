@@ -67,10 +67,10 @@ class PageValidation : public testing::Test {
     return PageOf(std::move(text), language, flavour, preferences, data_folder);
   }
 
-  std::string PageOf(std::string text, int language, int flavour,
-                     const TPreferenceValues& preferences = TPreferenceValues(),
-                     const std::filesystem::path& data_folder =
-                         test::TTempDataFolder::ShippedDataFolder()) {
+  std::string PageOf(
+      std::string text, int language, int flavour,
+      const TPreferenceValues& preferences = TPreferenceValues(),
+      const std::filesystem::path& data_folder = test::TTempDataFolder::ShippedDataFolder()) {
     TConvertChoices choices;
     choices.Language = language;
     choices.HtmlFlavour = flavour;
@@ -173,8 +173,8 @@ TEST_F(PageValidation, SourcesWithControlBytesOrWindows1252TextGiveValidPages) {
 // spread.
 TEST_F(PageValidation, FuzzInputsGiveValidPages) {
   const std::filesystem::path seeds = std::filesystem::path(QUILLMAR_SOURCE_DIR) / "fuzz/corpus";
-  std::string folders = (seeds / "c_highlighter").string() + ":" +
-                        (seeds / "pascal_highlighter").string();
+  std::string folders =
+      (seeds / "c_highlighter").string() + ":" + (seeds / "pascal_highlighter").string();
   if (const char* named = std::getenv("QUILLMAR_PAGE_SAMPLE_DIRS"))
     folders = named;
   std::size_t sample = 1000;

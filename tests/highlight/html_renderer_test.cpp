@@ -80,7 +80,9 @@ TEST(HtmlRenderer, ControlCharactersGetStandInsWhenAsked) {
     std::string bytes;
     std::string shown;
   } cases[] = {
-      {TTokenKind::Code, "a\fb", "a\xE2\x90\x8C" "b"},
+      {TTokenKind::Code, "a\fb",
+       "a\xE2\x90\x8C"
+       "b"},
       {TTokenKind::Code, "\x01\x1F\x7F", "\xE2\x90\x81\xE2\x90\x9F\xE2\x90\xA1"},
       {TTokenKind::Comment, "/*\t\x1B*/", "<C>/*\t\xE2\x90\x9B*/</C>"},
       {TTokenKind::String, "\"\x0B&\"", "<Q>&quot;\xE2\x90\x8B&amp;&quot;</Q>"},
