@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -32,6 +33,7 @@
 #include "app/preference_form.h"
 #include "app/radio_group.h"
 #include "app/window_look.h"
+#include "base/shown_name.h"
 #include "base/text_file.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
@@ -312,6 +314,20 @@ void TMainForm::ExecButtonClick() {
   clipboard->setText(ToQString(text));
 }
 
+namespace {
+
+// Memory that runs out names the file it ran out on, as the other errors do.
+template <typename Handler>
+void NamingTheFile(const std::filesystem::path& path, Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(QuotedName(path) + ": out of memory");
+  }
+}
+
+}  // namespace
+
 void TMainForm::WMDropFiles(const std::filesystem::path& path) {
   if (FBusy)
     return;
@@ -328,7 +344,7 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
 
 void TMainForm::OpenFiles(const std::vector<std::filesystem::path>& paths) {
   for (const std::filesystem::path& path : paths)
-    RunHandler(this, [&] { WMDropFiles(path); });
+    RunHandler(this, [&] { NamingTheFile(path, [&] { WMDropFiles(path); }); });
 }
 
 void TMainForm::InputRadioGroupClick() {
@@ -391,7 +407,10 @@ void TMainForm::dropEvent(QDropEvent* event) {
   // conversion runs from the event loop afterwards. The whole path: no length
   // limit applies on this side.
   QMetaObject::invokeMethod(
-      this, [this, path = PathOf(*file)] { RunHandler(this, [&] { WMDropFiles(path); }); },
+      this,
+      [this, path = PathOf(*file)] {
+        RunHandler(this, [&] { NamingTheFile(path, [&] { WMDropFiles(path); }); });
+      },
       Qt::QueuedConnection);
 }
 

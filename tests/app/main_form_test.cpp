@@ -583,8 +583,9 @@ TEST_F(MainFormTest, FailedDropShowsItsErrorAndWritesNothing) {
     SCOPED_TRACE(c.Name);
     TTempFolder folder;
     const auto source = c.Create ? folder.Write(c.Source, page) : folder / c.Source;
-    if (c.Fifo)
+    if (c.Fifo) {
       ASSERT_EQ(::mkfifo(source.c_str(), 0644), 0);
+    }
     std::filesystem::remove(SettingsFile());
     auto form = MakeForm();
     ChooseFileOutput(*form);

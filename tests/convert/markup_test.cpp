@@ -17,6 +17,28 @@ TEST(TagBuilders, CodeTags) {
   EXPECT_EQ(CodeStartTags("\"><script>"), "<pre><font color=\"&quot;&gt;&lt;script&gt;\">");
 }
 
+// A colour keeps its text, and its declarations still work, but it cannot
+// end the style element, the CDATA section around a sheet, or its attribute.
+TEST(TagBuilders, ColoursAreEscapedForWhereTheyStand) {
+  struct {
+    const char* colour;
+    TColourContext context;
+    const char* written;
+  } cases[] = {
+      {"#123456", TColourContext::StyleSheet, "#123456"},
+      {"red; font-size: 20pt", TColourContext::StyleSheet, "red; font-size: 20pt"},
+      {"red}</style><script>", TColourContext::StyleSheet, "red}\\3c /style\\3e \\3c script\\3e "},
+      {"]]>&", TColourContext::StyleSheet, "]]\\3e \\26 "},
+      {"#12\f3", TColourContext::StyleSheet, "#12\\c 3"},
+      {"\"><script>", TColourContext::Attribute, "&quot;&gt;&lt;script&gt;"},
+      {"#12\f3", TColourContext::Attribute,
+       "#12\xE2\x90\x8C"
+       "3"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EscapedColour(c.colour, c.context), c.written) << c.colour;
+}
+
 TEST(TagBuilders, WordTagsNestFontItalicBold) {
   struct {
     const char* colour;
