@@ -233,9 +233,12 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   CheckName(section, "]\r\n", "", "section name");
   CheckName(key, "=\r\n", ";#[", "key");
-  if (value.find_first_of("\r\n") != std::string_view::npos)
+  // A value read back ends at its line break or at a NUL.
+  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
     throw std::runtime_error("Cannot write \"" + std::string(key) + "\" to " + QuotedName(FPath) +
-                             ": the value holds a line break.");
+                             (value.find('\0') != std::string_view::npos
+                                  ? ": the value holds a NUL."
+                                  : ": the value holds a line break."));
 
   if (FPending) {
     SetValue(FPending->Lines, section, key, value);

@@ -56,7 +56,7 @@ class TIniFile {
   // An integer, non-zero for true.
   bool ReadBool(std::string_view section, std::string_view key, bool default_value) const;
 
-  // A value holding a line break cannot be stored and throws
+  // A value holding a line break or a NUL cannot be stored and throws
   // std::runtime_error, leaving the file as it was. A section or key that
   // would not read back as itself throws std::invalid_argument.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);

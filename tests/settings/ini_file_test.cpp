@@ -209,6 +209,8 @@ TEST(IniFile, ValueEndsAtANulAndAByteOrderMarkIsSkippedAndKept) {
   EXPECT_EQ(ini.ReadString("Main", "Key", "default"), "red");
   EXPECT_EQ(ini.ReadInteger("Main", "Other", 0), 1);
 
+  // What reads back cut at a NUL is refused, as a line break is.
+  EXPECT_THROW(ini.WriteString("Main", "New", "a\0b"s), std::runtime_error);
   ini.WriteString("Main", "New", "x");
   const std::string saved = folder.Read("test.ini");
   EXPECT_TRUE(saved.starts_with(bom + "[Main]\r\n")) << saved;

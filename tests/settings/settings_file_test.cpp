@@ -58,6 +58,16 @@ class TClosedFolder {
     FMade = FMount->Mounted() && FMount->MakeReadOnly();
   }
 
+  ~TClosedFolder() {
+    // Writable again, or the temporary folder could not be removed.
+    FMount.reset();
+    std::error_code error;
+    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
+  }
+  TClosedFolder(const TClosedFolder&) = delete;
+  TClosedFolder& operator=(const TClosedFolder&) = delete;
+
   bool Made() const { return FMade; }
   std::filesystem::path Executable() const { return FPath / "quillmar"; }
 
