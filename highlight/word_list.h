@@ -96,12 +96,20 @@ class TWordTable {
       hash = (hash ^ (chunk | kFold)) * kSpread;
       hash ^= hash >> 29;
     }
-    if (left != 0) {
-      std::uint64_t chunk = 0;
-      for (std::size_t i = 0; i < left; ++i)
-        chunk |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
-      hash = (hash ^ (chunk | (kFold >> (8 * (8 - left))))) * kSpread;
+    // The last one to seven bytes in two loads that may overlap: the length,
+    // already in the hash, tells the cases apart.
+    std::uint64_t chunk = 0;
+    if (left >= 4) {
+      std::uint32_t first, last;
+      std::memcpy(&first, at, 4);
+      std::memcpy(&last, at + left - 4, 4);
+      chunk = first | std::uint64_t{last} << 32;
+    } else if (left != 0) {
+      chunk = static_cast<unsigned char>(at[0]) |
+              std::uint64_t{static_cast<unsigned char>(at[left / 2])} << 8 |
+              std::uint64_t{static_cast<unsigned char>(at[left - 1])} << 16;
     }
+    hash = (hash ^ (chunk | kFold)) * kSpread;
     hash ^= hash >> 32;
     return static_cast<std::uint32_t>((hash * kSpread) >> 32);
   }
