@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -33,13 +34,13 @@
 #include "app/preference_form.h"
 #include "app/radio_group.h"
 #include "app/window_look.h"
+#include "base/shown_name.h"
+#include "base/text_buffer.h"
 #include "base/text_file.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
 #include "convert/theme.h"
 #include "highlight/highlighter.h"
-#include "base/text_buffer.h"
-#include "base/text_file.h"
 #include "settings/settings_file.h"
 
 namespace quillmar {
@@ -359,12 +360,27 @@ void TMainForm::ExecButtonClick() {
   ConvertToClipboard(std::move(text));
 }
 
+namespace {
+
+// Memory that runs out names the file it ran out on, as the other errors do.
+template <typename Handler>
+void NamingTheFile(const std::filesystem::path& path, Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(QuotedName(path) + ": out of memory");
+  }
+}
+
+}  // namespace
+
 void TMainForm::WMDropFiles(const std::filesystem::path& path) {
   if (FBusy)
     return;
   FBusy = true;
   TScopeExit ready([this] { FBusy = false; });
-  std::string text = LoadSourceFile(path);
+  // A pipe or a device would hold the window, and its result would go into /dev.
+  std::string text = LoadSourceFile(path, TSourceEncoding::Detect, TFileKinds::RegularOnly);
   if (FChoices.Output.ItemIndex() == 0) {
     ConvertToClipboard(std::move(text), path.filename().string());
     return;
@@ -377,7 +393,7 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
 
 void TMainForm::OpenFiles(const std::vector<std::filesystem::path>& paths) {
   for (const std::filesystem::path& path : paths)
-    RunHandler(this, [&] { WMDropFiles(path); });
+    RunHandler(this, [&] { NamingTheFile(path, [&] { WMDropFiles(path); }); });
 }
 
 void TMainForm::InputRadioGroupClick() {
@@ -456,7 +472,10 @@ void TMainForm::dropEvent(QDropEvent* event) {
   // conversion runs from the event loop afterwards. The whole path: no length
   // limit applies on this side.
   QMetaObject::invokeMethod(
-      this, [this, path = PathOf(*file)] { RunHandler(this, [&] { WMDropFiles(path); }); },
+      this,
+      [this, path = PathOf(*file)] {
+        RunHandler(this, [&] { NamingTheFile(path, [&] { WMDropFiles(path); }); });
+      },
       Qt::QueuedConnection);
 }
 

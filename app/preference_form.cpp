@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
@@ -415,7 +416,13 @@ QLineEdit* TPreferenceForm::AddEdit(P value, const QRect& rect, QWidget* parent)
   edit->setObjectName(ObjectNameOf(value));
   edit->setMinimumSize(rect.size());
   // textEdited is the user's typing only, so showing a value never writes it back.
-  connect(edit, &QLineEdit::textEdited, this, [this, value](const QString& text) {
+  connect(edit, &QLineEdit::textEdited, this, [this, edit, value](const QString& edited) {
+    // A value is one line: a paste of several keeps the first.
+    QString text = edited;
+    if (const qsizetype end = text.indexOf(QRegularExpression("[\r\n]")); end >= 0) {
+      text.truncate(end);
+      edit->setText(text);
+    }
     FValues.SetBoxText(value, text.toLocal8Bit().toStdString());
     // An emptied box shows its fallback, which may be another box's colour.
     UpdateSwatches();

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/shown_name.h"
 #include "base/text_file.h"
 
 namespace quillmar {
@@ -23,8 +24,18 @@ std::size_t PageSize() {
 }
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
-  throw std::runtime_error(std::string(what) + " \"" + path.string() + "\". " +
+  throw std::runtime_error(std::string(what) + " " + QuotedName(path) + ". " +
                            std::generic_category().message(error));
+}
+
+// The end of a window of text that no UTF-8 sequence crosses: moved back over
+// continuation bytes, so the next window starts where a character does.
+std::size_t CharacterBoundary(std::string_view text, std::size_t end) {
+  std::size_t at = end;
+  while (at > 0 && end - at < 4 && at < text.size() &&
+         (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+    --at;
+  return at;
 }
 
 // The NUL is looked for a window at a time, each let go once looked at, so
@@ -33,8 +44,10 @@ constexpr std::size_t kScanWindow = std::size_t{16} << 20;
 
 }  // namespace
 
-TSourceFile::TSourceFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding encoding,
+                         TFileKinds kinds) {
+  // Never waits: a FIFO opened so has no writer to wait for.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     Fail("Cannot open file", path, errno);
   struct stat info {};
@@ -43,22 +56,27 @@ TSourceFile::TSourceFile(const std::filesystem::path& path) {
     ::close(fd);
     Fail("Cannot read file", path, error);
   }
-  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+  if (S_ISREG(info.st_mode) && info.st_size > 0 && encoding != TSourceEncoding::Windows1252) {
+    bool mapped = false;
     try {
-      Map(fd, static_cast<std::size_t>(info.st_size), path);
+      mapped = Map(fd, static_cast<std::size_t>(info.st_size), path, encoding);
     } catch (...) {
       ::close(fd);
       throw;
     }
     ::close(fd);
-    return;
+    if (mapped)
+      return;
+  } else {
+    ::close(fd);
   }
-  ::close(fd);
-  FCopy = LinesText(ReadTextUpToNul(path));
+  // As a text loaded as lines: its reading, kinds included, and its errors.
+  FCopy = LinesText(DecodeSource(ReadTextUpToNul(path, kinds), encoding));
   FText = FCopy;
 }
 
-void TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& path) {
+bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& path,
+                      TSourceEncoding encoding) {
   // Room for the file and two bytes more, the CR LF a last line may need:
   // anonymous memory first, the file mapped over its start. Pages past the
   // end of a file cannot be touched; the anonymous ones can.
@@ -66,25 +84,37 @@ void TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
   FMapSize = (size + 2 + page - 1) / page * page;
   void* room = ::mmap(nullptr, FMapSize, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  // Where there is no room for the mapping (a limit on the address space),
+  // the text is read as it would be otherwise, and fails as that does.
   if (room == MAP_FAILED)
-    Fail("Cannot read file", path, errno);
+    return false;
   FMap = static_cast<char*>(room);
   if (::mmap(FMap, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
-    const int error = errno;
-    ::munmap(FMap, FMapSize);
-    FMap = nullptr;
-    Fail("Cannot read file", path, error);
+    Unmap();
+    return false;
   }
   ::madvise(FMap, size, MADV_SEQUENTIAL);
 
+  // The NUL that ends the text, and whether the text is UTF-8, a window at a
+  // time.
+  const std::string_view all(FMap, size);
   std::size_t end = size;
-  for (std::size_t at = 0; at < size; at += kScanWindow) {
-    const std::size_t length = std::min(kScanWindow, size - at);
-    if (const void* nul = std::memchr(FMap + at, '\0', length)) {
+  for (std::size_t at = 0; at < size;) {
+    std::size_t next = std::min(at + kScanWindow, size);
+    if (const void* nul = std::memchr(FMap + at, '\0', next - at)) {
       end = static_cast<std::size_t>(static_cast<const char*>(nul) - FMap);
-      break;
+      next = end;
+    } else if (next < size) {
+      next = CharacterBoundary(all, next);
     }
-    Release(FMap + at + length);
+    if (encoding == TSourceEncoding::Detect && !IsValidUtf8(all.substr(at, next - at))) {
+      Unmap();
+      return false;  // Windows-1252: converted from a copy
+    }
+    Release(FMap + next);
+    if (next == end)
+      break;
+    at = next;
   }
 
   if (end > 0 && FMap[end - 1] != '\n' && FMap[end - 1] != '\r') {
@@ -99,11 +129,18 @@ void TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
     end += 2;
   }
   FText = std::string_view(FMap, end);
+  return true;
+}
+
+void TSourceFile::Unmap() {
+  if (FMap)
+    ::munmap(FMap, FMapSize);
+  FMap = nullptr;
+  FText = {};
 }
 
 TSourceFile::~TSourceFile() {
-  if (FMap)
-    ::munmap(FMap, FMapSize);
+  Unmap();
 }
 
 void TSourceFile::Release(const char* done) const {

@@ -6,18 +6,25 @@
 #include <string>
 #include <string_view>
 
+#include "base/encoding.h"
+#include "base/text_file.h"
+
 namespace quillmar {
 
-// A source file as a conversion reads it: its bytes up to the first NUL, and
-// a CR LF after them when the last line has no line break, as a text loaded as
-// lines ends. A regular file is mapped, not copied, and its other line breaks
-// are left as they stand: whoever writes the text out writes each lone CR or
-// LF as CR LF (RawLineBreaks). Anything else (a pipe, a device) is read whole
-// and loaded as lines. Throws std::runtime_error naming the file when it
-// cannot be opened or read.
+// A source file as a conversion reads it: its bytes up to the first NUL, in
+// UTF-8 (see DecodeSource), and a CR LF after them when the last line has no
+// line break, as a text loaded as lines ends. A regular file in UTF-8 is
+// mapped, not copied, and its other line breaks are left as they stand:
+// whoever writes the text out writes each lone CR or LF as CR LF
+// (RawLineBreaks). Anything else (a pipe, a device, text to convert from
+// Windows-1252) is read whole and loaded as lines; with kinds RegularOnly, a
+// file that is not regular is refused and never waited on. Throws
+// std::runtime_error naming the file when it cannot be opened or read.
 class TSourceFile {
  public:
-  explicit TSourceFile(const std::filesystem::path& path);
+  explicit TSourceFile(const std::filesystem::path& path,
+                       TSourceEncoding encoding = TSourceEncoding::Detect,
+                       TFileKinds kinds = TFileKinds::Any);
   ~TSourceFile();
   TSourceFile(const TSourceFile&) = delete;
   TSourceFile& operator=(const TSourceFile&) = delete;
@@ -29,7 +36,9 @@ class TSourceFile {
   void Release(const char* done) const;
 
  private:
-  void Map(int fd, std::size_t size, const std::filesystem::path& path);
+  // Whether the file is mapped: false when its text has to be converted.
+  bool Map(int fd, std::size_t size, const std::filesystem::path& path, TSourceEncoding encoding);
+  void Unmap();
 
   char* FMap = nullptr;
   std::size_t FMapSize = 0;

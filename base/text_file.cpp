@@ -4,8 +4,10 @@
 #include "base/byte_sink.h"
 #include "base/char_class.h"
 #include "base/huge_pages.h"
+#include "base/shown_name.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +25,7 @@ namespace quillmar {
 namespace {
 
 std::string Quoted(const std::filesystem::path& path) {
-  return "\"" + path.string() + "\"";
+  return QuotedName(path);
 }
 
 [[noreturn]] void ThrowFileError(const char* what, const std::filesystem::path& path, int error) {
@@ -44,8 +46,11 @@ struct TFileDescriptor {
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& path, bool up_to_nul) {
-  TFileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+std::string ReadText(const std::filesystem::path& path, bool up_to_nul, TFileKinds kinds) {
+  // Opening a FIFO waits for a writer; with O_NONBLOCK it returns at once, and
+  // a file that must be regular is turned away before any read.
+  const int nonblocking = kinds == TFileKinds::RegularOnly ? O_NONBLOCK : 0;
+  TFileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | nonblocking)};
   if (file.fd < 0)
     ThrowFileError("Cannot open file", path, errno);
   struct stat info {};
@@ -53,6 +58,12 @@ std::string ReadText(const std::filesystem::path& path, bool up_to_nul) {
     ThrowFileError("Cannot read file", path, errno);
   if (S_ISDIR(info.st_mode))
     ThrowFileError("Cannot open file", path, EISDIR);
+  if (kinds == TFileKinds::RegularOnly) {
+    if (!S_ISREG(info.st_mode))
+      throw std::runtime_error("Cannot open file " + Quoted(path) +
+                               ". It is a device, a pipe or a socket, not a file");
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+  }
 
   // Straight into the text: the size a regular file has now, then whatever
   // else there is (a file that grows meanwhile, a pipe, a device).
@@ -90,12 +101,12 @@ std::string ReadText(const std::filesystem::path& path, bool up_to_nul) {
 
 }  // namespace
 
-std::string ReadTextFile(const std::filesystem::path& path) {
-  return ReadText(path, false);
+std::string ReadTextFile(const std::filesystem::path& path, TFileKinds kinds) {
+  return ReadText(path, false, kinds);
 }
 
-std::string ReadTextUpToNul(const std::filesystem::path& path) {
-  return ReadText(path, true);
+std::string ReadTextUpToNul(const std::filesystem::path& path, TFileKinds kinds) {
+  return ReadText(path, true, kinds);
 }
 
 std::string_view CutAtNul(std::string_view text) {
@@ -167,74 +178,187 @@ std::vector<std::string> ReadDataFileLines(const std::filesystem::path& path) {
   return SplitLines(ReadTextFile(path));
 }
 
-TAtomicFile::TAtomicFile(const std::filesystem::path& path) : FPath(path) {
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty())
-    folder = ".";
+namespace {
 
+// The temporaries being written, for RemoveTemporaryFiles: a fixed table, so
+// that a signal handler can walk it without a lock or an allocation.
+constexpr std::size_t kTemporarySlots = 1100;  // more than the most jobs at once
+struct TTemporarySlot {
+  std::atomic<int> State{0};  // 0 free, 1 being filled, 2 holds a name
+  char Path[PATH_MAX];
+};
+TTemporarySlot g_temporaries[kTemporarySlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+int RegisterTemporary(const std::string& path) {
+  if (path.size() >= PATH_MAX)
+    return -1;
+  for (std::size_t i = 0; i < kTemporarySlots; ++i) {
+    int free = 0;
+    if (g_temporaries[i].State.compare_exchange_strong(free, 1)) {
+      std::memcpy(g_temporaries[i].Path, path.c_str(), path.size() + 1);
+      g_temporaries[i].State.store(2);
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void ForgetTemporary(int& slot) {
+  if (slot >= 0)
+    g_temporaries[slot].State.store(0);
+  slot = -1;
+}
+
+// A short name of its own, whatever the target's length, so it fits wherever
+// the target does: the process and a counter make it unique among our own
+// writes, the clock among other processes' leftovers.
+std::string TemporaryName() {
+  static std::atomic<unsigned> counter{0};
+  auto base36 = [](std::uint64_t n) {
+    std::string digits;
+    do {
+      digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
+      n /= 36;
+    } while (n != 0);
+    return digits;
+  };
+  const auto clock =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return ".quillmar-" + base36(static_cast<std::uint64_t>(::getpid())) + "-" + base36(counter++) +
+         "-" + base36(clock % 1679616) + ".tmp";
+}
+
+// Links are followed by hand so that a link to a name that does not exist yet
+// leads to that name, which is then created, and the link stays a link.
+std::filesystem::path FollowLinks(const std::filesystem::path& named) {
+  std::filesystem::path path = named;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+      return path;
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error)
+      return path;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  ThrowFileError("Cannot create file", named, ELOOP);
+}
+
+}  // namespace
+
+void RemoveTemporaryFiles() noexcept {
+  for (TTemporarySlot& slot : g_temporaries)
+    if (slot.State.load() == 2)
+      ::unlink(slot.Path);
+}
+
+TAtomicFile::TAtomicFile(const std::filesystem::path& path)
+    : FPath(path), FTarget(FollowLinks(path)) {
   // The rename would put a file in the place of a device such as /dev/full,
   // a pipe or a socket; a folder it cannot replace, so say so before writing.
   struct stat target {};
-  if (::lstat(path.c_str(), &target) == 0) {
+  const bool exists = ::stat(FTarget.c_str(), &target) == 0;
+  if (exists) {
     if (S_ISDIR(target.st_mode))
       ThrowFileError("Cannot create file", path, EISDIR);
-    if (!S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode))
+    if (!S_ISREG(target.st_mode))
       throw std::runtime_error("Cannot create file " + Quoted(path) +
                                ". It is a device, a pipe or a socket, not a file");
+    // The rename needs only the folder: refuse what a direct write would.
+    if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
+      ThrowFileError("Cannot create file", path, errno);
+    // Every name of the file should see the new text, not the one renamed over.
+    if (target.st_nlink > 1) {
+      OpenInPlace();
+      return;
+    }
   }
 
-  // A new name in the target's folder: the process and a counter make it
-  // unique among our own writes, the clock among other processes' leftovers;
+  std::filesystem::path folder = FTarget.parent_path();
+  if (folder.empty())
+    folder = ".";
   // O_EXCL makes the open fail rather than reuse a name that exists, and mode
   // 0666 lets the user's umask apply.
-  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; FFd < 0; ++attempt) {
-    std::string name = ".";
-    name += path.filename().string();
-    name += "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000) +
-            ".tmp";
-    FTempPath = (folder / name).string();
+    FTempPath = (folder / TemporaryName()).string();
+    FSlot = RegisterTemporary(FTempPath);
     FFd = ::open(FTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (FFd < 0 && (errno != EEXIST || attempt > 100))
-      ThrowFileError("Cannot create file", path, errno);
+    if (FFd >= 0)
+      break;
+    const int error = errno;
+    ForgetTemporary(FSlot);
+    if (error == EEXIST && attempt < 100)
+      continue;
+    // A file the user may write in a folder the user may not.
+    if (exists && (error == EACCES || error == EPERM)) {
+      OpenInPlace();
+      return;
+    }
+    ThrowFileError("Cannot create file", path, error);
   }
+  if (!exists)
+    return;
 
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && ::fchmod(FFd, info.st_mode & 07777) != 0)
+  // The new file keeps the old one's owner, group and mode; where it cannot
+  // have its owner or group, the old file is written itself.
+  struct stat made {};
+  if (::fstat(FFd, &made) != 0)
+    Fail(errno);
+  if ((made.st_uid != target.st_uid || made.st_gid != target.st_gid) &&
+      ::fchown(FFd, target.st_uid, target.st_gid) != 0) {
+    Discard();
+    OpenInPlace();
+    return;
+  }
+  if (::fchmod(FFd, target.st_mode & 07777) != 0)
     Fail(errno);
 }
 
 TAtomicFile::~TAtomicFile() {
-  if (FFd >= 0) {
-    ::close(FFd);
-    ::unlink(FTempPath.c_str());
-  }
+  Discard();
 }
 
-void TAtomicFile::Fail(int error) {
+void TAtomicFile::Discard() noexcept {
   if (FFd >= 0)
     ::close(FFd);
   FFd = -1;
-  ::unlink(FTempPath.c_str());
+  if (!FInPlace && FSlot >= 0)
+    ::unlink(FTempPath.c_str());
+  ForgetTemporary(FSlot);
+}
+
+void TAtomicFile::OpenInPlace() {
+  // Not truncated yet: a conversion that fails before its first byte leaves
+  // the file as it was.
+  FInPlace = true;
+  FFd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (FFd < 0)
+    ThrowFileError("Cannot create file", FPath, errno);
+}
+
+void TAtomicFile::Fail(int error) {
+  Discard();
   ThrowFileError("Cannot create file", FPath, error);
 }
 
 void TAtomicFile::Commit(TDurability durability) {
+  if (FInPlace) {
+    const off_t written = ::lseek(FFd, 0, SEEK_CUR);
+    if (written < 0 || ::ftruncate(FFd, written) != 0)
+      Fail(errno);
+  }
   if (durability == TDurability::Flushed && ::fsync(FFd) != 0)
     Fail(errno);
   const int fd = FFd;
   FFd = -1;
   if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(FTempPath.c_str());
-    ThrowFileError("Cannot create file", FPath, error);
+    Fail(errno);
   }
-  if (::rename(FTempPath.c_str(), FPath.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(FTempPath.c_str());
-    ThrowFileError("Cannot create file", FPath, error);
-  }
+  if (!FInPlace && ::rename(FTempPath.c_str(), FTarget.c_str()) != 0)
+    Fail(errno);
+  ForgetTemporary(FSlot);
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,

@@ -8,14 +8,20 @@
 
 namespace quillmar {
 
+// Which files a read takes.
+enum class TFileKinds {
+  Any,          // pipes and devices too, read as they come
+  RegularOnly,  // others refused with an error, never opened so as to wait
+};
+
 // The whole file as bytes, with no conversion of any kind. Throws
 // std::runtime_error naming the file when it cannot be opened or read.
-std::string ReadTextFile(const std::filesystem::path& path);
+std::string ReadTextFile(const std::filesystem::path& path, TFileKinds kinds = TFileKinds::Any);
 
 // The same up to the first NUL byte, where a source text ends: nothing after
 // it is read, so a device that never ends, such as /dev/zero, gives the empty
 // text rather than filling the memory.
-std::string ReadTextUpToNul(const std::filesystem::path& path);
+std::string ReadTextUpToNul(const std::filesystem::path& path, TFileKinds kinds = TFileKinds::Any);
 
 // The text up to its first NUL byte.
 std::string_view CutAtNul(std::string_view text);
@@ -52,9 +58,14 @@ enum class TDurability {
 
 // A file written under a temporary name in the target's folder and renamed
 // over the target once complete, so a failure never leaves a half-written
-// file and the old file stays as it was. An existing target keeps its
-// permission bits; one that is a folder, a device, a pipe or a socket is
-// never replaced. Errors throw std::runtime_error naming the target. Unless
+// file and the old file stays as it was. A symbolic link is followed: the file
+// it names is written, in that file's folder, and the link kept. An existing
+// target keeps its owner, group and permission bits; one the user may not
+// write is refused; one that is a folder, a device, a pipe or a socket is
+// never replaced. Where the new file could not stand in for the old one (the
+// old has several hard links, or another owner or group this user cannot
+// give, or its folder takes no new file) the old file is written in place
+// instead. Errors throw std::runtime_error naming the target. Unless
 // committed, the temporary is removed when the object goes.
 class TAtomicFile {
  public:
@@ -71,10 +82,21 @@ class TAtomicFile {
   [[noreturn]] void Fail(int error);
 
  private:
-  std::filesystem::path FPath;
+  void OpenInPlace();
+  void Discard() noexcept;
+
+  std::filesystem::path FPath;    // as named, for messages
+  std::filesystem::path FTarget;  // with its links followed
   std::string FTempPath;
   int FFd = -1;
+  int FSlot = -1;  // in the table RemoveTemporaryFiles reads
+  bool FInPlace = false;
 };
+
+// Removes every temporary of a TAtomicFile not yet committed or given up.
+// Async-signal-safe: for a handler of SIGINT or SIGTERM, before the program
+// ends.
+void RemoveTemporaryFiles() noexcept;
 
 // Writes bytes to a temporary file in the target's folder and renames it over
 // the target, so a failure never leaves a half-written file and the old file

@@ -99,7 +99,7 @@ void Work(std::size_t count, TBatchState& state,
       state.Bytes += work(index);
     } catch (const std::exception& error) {
       ++state.Thrown;
-      Report(failed, index, error.what());
+      Report(failed, index, FailureReason(error));
     } catch (...) {
       ++state.Thrown;
       Report(failed, index, kUnknownFailure);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/shown_name.h"
 #include "quillmar_version.h"
 
 namespace quillmar::cli {
@@ -30,6 +31,7 @@ enum class TOption {
   Data,
   More,
   Theme,
+  Encoding,
   Quiet,
   Help,
   Version,
@@ -57,6 +59,7 @@ constexpr std::array kOptions{
     TOptionInfo{TOption::Data, 0, "data", true},
     TOptionInfo{TOption::More, 0, "more", false},
     TOptionInfo{TOption::Theme, 0, "theme", true},
+    TOptionInfo{TOption::Encoding, 0, "encoding", true},
     TOptionInfo{TOption::Quiet, 'q', "quiet", false},
     TOptionInfo{TOption::Help, 'h', "help", false},
     TOptionInfo{TOption::Version, 0, "version", false},
@@ -71,6 +74,7 @@ constexpr std::array kLanguages{TNamedValue{"c", 0}, TNamedValue{"delphi", 1}};
 constexpr std::array kFormats{TNamedValue{"html3.2", 0}, TNamedValue{"html4.01", 1},
                               TNamedValue{"xhtml1.0", 2}, TNamedValue{"xhtml1.1", 3},
                               TNamedValue{"html5", 4}};
+constexpr std::array kEncodings{TNamedValue{"utf-8", 1}, TNamedValue{"windows-1252", 2}};
 
 template <std::size_t N>
 int NamedIndex(const std::array<TNamedValue, N>& names, std::string_view value,
@@ -82,7 +86,7 @@ int NamedIndex(const std::array<TNamedValue, N>& names, std::string_view value,
     choices += choices.empty() ? "" : ", ";
     choices += named.Name;
   }
-  throw TUsageError("invalid value '" + std::string(value) + "' for " + std::string(option) +
+  throw TUsageError("invalid value '" + ShownName(value) + "' for " + std::string(option) +
                     " (one of " + choices + ")");
 }
 
@@ -91,7 +95,7 @@ unsigned JobCount(std::string_view value, std::string_view option) {
   auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
   if (value.empty() || error != std::errc() || end != value.data() + value.size() || jobs < 1 ||
       jobs > kMaxJobs)
-    throw TUsageError("invalid value '" + std::string(value) + "' for " + std::string(option) +
+    throw TUsageError("invalid value '" + ShownName(value) + "' for " + std::string(option) +
                       " (a whole number from 1 to " + std::to_string(kMaxJobs) + ")");
   return jobs;
 }
@@ -151,6 +155,10 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
       if (value.empty())
         throw TUsageError("option " + std::string(name) + " needs a theme's name");
       line.Theme = std::string(value);
+      break;
+    case TOption::Encoding:
+      line.Encoding = NamedIndex(kEncodings, value, name) == 1 ? TSourceEncoding::Utf8
+                                                               : TSourceEncoding::Windows1252;
       break;
     case TOption::Quiet:
       line.Quiet = true;
@@ -231,7 +239,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       std::string_view name = body.substr(0, equals);
       const TOptionInfo* info = LongOption(name);
       if (info == nullptr)
-        throw TUsageError("unknown option '--" + std::string(name) + "'");
+        throw TUsageError("unknown option '--" + ShownName(name) + "'");
       const std::string shown = "--" + std::string(name);
       if (!info->TakesValue && equals != std::string_view::npos)
         throw TUsageError("option " + shown + " takes no value");
@@ -246,7 +254,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const TOptionInfo* info = ShortOption(argument[at]);
         const std::string shown = std::string("-") + argument[at];
         if (info == nullptr)
-          throw TUsageError("unknown option '" + shown + "'");
+          throw TUsageError("unknown option '" + ShownName(shown) + "'");
         if (!info->TakesValue) {
           Apply(line, info->Option, shown, {});
           continue;
@@ -291,11 +299,17 @@ Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does
                               and compiler directives
       --theme NAME            take every colour and emphasis from a theme (light, dark,
                               high-contrast, or one's own in a data folder's themes/)
+      --encoding utf-8|windows-1252
+                              how sources are read; by default UTF-8 when they are valid UTF-8,
+                              else Windows-1252 (Latin-1), as the window reads a dropped file
   -q, --quiet                 no progress display
   -h, --help    --version
 
 With no FILE, or FILE "-", the source is read from standard input. Several FILEs without --beside
 are converted one after another and their results written to standard output in that order.
+Standard input is read as a file is: its lines each end in CR LF, as the window's dropped files
+do, while text pasted into the window keeps the clipboard's LF line ends; so piped text gives the
+result of a dropped file of that text, not of the same text converted from the clipboard.
 Standard output and --output get the result as it stands (what the window puts on the clipboard);
 --beside writes FILE's name with its extension replaced by ".html", as the window saves a dropped
 file. Without --settings the choices are those of a first start: HTML3.2, C/C++, code only.
@@ -308,6 +322,8 @@ The window program keeps its settings in quillmar.ini beside its executable when
 or the folder is writable, else in $XDG_CONFIG_HOME/quillmar/quillmar.ini (~/.config/quillmar/...).
 
 Exit status: 0 when every file was converted, 1 when any failed, 2 for a wrong command line.
+A closed pipe on standard output ends the program quietly by SIGPIPE, as it ends cat and grep
+(status 141 in the shell); SIGINT and SIGTERM remove the unfinished temporary files first.
 )";
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/encoding.h"
+
 namespace quillmar::cli {
 
 // A command line that cannot be run: the message names what is wrong, and the
@@ -32,6 +34,7 @@ struct TCommandLine {
   std::optional<std::filesystem::path> DataFolder;
   bool More = false;                 // strings, numbers, preprocessor lines... marked too
   std::optional<std::string> Theme;  // a theme's name: its colours over the settings' ones
+  TSourceEncoding Encoding = TSourceEncoding::Detect;  // --encoding forces one
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

@@ -9,11 +9,12 @@
 #include <system_error>
 #include <utility>
 
+#include "base/shown_name.h"
+#include "base/text_file.h"
 #include "cli/source_language.h"
 #include "convert/convert_host.h"
 #include "convert/theme.h"
 #include "highlight/highlight_context.h"
-#include "base/text_file.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 #include "settings/settings_file.h"
@@ -41,11 +42,11 @@ void LoadChoices(const TCommandLine& line, TMainChoices& choices, TPreferenceVal
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(*line.Settings, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-      throw TUsageError(line.Settings->string() + ": not a regular file");
+      throw TUsageError(ShownName(line.Settings->string()) + ": not a regular file");
     try {
-      ReadTextFile(*line.Settings);
+      ReadTextFile(*line.Settings, TFileKinds::RegularOnly);
     } catch (const std::exception& error) {
-      throw TUsageError(line.Settings->string() + ": " + error.what());
+      throw TUsageError(ShownName(line.Settings->string()) + ": " + error.what());
     }
     LoadSettings(TIniFile(*line.Settings), choices, preferences);
   } else {
@@ -74,7 +75,7 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   if (line.DataFolder) {
     std::error_code error;
     if (!std::filesystem::is_directory(*line.DataFolder, error))
-      throw TUsageError(line.DataFolder->string() + ": no such folder");
+      throw TUsageError(ShownName(line.DataFolder->string()) + ": no such folder");
     data = TDataFolders(*line.DataFolder);
   }
   if (line.Theme) {
@@ -91,6 +92,7 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   setup.Choices = ConvertChoicesOf(choices, std::move(data), '.');
   setup.Choices.InlineStyles = line.InlineStyles;
   setup.Language = line.Language;
+  setup.Encoding = line.Encoding;
   return setup;
 }
 
@@ -116,18 +118,18 @@ void ConvertSource(const TSource& source, const TConversionSetup& setup, TByteSi
     Convert(source.Text, choices, setup.Preferences, host, out);
 }
 
-TSource LoadSource(const std::string& name) {
+TSource LoadSource(const std::string& name, const TConversionSetup& setup, TFileKinds kinds) {
   TSource source;
   if (name == kStandardInput) {
-    source.Text = LoadStandardInput();
+    source.Text = LoadStandardInput(setup.Encoding);
   } else {
     source.Path = name;
-    source.File = std::make_unique<TSourceFile>(source.Path);
+    source.File = std::make_unique<TSourceFile>(source.Path, setup.Encoding, kinds);
   }
   return source;
 }
 
-std::string LoadStandardInput() {
+std::string LoadStandardInput(TSourceEncoding encoding) {
   std::string text;
   char chunk[1 << 16];
   for (;;) {
@@ -146,7 +148,7 @@ std::string LoadStandardInput() {
     if (nul != std::string_view::npos)
       break;
   }
-  return LinesText(std::move(text));
+  return LinesText(DecodeSource(std::move(text), encoding));
 }
 
 }  // namespace quillmar::cli

@@ -9,6 +9,7 @@
 
 #include "base/byte_sink.h"
 #include "base/source_file.h"
+#include "base/encoding.h"
 
 #include "cli/command_line.h"
 #include "convert/converter.h"
@@ -23,6 +24,7 @@ struct TConversionSetup {
   TConvertChoices Choices;
   TPreferenceValues Preferences;
   std::optional<int> Language;  // from --language: wins over the file's extension
+  TSourceEncoding Encoding = TSourceEncoding::Detect;
 };
 
 // Loads the settings (a first start's, without --settings) and applies the
@@ -41,8 +43,10 @@ struct TSource {
   std::unique_ptr<TSourceFile> File;  // none for standard input
   std::string Text;                   // standard input's, loaded as lines
 };
-// Throws std::runtime_error naming the file when it cannot be read.
-TSource LoadSource(const std::string& name);
+// Read with the setup's encoding; kinds may refuse what is not a regular
+// file. Throws std::runtime_error naming the file when it cannot be read.
+TSource LoadSource(const std::string& name, const TConversionSetup& setup,
+                   TFileKinds kinds = TFileKinds::Any);
 
 // Converts a source as the window does, into out, in the language the
 // setup gives it. A message the highlighter would show in a box ("Can't load
@@ -52,7 +56,8 @@ TSource LoadSource(const std::string& name);
 void ConvertSource(const TSource& source, const TConversionSetup& setup, TByteSink& out);
 
 // All of standard input as a conversion takes it: the lines, each followed
-// by CR LF. Reading stops at the first NUL, where the text ends.
-std::string LoadStandardInput();
+// by CR LF, in UTF-8 as DecodeSource makes it. Reading stops at the first
+// NUL, where the text ends.
+std::string LoadStandardInput(TSourceEncoding encoding = TSourceEncoding::Detect);
 
 }  // namespace quillmar::cli

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/convert_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <exception>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "base/byte_sink.h"
+#include "base/shown_name.h"
 #include "base/text_buffer.h"
 #include "cli/batch_runner.h"
 #include "cli/conversion.h"
@@ -27,6 +31,16 @@ namespace {
 
 std::string SubjectOf(const std::string& file) {
   return file == kStandardInput ? "standard input" : file;
+}
+
+// Whether the output names the input's own file (or a link to it): writing it
+// would replace the source with its converted form.
+bool IsInputFile(const std::string& file, const std::filesystem::path& output) {
+  struct stat in {};
+  struct stat out {};
+  const int got = file == kStandardInput ? ::fstat(STDIN_FILENO, &in) : ::stat(file.c_str(), &in);
+  return got == 0 && S_ISREG(in.st_mode) && ::stat(output.c_str(), &out) == 0 &&
+         in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
 // One file reached by two names: the same file once it exists, or the same
@@ -59,8 +73,8 @@ std::vector<TBesideItem> PlanBeside(const std::vector<std::string>& files) {
     const std::filesystem::path target = HtmlPathBeside(files[i]);
     auto [owner, inserted] = targets.emplace(FileKey(target), i);
     if (!inserted)
-      plan[i].Refusal = "its result would go to \"" + target.string() + "\" as that of \"" +
-                        files[owner->second] + "\" does; skipped";
+      plan[i].Refusal = "its result would go to " + QuotedName(target) + " as that of " +
+                        QuotedName(files[owner->second]) + " does; skipped";
   }
   return plan;
 }
@@ -109,7 +123,8 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
           diagnostics.Error(files[i], *plan[i].Refusal);
           return 0;
         }
-        const TSource source = LoadSource(files[i]);
+        // A device or a pipe would get NAME.html beside it, in /dev for instance.
+        const TSource source = LoadSource(files[i], setup, TFileKinds::RegularOnly);
         TTextBuffer result(BlockRoom(source.File->Text().size()));
         ConvertSource(source, setup, result);
         SaveBeside(source.Path, result.View(), kOutputDurability);
@@ -125,11 +140,18 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
 // earlier one only once it is complete.
 int RunToOutputFile(const std::string& file, const std::filesystem::path& output,
                     const TConversionSetup& setup, TDiagnostics& diagnostics) {
+  if (IsInputFile(file, output)) {
+    diagnostics.Error(output.string(), "is the same file as the input " +
+                                           (file == kStandardInput ? std::string("standard input")
+                                                                   : QuotedName(file)) +
+                                           "; not written");
+    return kExitFailed;
+  }
   TSource source;
   try {
-    source = LoadSource(file);
+    source = LoadSource(file, setup);
   } catch (const std::exception& error) {
-    diagnostics.Error(SubjectOf(file), error.what());
+    diagnostics.Error(SubjectOf(file), FailureReason(error));
     return kExitFailed;
   }
   try {
@@ -141,12 +163,12 @@ int RunToOutputFile(const std::string& file, const std::filesystem::path& output
     } catch (const TSinkWriteError& error) {
       target.WriteFailed(error.Error());
     } catch (const std::exception& error) {
-      diagnostics.Error(SubjectOf(file), error.what());
+      diagnostics.Error(SubjectOf(file), FailureReason(error));
       return kExitFailed;
     }
     target.Commit();
   } catch (const std::exception& error) {
-    diagnostics.Error(output.string(), error.what());
+    diagnostics.Error(output.string(), FailureReason(error));
     return kExitFailed;
   }
   return kExitConverted;
@@ -160,14 +182,16 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
   TDescriptorSink out(STDOUT_FILENO);
   for (const std::string& file : files) {
     try {
-      ConvertSource(LoadSource(file), setup, out);
+      ConvertSource(LoadSource(file, setup), setup, out);
       out.Flush();
     } catch (const TSinkWriteError& error) {
+      if (error.Error() == EPIPE)
+        EndOnClosedPipe();
       // Nothing later could reach the output either.
       diagnostics.Error("standard output", error.what());
       return kExitFailed;
     } catch (const std::exception& error) {
-      diagnostics.Error(SubjectOf(file), error.what());
+      diagnostics.Error(SubjectOf(file), FailureReason(error));
       status = kExitFailed;
     }
   }

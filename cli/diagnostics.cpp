@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/diagnostics.h"
 
+#include <new>
+
+#include "base/shown_name.h"
 #include "cli/output_writer.h"
 
 namespace quillmar::cli {
@@ -10,9 +13,15 @@ constexpr std::string_view kProgram = "quillmar-convert: ";
 constexpr std::string_view kClearLine = "\r\033[K";
 }  // namespace
 
+std::string FailureReason(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+    return "out of memory";
+  return error.what();
+}
+
 void TDiagnostics::Error(std::string_view subject, std::string_view reason) {
   std::string line(kProgram);
-  line += subject;
+  line += ShownName(subject);
   line += ": ";
   line += reason;
   line += '\n';

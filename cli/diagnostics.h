@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <exception>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 namespace quillmar::cli {
+
+// What a failure says: "out of memory" for std::bad_alloc, else its text.
+std::string FailureReason(const std::exception& error);
 
 // Standard error, shared by the conversion threads: one whole message at a
 // time, and a progress line that a message first clears and that is redrawn
@@ -14,7 +18,8 @@ class TDiagnostics {
  public:
   explicit TDiagnostics(int fd = 2) : FFd(fd) {}
 
-  // "quillmar-convert: SUBJECT: REASON"
+  // "quillmar-convert: SUBJECT: REASON", the subject (a file name) shown as
+  // ShownName shows it.
   void Error(std::string_view subject, std::string_view reason);
   // "quillmar-convert: TEXT"
   void Error(std::string_view text);

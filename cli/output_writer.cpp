@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "base/shown_name.h"
 #include "base/text_file.h"
 
 namespace quillmar::cli {
@@ -21,28 +23,27 @@ std::string Reason(int error) {
 }
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
-  throw std::runtime_error(std::string(what) + " \"" + path.string() + "\". " + Reason(error));
+  throw std::runtime_error(std::string(what) + " " + QuotedName(path) + ". " + Reason(error));
 }
 
-// A name under /proc (where /dev/stdout and /dev/fd/N lead) stands for a
-// descriptor that is already open: it is written through, never replaced.
-bool IsDescriptorName(const std::filesystem::path& path) {
-  return path.string().starts_with("/proc/");
-}
-
-// Links are followed by hand so that a link to a name that does not exist yet
-// leads to that name, which is then created, and the link stays a link.
-std::filesystem::path FollowLinks(std::filesystem::path path) {
+// A name that leads through /proc (as /dev/stdout and /dev/fd/N do) stands
+// for a descriptor that is already open: it is written through, never
+// replaced, whatever it leads to.
+bool IsDescriptorName(std::filesystem::path path) {
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code error;
-    if (IsDescriptorName(path) || !std::filesystem::is_symlink(path, error))
-      return path;
+    std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const std::filesystem::path real = std::filesystem::canonical(folder, error);
+    if (!error && real.string().starts_with("/proc/"))
+      return true;
+    if (!std::filesystem::is_symlink(path, error))
+      return false;
     std::filesystem::path target = std::filesystem::read_symlink(path, error);
     if (error)
-      return path;
-    path = target.is_absolute() ? target : path.parent_path() / target;
+      return false;
+    path = target.is_absolute() ? target : folder / target;
   }
-  Fail("Cannot create file", path, ELOOP);
+  return false;
 }
 
 }  // namespace
@@ -55,11 +56,10 @@ TOutputFile::TOutputFile(const std::filesystem::path& path) : FPath(path) {
     OpenDirectly();  // renaming a file over a device would replace it
     return;
   }
-  const std::filesystem::path target = FollowLinks(path);
-  if (IsDescriptorName(target))
+  if (IsDescriptorName(path))
     OpenDirectly();
   else
-    FAtomic.emplace(target);
+    FAtomic.emplace(path);
 }
 
 TOutputFile::~TOutputFile() {
@@ -93,14 +93,26 @@ void TOutputFile::Commit() {
 }
 
 void TOutputFile::WriteFailed(int error) {
+  if (error == EPIPE)
+    EndOnClosedPipe();
   if (FAtomic)
     FAtomic->Fail(error);
   Fail("Cannot write file", FPath, error);
 }
 
+void EndOnClosedPipe() {
+  RemoveTemporaryFiles();
+  std::signal(SIGPIPE, SIG_DFL);
+  ::raise(SIGPIPE);
+  ::_exit(128 + SIGPIPE);  // SIGPIPE blocked by whoever started us
+}
+
 void WriteStandardOutput(std::string_view bytes) {
-  if (int error = WriteToDescriptor(STDOUT_FILENO, bytes))
+  if (int error = WriteToDescriptor(STDOUT_FILENO, bytes)) {
+    if (error == EPIPE)
+      EndOnClosedPipe();
     throw std::runtime_error(Reason(error));
+  }
 }
 
 void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) {

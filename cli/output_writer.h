@@ -15,8 +15,13 @@ namespace quillmar::cli {
 // written atomically, but their flushing is left to the file system.
 inline constexpr TDurability kOutputDurability = TDurability::Unflushed;
 
+// A closed pipe ends a filter quietly, as cat and grep end: the temporary
+// files are removed and the program ends by SIGPIPE.
+[[noreturn]] void EndOnClosedPipe();
+
 // Standard output, as bytes. Throws std::runtime_error with the system's
-// reason (a closed pipe, a full device, a closed descriptor).
+// reason (a full device, a closed descriptor); a closed pipe ends the
+// program (EndOnClosedPipe).
 void WriteStandardOutput(std::string_view bytes);
 
 // A named file that a result is written to, as WriteOutputFile says, through

@@ -4,12 +4,14 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/shown_name.h"
 #include "base/text_file.h"
 
 namespace quillmar {
 
-std::string LoadSourceFile(const std::filesystem::path& path) {
-  return LinesText(ReadTextUpToNul(path));
+std::string LoadSourceFile(const std::filesystem::path& path, TSourceEncoding encoding,
+                           TFileKinds kinds) {
+  return LinesText(DecodeSource(ReadTextUpToNul(path, kinds), encoding));
 }
 
 std::filesystem::path HtmlPathBeside(const std::filesystem::path& source) {
@@ -26,8 +28,8 @@ void SaveBeside(const std::filesystem::path& source, std::string_view result,
   std::error_code error;
   // Writing over the source would replace it with its own converted form.
   if (target == source || std::filesystem::equivalent(target, source, error))
-    throw std::runtime_error("\"" + source.string() +
-                             "\" already has the extension .html; it is not overwritten with "
+    throw std::runtime_error(QuotedName(source) +
+                             " already has the extension .html; it is not overwritten with "
                              "its converted form.");
   // A result is nearly always lines already: written as it is, with no copy.
   if (result.find('\0') == std::string_view::npos && EveryLineEndsInCrLf(result))

@@ -5,13 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/encoding.h"
 #include "base/text_file.h"
 
 namespace quillmar {
 
 // A source file as a conversion takes it: its lines up to the first NUL, each
-// followed by CR LF. Throws when the file cannot be read.
-std::string LoadSourceFile(const std::filesystem::path& path);
+// followed by CR LF, in UTF-8 (see DecodeSource). Throws when the file cannot
+// be read, or is not a regular file and kinds asks for one.
+std::string LoadSourceFile(const std::filesystem::path& path,
+                           TSourceEncoding encoding = TSourceEncoding::Detect,
+                           TFileKinds kinds = TFileKinds::Any);
 
 // Where a converted file goes: beside it, with the extension (from the last
 // "." of the file name on) replaced by ".html", or ".html" added.

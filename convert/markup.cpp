@@ -63,7 +63,12 @@ TLanguageLook LookOf(TLanguage language) {
 }
 
 std::string FontStartTag(const std::string& colour) {
-  return colour.empty() ? std::string() : "<font color=\"" + colour + "\">";
+  if (colour.empty())
+    return std::string();
+  std::string tag = "<font color=\"";
+  tag += EscapedColour(colour, TColourContext::Attribute);
+  tag += "\">";
+  return tag;
 }
 
 std::string FontEndTag(const std::string& colour) {
@@ -71,6 +76,53 @@ std::string FontEndTag(const std::string& colour) {
 }
 
 }  // namespace
+
+std::string EscapedColour(std::string_view colour, TColourContext context) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(colour.size());
+  for (const char ch : colour) {
+    const auto byte = static_cast<unsigned char>(ch);
+    const bool control = byte < 0x20 || byte == 0x7F;
+    if (context == TColourContext::StyleSheet) {
+      if (control || ch == '<' || ch == '>' || ch == '&') {
+        // "\3c " is "<" to CSS; the space ends the escape.
+        escaped += '\\';
+        if (byte >= 0x10)
+          escaped += kHex[byte >> 4];
+        escaped += kHex[byte & 15];
+        escaped += ' ';
+      } else {
+        escaped += ch;
+      }
+      continue;
+    }
+    switch (ch) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        if (byte == 0x7F) {
+          escaped += "\xE2\x90\xA1";
+        } else if (byte < 0x20) {
+          escaped += "\xE2\x90";
+          escaped += static_cast<char>(0x80 + byte);
+        } else {
+          escaped += ch;
+        }
+    }
+  }
+  return escaped;
+}
 
 std::string CodeStartTags(const std::string& colour) {
   return "<pre>" + FontStartTag(colour);
@@ -125,6 +177,8 @@ TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPrefere
   const TLanguageLook look = LookOf(language);
   TRenderStyle style;
   style.MarkMore = more;
+  // Every flavour's DTD, HTML 3.2's too, forbids the control characters.
+  style.ControlStandIns = true;
   // Without more, the kinds it adds keep the empty markup: the scanner does
   // not tell them apart then, and the output is what it always was.
   auto marked = [more](const TMarkedKind& kind) { return more || !kind.More; };
@@ -225,7 +279,7 @@ void AddKindArguments(std::vector<std::string>& arguments, const TMarkedKind& ki
   const std::string colour = p.Read(kind.Colour);
   arguments.push_back(colour.empty() && kind.More ? std::string("inherit")
                       : html_flavour == kHtml5 ? StyleColour(colour)
-                                                   : colour);
+                                               : EscapedColour(colour, TColourContext::StyleSheet));
   arguments.push_back(FontWeightText(p.Flag(kind.Bold)));
   arguments.push_back(FontStyleText(p.Flag(kind.Italic)));
 }
@@ -236,7 +290,8 @@ std::vector<std::string> StyleSheetArguments(TLanguage language, const TPreferen
                                              int html_flavour, bool more) {
   const TLanguageLook look = LookOf(language);
   auto colour = [&](TPreference value) {
-    return html_flavour == kHtml5 ? StyleColour(p.Read(value)) : p.Read(value);
+    return html_flavour == kHtml5 ? StyleColour(p.Read(value))
+                                  : EscapedColour(p.Read(value), TColourContext::StyleSheet);
   };
   std::vector<std::string> arguments{colour(look.CodeColour), colour(look.CodeBackground)};
   for (const TMarkedKind& kind : look.Kinds)

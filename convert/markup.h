@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "highlight/highlighter.h"
@@ -10,6 +11,19 @@
 #include "settings/preference_values.h"
 
 namespace quillmar {
+
+// Where a colour from the preferences is written.
+enum class TColourContext {
+  Attribute,   // a quoted HTML attribute value (HTML 3.2's font color)
+  StyleSheet,  // a declaration's value in a style element
+};
+
+// A colour as it may stand in its context: its text kept, but it cannot end
+// the attribute or the style element (nor an XHTML CDATA section) it is in.
+// In an attribute & < > " become entities; in a style sheet < > & become CSS
+// escapes, so a colour with ";" and more declarations still works. Control
+// bytes, which no page may hold, become CSS escapes or their control picture.
+std::string EscapedColour(std::string_view colour, TColourContext context);
 
 // HTML 3.2 tag builders: font outside, italic inside it, bold innermost.
 std::string CodeStartTags(const std::string& colour);

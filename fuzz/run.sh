@@ -12,7 +12,8 @@ build=${1:-$top/build-fuzz}
 seconds=${2:-30}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-targets=(c_highlighter pascal_highlighter formatter strict_int settings source_file)
+targets=(c_highlighter pascal_highlighter formatter strict_int settings source_file word_table
+  page_text)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLMAR_BUILD_FUZZ=ON -DQUILLMAR_BUILD_APP=OFF -DQUILLMAR_BUILD_TESTS=OFF \
@@ -31,10 +32,12 @@ for target in "${targets[@]}"; do
   [ "$target" = settings ] && max_len=8192  # room for a value past the 2,047-byte cut
   (
     cd "$findings"
+    # A finding ends the fuzzer with a failure: keep its status, not set -e's exit.
+    status=0
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$findings/$target-" \
-      "$corpus" "$top/fuzz/corpus/$target" >"$findings/$target.log" 2>&1
-    echo $? >"$findings/$target.status"
+      "$corpus" "$top/fuzz/corpus/$target" >"$findings/$target.log" 2>&1 || status=$?
+    echo "$status" >"$findings/$target.status"
   ) &
   running=$((running + 1))
   if ((running >= jobs)); then

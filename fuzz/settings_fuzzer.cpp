@@ -15,15 +15,15 @@
 //   and leaves the settings as they were unless it is one of theirs. The INI
 //   service may refuse by throwing: std::invalid_argument for a section or key
 //   that would not read back as itself, std::runtime_error for a value that
-//   holds a line break; nothing else may be refused.
+//   holds a line break or a NUL; nothing else may be refused.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "base/text_file.h"
+#include "fuzz/fuzz_support.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 #include "settings/preference_values.h"
@@ -167,8 +167,8 @@ void Run(TInput& input) {
     return;  // a name that would not read back as itself
   } catch (const std::runtime_error& error) {
     QUILLMAR_FUZZ_CHECK(
-        value.find_first_of("\r\n") != std::string::npos,
-        std::string("writing a value without a line break failed: ") + error.what());
+        value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos,
+        std::string("writing a value without a line break or NUL failed: ") + error.what());
     QUILLMAR_FUZZ_CHECK(ReadTextFile(path) == saved, "a refused write changed the file");
     return;
   }

@@ -26,7 +26,8 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
                      : reinterpret_cast<const char*>(UINTPTR_MAX)),
       FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' '),
       FNumbering(static_cast<bool>(style.LineStart)),
-      FLines(FNumbering || FSource.CrLfLineBreaks) {}
+      FLines(FNumbering || FSource.CrLfLineBreaks),
+      FControls(style.ControlStandIns) {}
 
 void THtmlRenderer::ReleaseBehind(const char* done) {
   FReleaseAt = done + kReleaseStep;
@@ -62,6 +63,33 @@ void THtmlRenderer::LineBroken(bool more_follows) {
     StartLine();
   else
     FLinePending = true;
+}
+
+std::size_t THtmlRenderer::WriteControl(std::string_view bytes, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(bytes[at]);
+  const auto next = [&](std::size_t i) {
+    return at + i < bytes.size() ? static_cast<unsigned char>(bytes[at + i]) : 0u;
+  };
+  if (byte < 0x20) {
+    // U+2400 + byte: E2 90 80+byte
+    const char picture[] = {'\xE2', '\x90', static_cast<char>(0x80 + byte)};
+    FOut.Write(std::string_view(picture, 3));
+    return at + 1;
+  }
+  if (byte == 0x7F) {
+    FOut.Write("\xE2\x90\xA1");  // U+2421
+    return at + 1;
+  }
+  if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+    FOut.Write("\xEF\xBF\xBD");  // U+FFFD for a C1 control
+    return at + 2;
+  }
+  if (byte == 0xEF && next(1) == 0xBF && (next(2) == 0xBE || next(2) == 0xBF)) {
+    FOut.Write("\xEF\xBF\xBD");  // U+FFFE and U+FFFF are no characters
+    return at + 3;
+  }
+  FOut.WriteChar(bytes[at]);  // the start of some other character
+  return at + 1;
 }
 
 }  // namespace quillmar

@@ -38,6 +38,11 @@ struct TRenderStyle {
   // call, and no cost.
   std::function<void(TByteSink& out, std::uint64_t line)> LineStart;
 
+  // Control characters that a DTD forbids (C0 but tab, LF and CR; DEL; C1;
+  // U+FFFE and U+FFFF) written as visible stand-ins: the control pictures
+  // U+2400 to U+241F for C0, U+2421 for DEL, U+FFFD for the others.
+  bool ControlStandIns = false;
+
   TMarkup& operator[](TTokenKind kind) { return Kinds[IndexOf(kind)]; }
   const TMarkup& operator[](TTokenKind kind) const { return Kinds[IndexOf(kind)]; }
 };
@@ -59,6 +64,7 @@ struct TSourceOptions {
 // kind's markup, its bytes escaped (only the quotation mark, the ampersand and
 // the angle brackets become entities), tabs in plain code as TabLength spaces.
 // Tabs elsewhere stay tabs, but for preprocessor lines, which are code.
+// With ControlStandIns, control characters become their stand-ins too.
 class THtmlRenderer {
  public:
   THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source = {});
@@ -92,7 +98,7 @@ class THtmlRenderer {
       case TTokenKind::Code:
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
         WriteMarkup(markup.Start);
-        WriteBytes<true, Lines>(bytes);
+        FControls ? WriteBytes<true, Lines, true>(bytes) : WriteBytes<true, Lines, false>(bytes);
         WriteMarkup(markup.End);
         break;
       case TTokenKind::Keyword:
@@ -102,26 +108,59 @@ class THtmlRenderer {
         break;
       default:
         WriteMarkup(markup.Start);
-        WriteBytes<false, Lines>(bytes);
+        FControls ? WriteBytes<false, Lines, true>(bytes) : WriteBytes<false, Lines, false>(bytes);
         WriteMarkup(markup.End);
         break;
     }
   }
 
   template <bool Tabs, bool Lines>
-  using TStops = std::conditional_t<
+  using TBaseStops = std::conditional_t<
       Lines,
       std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t', '\r', '\n'>,
                          TByteSet<false, '&', '<', '>', '"', '\r', '\n'>>,
       std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t'>,
                          TByteSet<false, '&', '<', '>', '"'>>>;
 
+  // The stops of a set, and with Controls every byte that may start a control
+  // character: those below 0x20 but tab, LF and CR, DEL, and the lead bytes
+  // of C1 and U+FFFx.
+  template <typename Base, bool Controls>
+  struct TStops {
+    static constexpr bool Contains(char ch) {
+      const auto byte = static_cast<unsigned char>(ch);
+      const bool control = byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r';
+      return Base::Contains(ch) ||
+             (Controls && (control || byte == 0x7F || byte == 0xC2 || byte == 0xEF));
+    }
+#if defined(__SSE2__)
+    static unsigned Mask16(__m128i v) {
+      if constexpr (!Controls) {
+        return Base::Mask16(v);
+      } else {
+        // Signed: 0x00 to 0x1F are the non-negative bytes below 0x20.
+        const __m128i below = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        const __m128i spacing = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        const __m128i low = _mm_andnot_si128(spacing, below);
+        const __m128i other =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF)))));
+        return Base::Mask16(v) | static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, other)));
+      }
+    }
+#endif
+  };
+
   // The bytes escaped. Sixteen at a time where they can be read: all sixteen
   // are stored, and as many taken as come before the first byte to escape, so
   // plain runs cost no copy of their own.
-  template <bool Tabs, bool Lines>
+  template <bool Tabs, bool Lines, bool Controls>
   void WriteBytes(std::string_view bytes) {
-    using Stops = TStops<Tabs, Lines>;
+    using Stops = TStops<TBaseStops<Tabs, Lines>, Controls>;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     while (at < end) {
@@ -143,22 +182,23 @@ class THtmlRenderer {
         at += plain;
         if (at == end)
           return;
-        WriteStop<Lines>(at, bytes);
-        ++at;
+        at += WriteStop<Lines, Controls>(at, bytes);
         continue;
       }
 #endif
-      if (!Stops::Contains(*at))
+      if (!Stops::Contains(*at)) {
         FOut.WriteChar(*at);
-      else
-        WriteStop<Lines>(at, bytes);
-      ++at;
+        ++at;
+      } else {
+        at += WriteStop<Lines, Controls>(at, bytes);
+      }
     }
   }
 
-  // What a byte that needs escaping becomes; at points into bytes.
-  template <bool Lines>
-  void WriteStop(const char* at, std::string_view bytes) {
+  // What a byte that needs escaping becomes; at points into bytes. Gives how
+  // many bytes it took: one, or the whole of a control character.
+  template <bool Lines, bool Controls>
+  std::size_t WriteStop(const char* at, std::string_view bytes) {
     switch (*at) {
       case '&':
         Put("&amp;", 5);
@@ -192,7 +232,14 @@ class THtmlRenderer {
           FOut.WriteChar('\n');
         LineBroken(at + 1 < bytes.data() + bytes.size());
         break;
+      default:
+        if constexpr (Controls) {
+          const std::size_t from = static_cast<std::size_t>(at - bytes.data());
+          return WriteControl(bytes, from) - from;
+        }
+        break;
     }
+    return 1;
   }
 
   // A short text, stored in one move: text has at least eight bytes to read
@@ -222,6 +269,9 @@ class THtmlRenderer {
   }
 
   void ReleaseBehind(const char* done);
+  // The control character (or a byte that only may start one) at bytes[at],
+  // written; gives where the bytes go on.
+  std::size_t WriteControl(std::string_view bytes, std::size_t at);
   // A line ended; more_follows when the token goes on after the break.
   void LineBroken(bool more_follows);
   void StartLine();
@@ -235,6 +285,7 @@ class THtmlRenderer {
   const std::string FTabText;
   const bool FNumbering;
   const bool FLines;  // line breaks need a look: numbering or CR LF
+  const bool FControls;
   bool FLinePending = true;  // the next byte of source starts a line
   std::uint64_t FLine = 0;
 };

@@ -69,9 +69,13 @@ void TWordTable::Add(const std::string& lower, unsigned in_list) {
     return;
   }
   std::uint32_t slot = Hash(lower) >> FShift;
+  std::size_t probes = 1;
   while (FSlots[slot].Size != 0 &&
-         !(FSlots[slot].Size == lower.size() && EqualsLower(FSlots[slot].Text, lower)))
+         !(FSlots[slot].Size == lower.size() && EqualsLower(FSlots[slot].Text, lower))) {
     slot = (slot + 1) & FMask;
+    ++probes;
+  }
+  FLongestProbe = std::max(FLongestProbe, probes);
   TSlot& entry = FSlots[slot];
   entry.Size = static_cast<std::uint8_t>(lower.size());
   entry.Lists = static_cast<std::uint8_t>(entry.Lists | in_list);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -68,6 +69,9 @@ class TWordTable {
     }
   }
 
+  // The most slots one word's insertion looked at: for tests of the hash.
+  std::size_t LongestProbe() const { return FLongestProbe; }
+
  private:
   static constexpr std::size_t kSlotText = 30;
   struct TSlot {
@@ -76,15 +80,38 @@ class TWordTable {
     char Text[kSlotText];  // lower-cased
   };
 
-  // Cheap and good enough for a few hundred words: first, middle and last
-  // letter and the length, spread by a multiplication.
+  // Every byte of the word counts, so no list of words, however alike, makes
+  // the probes long. Bytes are folded with 0x20, which takes A-Z onto a-z (and
+  // may join some other pairs, which the compare then tells apart); eight at a
+  // time, spread by multiplications.
   static std::uint32_t Hash(std::string_view word) {
-    const std::size_t size = word.size();
-    std::uint32_t key = static_cast<unsigned char>(LowerAscii(word[0])) |
-                        static_cast<unsigned char>(LowerAscii(word[size / 2])) << 8 |
-                        static_cast<unsigned char>(LowerAscii(word[size - 1])) << 16 |
-                        static_cast<std::uint32_t>(size) << 24;
-    return key * 0x9E3779B1u;
+    constexpr std::uint64_t kFold = 0x2020202020202020u;
+    constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;
+    const char* at = word.data();
+    std::size_t left = word.size();
+    std::uint64_t hash = left * kSpread;
+    for (; left >= 8; left -= 8, at += 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, at, 8);
+      hash = (hash ^ (chunk | kFold)) * kSpread;
+      hash ^= hash >> 29;
+    }
+    // The last one to seven bytes in two loads that may overlap: the length,
+    // already in the hash, tells the cases apart.
+    std::uint64_t chunk = 0;
+    if (left >= 4) {
+      std::uint32_t first, last;
+      std::memcpy(&first, at, 4);
+      std::memcpy(&last, at + left - 4, 4);
+      chunk = first | std::uint64_t{last} << 32;
+    } else if (left != 0) {
+      chunk = static_cast<unsigned char>(at[0]) |
+              std::uint64_t{static_cast<unsigned char>(at[left / 2])} << 8 |
+              std::uint64_t{static_cast<unsigned char>(at[left - 1])} << 16;
+    }
+    hash = (hash ^ (chunk | kFold)) * kSpread;
+    hash ^= hash >> 32;
+    return static_cast<std::uint32_t>((hash * kSpread) >> 32);
   }
 
   static bool EqualsLower(const char* lower, std::string_view word) {
@@ -100,6 +127,7 @@ class TWordTable {
   std::vector<TSlot> FSlots;
   std::uint32_t FShift = 32;  // the hash's top bits pick the slot
   std::uint32_t FMask = 0;
+  std::size_t FLongestProbe = 0;
   // For each first letter, bit n set when a findable word of n characters
   // begins with it: most words of a source are turned away here.
   std::array<std::uint32_t, 256> FLengths{};

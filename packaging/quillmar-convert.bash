@@ -34,6 +34,10 @@ _quillmar_convert() {
       COMPREPLY=($(compgen -W "$themes" -- "$cur"))
       return
       ;;
+    --encoding)
+      COMPREPLY=($(compgen -W 'utf-8 windows-1252' -- "$cur"))
+      return
+      ;;
     -j | --jobs)
       COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 4)")" -- "$cur"))
       return
@@ -47,7 +51,7 @@ _quillmar_convert() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--language --format --page --code-only --inline-styles
       --style-sheet --line-numbers --output --beside --jobs --settings --data --more --theme
-      --quiet --help --version' -- "$cur"))
+      --encoding --quiet --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

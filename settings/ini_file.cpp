@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/shown_name.h"
 #include "base/text_file.h"
 
 namespace quillmar {
@@ -92,7 +93,7 @@ TKeyPlace Find(const std::vector<std::string>& lines, std::string_view section,
 }
 
 std::string DecodeValue(std::string_view stored) {
-  stored = Trim(stored);
+  stored = Trim(CutAtNul(stored));  // a value ends at a NUL
   if (IsQuoted(stored))
     stored = stored.substr(1, stored.size() - 2);
   return std::string(stored.substr(0, kMaxValueLength));
@@ -103,9 +104,12 @@ std::string DecodeValue(std::string_view stored) {
 std::string EncodeValue(std::string_view value) {
   bool blank_at_edge = !value.empty() && (kBlanks.find(value.front()) != std::string_view::npos ||
                                           kBlanks.find(value.back()) != std::string_view::npos);
-  if (blank_at_edge || IsQuoted(value))
-    return "\"" + std::string(value) + "\"";
-  return std::string(value);
+  if (!blank_at_edge && !IsQuoted(value))
+    return std::string(value);
+  std::string quoted(1, '"');
+  quoted += value;
+  quoted += '"';
+  return quoted;
 }
 
 std::optional<int> ParseInteger(std::string_view text) {
@@ -132,20 +136,34 @@ std::string FileText(const std::filesystem::path& path, bool must_read_existing)
   std::error_code error;
   if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found)
     return {};
+  // A FIFO or a device is never opened to wait for it: it is refused.
   if (must_read_existing)
-    return ReadTextFile(path);
+    return ReadTextFile(path, TFileKinds::RegularOnly);
   try {
-    return ReadTextFile(path);
+    return ReadTextFile(path, TFileKinds::RegularOnly);
   } catch (const std::exception&) {
     return {};  // an unreadable file reads like no file at all
   }
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A UTF-8 byte-order mark at the start is no part of the first line.
+TIniLines LinesOf(std::string_view text) {
+  TIniLines lines;
+  if (text.starts_with(kByteOrderMark)) {
+    lines.Bom = kByteOrderMark;
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  lines.Lines = SplitAllLines(text);
+  return lines;
+}
+
 // A file that exists but cannot be read is not replaced: that would lose
 // everything else it holds. For the same reason a rewrite keeps what follows a
-// NUL byte.
-std::vector<std::string> ReadForRewrite(const std::filesystem::path& path) {
-  return SplitAllLines(FileText(path, true));
+// NUL byte, and the byte-order mark.
+TIniLines ReadForRewrite(const std::filesystem::path& path) {
+  return LinesOf(FileText(path, true));
 }
 
 void SetValue(std::vector<std::string>& lines, std::string_view section, std::string_view key,
@@ -166,9 +184,9 @@ void SetValue(std::vector<std::string>& lines, std::string_view section, std::st
   }
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
+std::string JoinLines(const TIniLines& lines) {
+  std::string text = lines.Bom;
+  for (const std::string& line : lines.Lines) {
     text += line;
     text += "\r\n";
   }
@@ -193,10 +211,10 @@ TIniFile::TIniFile(std::filesystem::path path) : FPath(std::move(path)) {}
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  const std::string& default_value) const {
-  std::vector<std::string> loaded;
+  TIniLines loaded;
   if (!FPending)
-    loaded = SplitAllLines(FileText(FPath, false));
-  const std::vector<std::string>& lines = FPending ? *FPending : loaded;
+    loaded = LinesOf(FileText(FPath, false));
+  const std::vector<std::string>& lines = FPending ? FPending->Lines : loaded.Lines;
   TKeyPlace place = Find(lines, section, key);
   if (!place.KeyLine)
     return default_value;
@@ -215,16 +233,19 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   CheckName(section, "]\r\n", "", "section name");
   CheckName(key, "=\r\n", ";#[", "key");
-  if (value.find_first_of("\r\n") != std::string_view::npos)
-    throw std::runtime_error("Cannot write \"" + std::string(key) + "\" to \"" + FPath.string() +
-                             "\": the value holds a line break.");
+  // A value read back ends at its line break or at a NUL.
+  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+    throw std::runtime_error("Cannot write \"" + std::string(key) + "\" to " + QuotedName(FPath) +
+                             (value.find('\0') != std::string_view::npos
+                                  ? ": the value holds a NUL."
+                                  : ": the value holds a line break."));
 
   if (FPending) {
-    SetValue(*FPending, section, key, value);
+    SetValue(FPending->Lines, section, key, value);
     return;
   }
-  std::vector<std::string> lines = ReadForRewrite(FPath);
-  SetValue(lines, section, key, value);
+  TIniLines lines = ReadForRewrite(FPath);
+  SetValue(lines.Lines, section, key, value);
   WriteFileAtomically(FPath, JoinLines(lines));
 }
 
@@ -236,7 +257,7 @@ void TIniFile::EndUpdate() {
   if (!FPending)
     return;
   // The update ends here whether or not the file can be written.
-  const std::vector<std::string> lines = std::move(*FPending);
+  const TIniLines lines = std::move(*FPending);
   FPending.reset();
   WriteFileAtomically(FPath, JoinLines(lines));
 }

@@ -27,9 +27,19 @@ namespace quillmar {
 // - Blanks (spaces, tabs) around section names, keys and values are ignored.
 //   A value that begins and ends with '"' loses that one pair of quotes, and a
 //   written value that has a blank at either end, or such quotes, is quoted,
-//   so every value reads back exactly as written.
+//   so every value reads back exactly as written. A value ends at a NUL.
+// - A UTF-8 byte-order mark at the start of the file is skipped, and kept
+//   when the file is rewritten.
+// - A file that is not a regular file (a FIFO, a device) is never opened: it
+//   reads as no file, and writing it throws.
 // - A changed key keeps its line and the text up to its value; a new key goes
 //   after the last key of its section, a new section at the end of the file.
+// The lines of an INI file, and the byte-order mark before them, if any.
+struct TIniLines {
+  std::string Bom;
+  std::vector<std::string> Lines;
+};
+
 class TIniFile {
  public:
   explicit TIniFile(std::filesystem::path path);  // does not touch the file
@@ -46,7 +56,7 @@ class TIniFile {
   // An integer, non-zero for true.
   bool ReadBool(std::string_view section, std::string_view key, bool default_value) const;
 
-  // A value holding a line break cannot be stored and throws
+  // A value holding a line break or a NUL cannot be stored and throws
   // std::runtime_error, leaving the file as it was. A section or key that
   // would not read back as itself throws std::invalid_argument.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
@@ -64,7 +74,7 @@ class TIniFile {
 
  private:
   std::filesystem::path FPath;
-  std::optional<std::vector<std::string>> FPending;  // the file's lines during an update
+  std::optional<TIniLines> FPending;  // the file's lines during an update
 };
 
 // An update of the file for as long as it lives: Commit writes it, and one

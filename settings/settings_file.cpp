@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "base/ascii.h"
+#include "base/shown_name.h"
 
 namespace quillmar {
 
@@ -52,7 +53,7 @@ void MakeFolders(const std::filesystem::path& folder) {
   MakeFolders(folder.parent_path() == folder ? std::filesystem::path() : folder.parent_path());
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     const int code = errno;
-    throw std::runtime_error("Cannot create folder \"" + folder.string() + "\". " +
+    throw std::runtime_error("Cannot create folder " + QuotedName(folder) + ". " +
                              std::generic_category().message(code));
   }
 }
@@ -116,18 +117,27 @@ void SaveSettings(TIniFile& ini, const TMainChoices& choices,
 
   // Colours go out as they read, fallback applied, so no colour is ever
   // stored empty but an optional one; the tab length reads as its box's
-  // text exactly.
+  // text exactly. A value that cannot be stored keeps its key's old value;
+  // the others are saved.
+  std::string refused;
   for (const TPreferenceInfo& info : PreferenceTable()) {
     if (info.Optional && !HasKey(ini, kPreference, info.Name) &&
         (info.Kind == TPreferenceKind::Flag ? !preferences.Flag(info.Value)
                                             : preferences.Read(info.Value).empty()))
       continue;
-    if (info.Kind == TPreferenceKind::Flag)
-      ini.WriteBool(kPreference, info.Name, preferences.Flag(info.Value));
-    else
-      ini.WriteString(kPreference, info.Name, preferences.Read(info.Value));
+    try {
+      if (info.Kind == TPreferenceKind::Flag)
+        ini.WriteBool(kPreference, info.Name, preferences.Flag(info.Value));
+      else
+        ini.WriteString(kPreference, info.Name, preferences.Read(info.Value));
+    } catch (const std::runtime_error& error) {
+      refused += refused.empty() ? "" : "\n";
+      refused += error.what();
+    }
   }
   update.Commit();
+  if (!refused.empty())
+    throw std::runtime_error(refused);
 }
 
 }  // namespace quillmar

@@ -30,8 +30,9 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
 // (the more-categories switch, the optional looks) once it is set or already
 // in the file, in one write of the file, making
 // the file's folder first if it is missing (a first start of an installed
-// copy). Throws when the file cannot be read or written, or a value cannot be
-// stored; the file is then left as it was.
+// copy). Throws when the file cannot be read or written, the file then left
+// as it was; a value that cannot be stored (it holds a line break) costs its
+// own key alone: every other key is written, then the error names that key.
 void SaveSettings(TIniFile& ini, const TMainChoices& choices, const TPreferenceValues& preferences);
 
 }  // namespace quillmar

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -595,6 +597,28 @@ TEST_F(MainFormTest, SettingsFileThatCannotBeWrittenIsReportedAtExit) {
       << closer.Boxes()[0].Text.toStdString();
 }
 
+TEST_F(MainFormTest, SettingsFileThatIsAFifoIsNeitherWaitedForNorReplaced) {
+  ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0644), 0);
+  TModalCloser closer;
+  auto form = MakeForm();  // no writer: an ordinary open would wait for ever
+  EXPECT_EQ(form->Choices().Html.ItemIndex(), 0);
+  form.reset();
+  ASSERT_EQ(closer.Boxes().size(), 1u);
+  EXPECT_TRUE(closer.Boxes()[0].Text.contains("quillmar.ini"))
+      << closer.Boxes()[0].Text.toStdString();
+  EXPECT_TRUE(std::filesystem::is_fifo(SettingsFile()));
+}
+
+TEST_F(MainFormTest, DroppedWindows1252FileIsConvertedAsUtf8) {
+  TTempFolder folder;
+  const auto source = folder.Write("old.pas", "s := 'caf\xE9';\r\n");
+  auto form = MakeForm();
+  ChooseFileOutput(*form);
+  ASSERT_TRUE(DropFiles(*form, {source}));
+  const std::string page = folder.Read("old.html");
+  EXPECT_NE(page.find("caf\xC3\xA9"), std::string::npos) << page;
+}
+
 TEST_F(MainFormTest, FailedConversionShowsItsErrorAndLeavesTheWindowUsable) {
   struct Case {
     const char* Name;
@@ -645,17 +669,23 @@ TEST_F(MainFormTest, FailedDropShowsItsErrorAndWritesNothing) {
     bool Create;
     bool BreakTemplate;
     const char* Message;
+    bool Fifo = false;
   };
   const Case cases[] = {
       {"file that is gone", "gone.cpp", false, false, "gone.cpp"},
       {"missing page template", "Sample.cpp", true, true, "html3.txt"},
       // Its output would be itself.
       {"file that is a page already", "page.html", true, false, ".html"},
+      // Opening it would wait for a writer that never comes.
+      {"FIFO", "pipe.cpp", false, false, "not a file", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TTempFolder folder;
     const auto source = c.Create ? folder.Write(c.Source, page) : folder / c.Source;
+    if (c.Fifo) {
+      ASSERT_EQ(::mkfifo(source.c_str(), 0644), 0);
+    }
     std::filesystem::remove(SettingsFile());
     auto form = MakeForm();
     ChooseFileOutput(*form);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QtTest/QTest>
@@ -70,6 +72,18 @@ TEST_F(PreferenceFormTest, EveryKeystrokeIsInForceAtOnce) {
   EXPECT_EQ(Form.Values().KeywordColor(), Form.Values().CCodeColor());
   EXPECT_EQ(edit->text(), "");
   EXPECT_EQ(Form.Values().BoxText(TPreference::KeywordColor), "");
+}
+
+TEST_F(PreferenceFormTest, PasteOfSeveralLinesKeepsTheFirst) {
+  QLineEdit* edit = Edit("KeywordColorEdit");
+  for (const char* pasted : {"#ff0000\n#00ff00", "#ff0000\r\n", "#ff0000\rblue"}) {
+    SCOPED_TRACE(pasted);
+    edit->clear();
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+    edit->paste();
+    EXPECT_EQ(edit->text(), "#ff0000");
+    EXPECT_EQ(Form.Values().BoxText(TPreference::KeywordColor), "#ff0000");
+  }
 }
 
 TEST_F(PreferenceFormTest, ShowingAgainDisplaysTheRecordAsItStands) {

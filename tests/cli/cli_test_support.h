@@ -59,6 +59,7 @@ struct TRunOptions {
 
 struct TRunResult {
   int Status = -1;  // exit status, or -1 when killed by a signal
+  int Signal = 0;   // the signal that ended it
   std::string Out;
   std::string Err;
 };
@@ -116,6 +117,7 @@ inline TRunResult RunConvert(const std::vector<std::string>& arguments,
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   if (options.Stdout == TStdout::File)
     result.Out = ReadTextFile(out);
   result.Err = ReadTextFile(err);

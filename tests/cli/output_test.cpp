@@ -144,25 +144,29 @@ TEST(CliOutput, OutputToADeviceIsWrittenDirectlyAndKept) {
 }
 
 TEST(CliOutput, OutputToADescriptorsNameGoesThroughIt) {
-  // /dev/stdout of a program whose standard output is a file opened for
-  // adding: the result goes after what is there, and the file is not replaced.
-  TTempFolder folder;
-  const std::filesystem::path source = folder.Write("a.c", kSource);
-  const std::filesystem::path log = folder.Write("log", "before\n");
-  struct stat before {};
-  ASSERT_EQ(::stat(log.c_str(), &before), 0);
-  int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
-  ASSERT_GE(fd, 0);
+  // /dev/stdout or /dev/fd/1 of a program whose standard output is a file
+  // opened for adding: the result goes after what is there, and the file is
+  // not replaced.
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(name);
+    TTempFolder folder;
+    const std::filesystem::path source = folder.Write("a.c", kSource);
+    const std::filesystem::path log = folder.Write("log", "before\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
 
-  TRunResult run = RunConvert({"-o", "/dev/stdout", source.string()},
-                              {.Stdout = TStdout::Descriptor, .StdoutFd = fd});
-  ::close(fd);
+    TRunResult run =
+        RunConvert({"-o", name, source.string()}, {.Stdout = TStdout::Descriptor, .StdoutFd = fd});
+    ::close(fd);
 
-  EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(folder.Read("log"), "before\n" + Expected());
-  struct stat after {};
-  ASSERT_EQ(::stat(log.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(folder.Read("log"), "before\n" + Expected());
+    struct stat after {};
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
 }
 
 struct TStdoutFault {
@@ -188,6 +192,12 @@ TEST_P(CliStandardOutputFault, FailsOnce) {
       RunConvert({source.string(), source.string()}, {.Stdout = test.Stdout, .StdoutFd = fd});
   if (fd >= 0)
     ::close(fd);
+  if (test.Reason == nullptr) {
+    // A closed pipe ends a filter quietly, by SIGPIPE, as it ends cat or grep.
+    EXPECT_EQ(run.Signal, SIGPIPE);
+    EXPECT_EQ(run.Err, "");
+    return;
+  }
   EXPECT_EQ(run.Status, 1);
   // Reported once: the second file is not converted into nowhere.
   EXPECT_EQ(run.Err, std::string("quillmar-convert: standard output: ") + test.Reason + "\n");
@@ -195,7 +205,7 @@ TEST_P(CliStandardOutputFault, FailsOnce) {
 
 const TStdoutFault kStdoutFaults[] = {
     {"Closed", TStdout::Closed, "Bad file descriptor"},
-    {"BrokenPipe", TStdout::BrokenPipe, "Broken pipe"},
+    {"BrokenPipe", TStdout::BrokenPipe, nullptr},
     {"FullDevice", TStdout::Descriptor, "No space left on device"},
 };
 INSTANTIATE_TEST_SUITE_P(CliOutput, CliStandardOutputFault, ::testing::ValuesIn(kStdoutFaults),

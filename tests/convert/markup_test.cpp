@@ -14,8 +14,31 @@ TEST(TagBuilders, CodeTags) {
   EXPECT_EQ(CodeEndTags("#123456"), "</font></pre>");
   EXPECT_EQ(CodeStartTags(""), "<pre>");
   EXPECT_EQ(CodeEndTags(""), "</pre>");
-  // The colour goes in as the user typed it.
-  EXPECT_EQ(CodeStartTags(" red\"&"), "<pre><font color=\" red\"&\">");
+  // The colour keeps its text but cannot leave its attribute.
+  EXPECT_EQ(CodeStartTags(" red\"&"), "<pre><font color=\" red&quot;&amp;\">");
+  EXPECT_EQ(CodeStartTags("\"><script>"), "<pre><font color=\"&quot;&gt;&lt;script&gt;\">");
+}
+
+// A colour keeps its text, and its declarations still work, but it cannot
+// end the style element, the CDATA section around a sheet, or its attribute.
+TEST(TagBuilders, ColoursAreEscapedForWhereTheyStand) {
+  struct {
+    const char* colour;
+    TColourContext context;
+    const char* written;
+  } cases[] = {
+      {"#123456", TColourContext::StyleSheet, "#123456"},
+      {"red; font-size: 20pt", TColourContext::StyleSheet, "red; font-size: 20pt"},
+      {"red}</style><script>", TColourContext::StyleSheet, "red}\\3c /style\\3e \\3c script\\3e "},
+      {"]]>&", TColourContext::StyleSheet, "]]\\3e \\26 "},
+      {"#12\f3", TColourContext::StyleSheet, "#12\\c 3"},
+      {"\"><script>", TColourContext::Attribute, "&quot;&gt;&lt;script&gt;"},
+      {"#12\f3", TColourContext::Attribute,
+       "#12\xE2\x90\x8C"
+       "3"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EscapedColour(c.colour, c.context), c.written) << c.colour;
 }
 
 TEST(TagBuilders, WordTagsNestFontItalicBold) {
@@ -180,8 +203,8 @@ TEST(StyleSheetArguments, Html5TakesItsColoursThroughStyleColour) {
   EXPECT_EQ(StyleSheetArguments(TLanguage::C, p, kHtml5),
             (std::vector<std::string>{"inherit", "#c00002", "#c00003", "normal", "italic",
                                       "#c00004", "bold", "italic"}));
-  // The other flavours keep the text as it stands.
-  EXPECT_EQ(StyleSheetArguments(TLanguage::C, p, 1)[0], "#a0<b");
+  // The other flavours keep the text, escaped for the style sheet.
+  EXPECT_EQ(StyleSheetArguments(TLanguage::C, p, 1)[0], "#a0\\3c b");
 }
 
 // The values of the categories marked on request, each different: colour,

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "convert/converter.h"
 #include "convert/markup.h"
 #include "convert/theme.h"
+#include "convert/dropped_file.h"
 #include "convert_test_support.h"
 
 namespace quillmar {
@@ -88,6 +90,16 @@ class PageValidation : public testing::Test {
   std::string Page(int language, int flavour, const TPreferenceValues& preferences,
                    const std::filesystem::path& data_folder,
                    const std::function<void(TConvertChoices&)>& change = {}) {
+    std::string text = test::ReadFixture(language == 0 ? "sample.cpp" : "sample.pas");
+    EXPECT_GT(text.size(), 100u);
+    return PageOf(std::move(text), language, flavour, preferences, data_folder, change);
+  }
+
+  std::string PageOf(
+      std::string text, int language, int flavour,
+      const TPreferenceValues& preferences = TPreferenceValues(),
+      const std::filesystem::path& data_folder = test::TTempDataFolder::ShippedDataFolder(),
+      const std::function<void(TConvertChoices&)>& change = {}) {
     TConvertChoices choices;
     choices.Language = language;
     choices.HtmlFlavour = flavour;
@@ -95,10 +107,13 @@ class PageValidation : public testing::Test {
     choices.DataFolders = data_folder;
     if (change)
       change(choices);
-    std::string text = test::ReadFixture(language == 0 ? "sample.cpp" : "sample.pas");
-    EXPECT_GT(text.size(), 100u);
     Convert(text, choices, preferences, FHost);
     return text;
+  }
+
+  // A source file's bytes as a dropped file's are loaded.
+  std::string Loaded(std::string_view bytes) {
+    return LoadSourceFile(FTemp.Write("source", bytes));
   }
 
   void ExpectValid(int flavour, const std::string& page, const std::string& what) {
@@ -124,6 +139,12 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
   TPreferenceValues odd_colours;
   odd_colours.SetCCodeColor("#a0<b&c");
   odd_colours.SetDelphiCodeColor("#a0<b&c");
+  // Colours that try to end the style sheet, or hold bytes no page may.
+  TPreferenceValues hostile_colours;
+  hostile_colours.SetCCodeColor("red}</style><script>alert(1)</script>");
+  hostile_colours.SetDelphiCodeColor("red]]></style><script>");
+  hostile_colours.SetKeywordColor("#123\x0c");
+  hostile_colours.SetReservedWordsColor("#123\x0c");
   // Without word lists the code block is empty.
   test::TTempDataFolder no_word_lists;
   no_word_lists.CopyShipped({"html4.txt", "xhtml1.txt", "xhtml11.txt", "c_css.txt", "c_pcss.txt",
@@ -146,6 +167,8 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
       {"other preferences", test::DistinctPreferences(),
        test::TTempDataFolder::ShippedDataFolder()},
       {"colours with < and &", odd_colours, test::TTempDataFolder::ShippedDataFolder()},
+      {"colours that try to leave the style sheet", hostile_colours,
+       test::TTempDataFolder::ShippedDataFolder()},
       {"empty code block", TPreferenceValues(), no_word_lists.Path()},
       {"more categories, no looks of their own", TPreferenceValues(),
        test::TTempDataFolder::ShippedDataFolder(), true},
@@ -254,6 +277,69 @@ TEST_F(PageValidation, Html5PagesPassTheNuHtmlChecker) {
   for (const auto& [name, text] : errors)
     ADD_FAILURE() << text << (pages.count(name) ? pages[name] : "");
   EXPECT_EQ(result.status, 0) << result.output;
+}
+
+TEST_F(PageValidation, SourcesWithControlBytesOrWindows1252TextGiveValidPages) {
+  using namespace std::string_literals;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } sources[] = {
+      {"a form feed between functions", "int a;\r\n\f\r\nint b; /* \f */ \"\f\"\r\n"},
+      {"every C0 control byte and DEL",
+       "x \x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
+       "\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x7f y\r\n"},
+      {"a Windows-1252 unit", "s := 'caf\xE9 \x80 \x93quoted\x94 \x81';\r\n{ na\xEFve }\r\n"},
+      {"C1 controls and non-characters in UTF-8",
+       "// \xC2\x85 \xC2\x9B \xEF\xBF\xBE \xEF\xBF\xBF \xC2\xA9\r\n"},
+  };
+  for (const auto& source : sources) {
+    for (int language : {0, 1}) {
+      for (int flavour : {1, 2, 3}) {
+        const std::string what = std::string(source.what) + ", language " +
+                                 std::to_string(language) + ", flavour " + std::to_string(flavour);
+        ExpectValid(flavour, PageOf(Loaded(source.bytes), language, flavour), what);
+      }
+    }
+  }
+}
+
+// The fuzz targets' inputs taken as sources, as a sample: the seeds, or in CI
+// the corpus a fuzzing run grew, named in QUILLMAR_PAGE_SAMPLE_DIRS (folders
+// separated by ':'), at most QUILLMAR_PAGE_SAMPLE_SIZE files of each, evenly
+// spread.
+TEST_F(PageValidation, FuzzInputsGiveValidPages) {
+  const std::filesystem::path seeds = std::filesystem::path(QUILLMAR_SOURCE_DIR) / "fuzz/corpus";
+  std::string folders =
+      (seeds / "c_highlighter").string() + ":" + (seeds / "pascal_highlighter").string();
+  if (const char* named = std::getenv("QUILLMAR_PAGE_SAMPLE_DIRS"))
+    folders = named;
+  std::size_t sample = 1000;
+  if (const char* size = std::getenv("QUILLMAR_PAGE_SAMPLE_SIZE"))
+    sample = std::max(1, std::atoi(size));
+
+  std::size_t checked = 0;
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::filesystem::path folder = folders.substr(start, end - start);
+    start = end + 1;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.is_regular_file())
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    const int language = folder.filename().string().find("pascal") != std::string::npos ? 1 : 0;
+    const std::size_t step = std::max<std::size_t>(1, files.size() / sample);
+    for (std::size_t i = 0; i < files.size(); i += step) {
+      const std::string text = LoadSourceFile(files[i]);
+      for (int flavour : {1, 2, 3})
+        ExpectValid(flavour, PageOf(text, language, flavour),
+                    files[i].string() + ", flavour " + std::to_string(flavour));
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0u);
+  std::printf("%zu inputs validated\n", checked);
 }
 
 // The rules of the page's style sheet: selector -> declarations, with spaces

@@ -70,5 +70,46 @@ TEST(HtmlRenderer, NumbersEachLineBeforeItsFirstByte) {
     EXPECT_EQ(Render(style, c.tokens), "<S>\r\n" + c.body + "<E>\r\n") << c.body;
 }
 
+// Control characters that DTDs forbid become visible stand-ins, in every kind,
+// short tokens and long ones, with lines numbered or not; tab, CR and LF and
+// other characters stay as they were.
+TEST(HtmlRenderer, ControlCharactersGetStandInsWhenAsked) {
+  const std::string padding(20, '.');  // past one sixteen-byte look
+  struct {
+    TTokenKind kind;
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {TTokenKind::Code, "a\fb",
+       "a\xE2\x90\x8C"
+       "b"},
+      {TTokenKind::Code, "\x01\x1F\x7F", "\xE2\x90\x81\xE2\x90\x9F\xE2\x90\xA1"},
+      {TTokenKind::Comment, "/*\t\x1B*/", "<C>/*\t\xE2\x90\x9B*/</C>"},
+      {TTokenKind::String, "\"\x0B&\"", "<Q>&quot;\xE2\x90\x8B&amp;&quot;</Q>"},
+      {TTokenKind::Code, "\t\r\n", "  \r\n"},
+      {TTokenKind::Code, padding + "\f<" + padding, padding + "\xE2\x90\x8C&lt;" + padding},
+      // C1 controls and the non-characters U+FFFE, U+FFFF; other characters
+      // with the same lead bytes stay.
+      {TTokenKind::Comment, "\xC2\x85\xC2\xA9\xEF\xBF\xBE\xEF\xBF\xBD\xEF\xBC\x81",
+       "<C>\xEF\xBF\xBD\xC2\xA9\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBC\x81</C>"},
+      {TTokenKind::Code, padding + "\xEF\xBF\xBF\xC2", padding + "\xEF\xBF\xBD\xC2"},
+  };
+  TRenderStyle plain = TestStyle();
+  TRenderStyle stand_ins = TestStyle();
+  stand_ins.ControlStandIns = true;
+  TRenderStyle numbered = stand_ins;
+  numbered.LineStart = [](TByteSink& out, std::uint64_t line) {
+    out.Write("[" + std::to_string(line) + "]");
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(Render(stand_ins, {{c.kind, c.bytes}}), "<S>\r\n" + c.shown + "<E>\r\n");
+    EXPECT_EQ(Render(numbered, {{c.kind, c.bytes}}), "<S>\r\n[1]" + c.shown + "<E>\r\n");
+  }
+  // Not asked: every byte as it was, but for the entities and tabs.
+  EXPECT_EQ(Render(plain, {{TTokenKind::Code, "a\fb\x7F\xC2\x85"}}),
+            "<S>\r\na\fb\x7F\xC2\x85<E>\r\n");
+}
+
 }  // namespace
 }  // namespace quillmar

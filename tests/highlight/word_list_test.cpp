@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "base/text_file.h"
@@ -84,6 +85,25 @@ TEST(WordList, WordTableAgreesWithTheBinarySearch) {
 
 // The shipped lists are searched by binary search, so they must be in the
 // lookup's order and hold no blank or empty entries.
+// Words alike in their first, middle and last letter and their length: with
+// a hash of those alone every word would probe past all the others.
+TEST(WordList, WordTableProbesStayShortForWordsThatLookAlike) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 40000; ++i) {
+    std::string word = "a" + std::to_string(1000000 + i) + "m" + std::to_string(2000000 + i) + "z";
+    word[word.size() / 2] = 'm';
+    words.push_back(std::move(word));
+  }
+  std::sort(words.begin(), words.end(),
+            [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
+  const TWordList list(words);
+  const TWordTable table({&list});
+  EXPECT_LT(table.LongestProbe(), 64u);
+  EXPECT_EQ(table.Find(words[12345]).Lists, 1u);
+  EXPECT_EQ(table.Find("A" + words[12345].substr(1)).Lists, 1u);
+  EXPECT_EQ(table.Find("a0000000m0000000z").Lists, 0u);
+}
+
 TEST(WordList, ShippedListsAreSortedAndClean) {
   for (const char* name : {"keyword.txt", "reserved_words.txt", "directives.txt"}) {
     const auto lines =

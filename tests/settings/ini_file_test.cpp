@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <filesystem>
 #include <stdexcept>
@@ -196,6 +198,40 @@ TEST(IniFile, UnreadableFileReadsAsEmptyAndIsNotReplaced) {
         << error.what();
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder / "test.ini"));
+}
+
+TEST(IniFile, ValueEndsAtANulAndAByteOrderMarkIsSkippedAndKept) {
+  TTempFolder folder;
+  const std::string bom = "\xEF\xBB\xBF";
+  using namespace std::string_literals;
+  folder.Write("test.ini", bom + "[Main]\r\nKey=red\0<script>\r\nOther=1\r\n"s);
+  TIniFile ini(folder / "test.ini");
+  EXPECT_EQ(ini.ReadString("Main", "Key", "default"), "red");
+  EXPECT_EQ(ini.ReadInteger("Main", "Other", 0), 1);
+
+  // What reads back cut at a NUL is refused, as a line break is.
+  EXPECT_THROW(ini.WriteString("Main", "New", "a\0b"s), std::runtime_error);
+  ini.WriteString("Main", "New", "x");
+  const std::string saved = folder.Read("test.ini");
+  EXPECT_TRUE(saved.starts_with(bom + "[Main]\r\n")) << saved;
+  EXPECT_EQ(saved.find("[Main]"), saved.rfind("[Main]")) << saved;  // not added again
+  EXPECT_EQ(ini.ReadString("Main", "New", ""), "x");
+}
+
+TEST(IniFile, FifoIsNeverOpenedAndNeverReplaced) {
+  TTempFolder folder;
+  const auto fifo = folder / "test.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  TIniFile ini(fifo);
+  // With no writer, an ordinary open would wait for ever.
+  EXPECT_EQ(ini.ReadString("S", "Key", "default"), "default");
+  try {
+    ini.WriteString("S", "Key", "x");
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find(fifo.string()), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(IniFile, ReadProtectedFileIsNotReplaced) {

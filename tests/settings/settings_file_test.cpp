@@ -58,6 +58,16 @@ class TClosedFolder {
     FMade = FMount->Mounted() && FMount->MakeReadOnly();
   }
 
+  ~TClosedFolder() {
+    // Writable again, or the temporary folder could not be removed.
+    FMount.reset();
+    std::error_code error;
+    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
+  }
+  TClosedFolder(const TClosedFolder&) = delete;
+  TClosedFolder& operator=(const TClosedFolder&) = delete;
+
   bool Made() const { return FMade; }
   std::filesystem::path Executable() const { return FPath / "quillmar"; }
 
@@ -421,21 +431,33 @@ TEST(Settings, SaveReplacesTheFileOnceOrNotAtAll) {
   const std::string saved = folder.Read("quillmar.ini");
   EXPECT_TRUE(saved.starts_with("; mine\r\n[Main]\r\nInput=1\r\nOutput=0\r\n")) << saved;
 
+  // A value that cannot be stored costs its own key alone, and is named.
   window.Choices.Html.SetItemIndex(3);
-  window.Preferences.SetBoxText(P::TabLength, "4\n8");  // the last key
-  EXPECT_THROW(window.Save(ini), std::runtime_error);
-  EXPECT_EQ(folder.Read("quillmar.ini"), saved);
+  window.Preferences.SetBoxText(P::KeywordColor, "red\nblue");
+  window.Preferences.SetBoxText(P::TabLength, "4");  // the last key
+  try {
+    window.Save(ini);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("\"KeywordColor\""), std::string::npos)
+        << error.what();
+  }
+  const std::string partly = folder.Read("quillmar.ini");
+  EXPECT_TRUE(HasLine(partly, "HTML=3")) << partly;
+  EXPECT_TRUE(HasLine(partly, "TabLength=4")) << partly;
+  EXPECT_TRUE(HasLine(saved, "KeywordColor=" + TPreferenceValues().Read(P::KeywordColor)));
+  EXPECT_TRUE(HasLine(partly, "KeywordColor=" + TPreferenceValues().Read(P::KeywordColor)));
   // A later save is a whole one again.
+  window.Preferences.SetBoxText(P::KeywordColor, "blue");
   window.Preferences.SetBoxText(P::TabLength, "8");
   window.Save(ini);
   EXPECT_TRUE(HasLine(folder.Read("quillmar.ini"), "HTML=3"));
   EXPECT_TRUE(HasLine(folder.Read("quillmar.ini"), "TabLength=8"));
 }
 
-TEST(Settings, ReadOnlyFolderGivesAnErrorNamingTheFileAndKeepsTheOldOne) {
+TEST(Settings, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
   TTempFolder folder;
-  const std::string old_file = "[Main]\r\nInput=1\r\n";
-  folder.Write("quillmar.ini", old_file);
+  folder.Write("quillmar.ini", "; mine\r\n[Main]\r\nInput=1\r\n");
   std::filesystem::permissions(
       folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   if (folder.Writable())
@@ -444,14 +466,12 @@ TEST(Settings, ReadOnlyFolderGivesAnErrorNamingTheFileAndKeepsTheOldOne) {
   TIniFile ini(folder / "quillmar.ini");
   TWindow window;
   window.Load(ini);
-  try {
-    window.Save(ini);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find((folder / "quillmar.ini").string()), std::string::npos)
-        << error.what();
-  }
-  EXPECT_EQ(folder.Read("quillmar.ini"), old_file);
+  window.Choices.Html.SetItemIndex(2);
+  window.Save(ini);
+  const std::string saved = folder.Read("quillmar.ini");
+  EXPECT_TRUE(saved.starts_with("; mine\r\n[Main]\r\nInput=1\r\n")) << saved;
+  EXPECT_TRUE(HasLine(saved, "HTML=2")) << saved;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 // A settings file on a disk that is full, or on one that cannot be written at

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include "base/encoding.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace quillmar {
+
+bool IsValidUtf8(std::string_view text) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = at + text.size();
+  while (at < end) {
+    // Sources are mostly ASCII: eight bytes at a time while they are.
+    if (end - at >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, 8);
+      if ((word & 0x8080808080808080u) == 0) {
+        at += 8;
+        continue;
+      }
+    }
+    const unsigned lead = *at;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    std::size_t length;
+    unsigned low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0)
+        low = 0xA0;  // overlong below
+      else if (lead == 0xED)
+        high = 0x9F;  // surrogates above
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0)
+        low = 0x90;
+      else if (lead == 0xF4)
+        high = 0x8F;  // above U+10FFFF
+    } else {
+      return false;
+    }
+    if (static_cast<std::size_t>(end - at) < length || at[1] < low || at[1] > high)
+      return false;
+    for (std::size_t i = 2; i < length; ++i)
+      if (at[i] < 0x80 || at[i] > 0xBF)
+        return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string Windows1252ToUtf8(std::string_view text) {
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+  };
+  std::string result;
+  result.reserve(text.size() + text.size() / 8);
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x80) {
+      result += ch;
+      continue;
+    }
+    const unsigned code = byte < 0xA0 ? kHigh[byte - 0x80] : byte;
+    if (code < 0x800) {
+      result += static_cast<char>(0xC0 | code >> 6);
+    } else {
+      result += static_cast<char>(0xE0 | code >> 12);
+      result += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    }
+    result += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return result;
+}
+
+std::string DecodeSource(std::string&& text, TSourceEncoding encoding) {
+  if (encoding == TSourceEncoding::Utf8 ||
+      (encoding == TSourceEncoding::Detect && IsValidUtf8(text)))
+    return std::move(text);
+  return Windows1252ToUtf8(text);
+}
+
+}  // namespace quillmar
