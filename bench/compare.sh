@@ -6,7 +6,7 @@
 # times and ratios to quillmar-convert, to cp and to kate-syntax-highlighter.
 #   bash bench/compare.sh [SIZE_MB] [RUNS]
 # QUILLMAR_CONVERT=path uses that binary instead of building a Release one in
-# build-compare/. The results (markdown and JSON) stay in build-compare/results/.
+# build-compare/. The results (hyperfine's JSON) stay in build-compare/results/.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,14 +25,23 @@ size=$((size_mb * 1024 * 1024))
 python3 "$top/bench/generate_sources.py" c "$size" "$work/input.c"
 python3 "$top/bench/generate_sources.py" delphi "$size" "$work/input.pas"
 
+# quillmar-convert and cp take milliseconds and a shared machine's noise is of
+# that order, so they run at least 30 times; the others RUNS times.
+fast_runs=$((runs > 30 ? runs : 30))
 run_language() {
-  local language=$1 input=$2 out=$work/out.html commands=() i
+  local language=$1 input=$2 out=$work/out.html fast=() slow=() i
   peer_commands "$language" "$input" "$out"
-  for i in "${!peer_names[@]}"; do commands+=(-n "${peer_names[$i]}" "${peer_lines[$i]}"); done
+  for i in "${!peer_names[@]}"; do
+    case ${peer_names[$i]} in
+      quillmar-convert | cp) fast+=(-n "${peer_names[$i]}" "${peer_lines[$i]}") ;;
+      *) slow+=(-n "${peer_names[$i]}" "${peer_lines[$i]}") ;;
+    esac
+  done
   # Every run writes a new file, as a conversion into a fresh folder would.
+  hyperfine --style basic --warmup 3 --runs "$fast_runs" --prepare "rm -f $out" \
+    --export-json "$results/compare-$language-fast.json" "${fast[@]}" >&2
   hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f $out" \
-    --export-markdown "$results/compare-$language.md" --export-json "$results/compare-$language.json" \
-    "${commands[@]}" >&2
+    --export-json "$results/compare-$language.json" "${slow[@]}" >&2
 }
 
 run_language c "$work/input.c"
@@ -40,8 +49,8 @@ run_language delphi "$work/input.pas"
 
 echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-echo "Input: ${size_mb} MiB of generated source per language; code-only HTML; $runs runs each;" \
-  "highlight.js $hljs_version on node $(node --version)"
+echo "Input: ${size_mb} MiB of generated source per language; code-only HTML; mean of $runs runs" \
+  "($fast_runs for quillmar-convert and cp); highlight.js $hljs_version on node $(node --version)"
 echo
 python3 - "$results" "$size" <<'PY'
 import json, sys
@@ -49,9 +58,10 @@ results, size = sys.argv[1], int(sys.argv[2])
 languages = {"c": "C", "delphi": "Delphi"}
 rows = {}
 for language in languages:
-    with open(f"{results}/compare-{language}.json") as f:
-        for r in json.load(f)["results"]:
-            rows.setdefault(r["command"], {})[language] = r["mean"], r["stddev"] or 0.0
+    for part in ("-fast", ""):
+        with open(f"{results}/compare-{language}{part}.json") as f:
+            for r in json.load(f)["results"]:
+                rows.setdefault(r["command"], {})[language] = r["mean"], r["stddev"] or 0.0
 
 def mean(tool, language):
     return rows.get(tool, {}).get(language, (None,))[0]

@@ -1,4 +1,6 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: MIT
+# shellcheck disable=SC2034  # the variables set here are for the caller
 # Sourced by compare.sh and scaling.sh: installs the other highlighters,
 # builds a Release quillmar-convert unless QUILLMAR_CONVERT names one, and
 # gives the command line of each tool for one conversion.
