@@ -44,11 +44,15 @@ run_language() {
     --export-json "$results/compare-$language.json" "${slow[@]}" >&2
 }
 
+# Other work on a shared machine shows in the load average and in the times.
+load_start=$(cut -d' ' -f1 /proc/loadavg)
 run_language c "$work/input.c"
 run_language delphi "$work/input.pas"
+load_end=$(cut -d' ' -f1 /proc/loadavg)
 
 echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
-echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //');" \
+  "load average $load_start at the start, $load_end at the end"
 echo "Input: ${size_mb} MiB of generated source per language; code-only HTML; mean of $runs runs" \
   "($fast_runs for quillmar-convert and cp); highlight.js $hljs_version on node $(node --version)"
 echo
