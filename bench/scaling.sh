@@ -77,6 +77,8 @@ run_once() {
   return "$status"
 }
 
+# Other work on a shared machine shows in the load average and in the times.
+load_start=$(cut -d' ' -f1 /proc/loadavg)
 echo "language,tool,size_mib,bytes,seconds,status" >"$csv"
 for language in c delphi; do
   extension=c
@@ -121,7 +123,7 @@ done
 machine="$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
 date=$(date -u '+%Y-%m-%d')
 echo "Date: $date"
-echo "Machine: $machine"
+echo "Machine: $machine; load average $load_start at the start, $(cut -d' ' -f1 /proc/loadavg) at the end"
 echo "Sizes: ${sizes[*]} MiB per language; code-only HTML to a file; best of $runs runs;" \
   "limit $limit s per run; highlight.js $hljs_version"
 echo
