@@ -12,6 +12,10 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size_mb=${1:-12}
 runs=${2:-5}
+if ! [[ $size_mb =~ ^[1-9][0-9]*$ && $runs =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: bash bench/compare.sh [SIZE_MB] [RUNS]" >&2
+  exit 2
+fi
 results=$top/build-compare/results
 mkdir -p "$results"
 work=$(mktemp -d)

@@ -17,6 +17,11 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 limit=${1:-60}
 runs=${2:-3}
 read -r -a sizes <<<"${SCALING_SIZES:-1 4 16 64 256 1024}"
+if ! [[ $limit =~ ^[1-9][0-9]*$ && $runs =~ ^[1-9][0-9]*$ && ${#sizes[@]} -gt 0 ]] ||
+  [[ " ${sizes[*]} " =~ \ [^1-9\ ] ]]; then
+  echo "usage: bash bench/scaling.sh [LIMIT_SECONDS] [RUNS]; SCALING_SIZES: sizes in MiB" >&2
+  exit 2
+fi
 results=$top/build-compare/results
 csv=$results/scaling.csv
 plot=${SCALING_PLOT:-$top/docs/speed-scaling.png}
