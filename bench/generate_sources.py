@@ -127,18 +127,23 @@ def delphi_unit(rng):
     return lines
 
 
-def generate(language, size, seed):
+def generate_lines(language, size, seed):
+    """The lines of the source one by one, without their breaks."""
     rng = random.Random(seed)
     unit = c_unit if language == "c" else delphi_unit
-    lines = [] if language == "c" else ["unit Generated;", "", "interface", "", "implementation", ""]
+    if language != "c":
+        yield from ["unit Generated;", "", "interface", "", "implementation", ""]
     length = 0
     while length < size:
         for line in unit(rng):
-            lines.append(line)
+            yield line
             length += len(line) + 2
     if language != "c":
-        lines.append("end.")
-    return "\r\n".join(lines) + "\r\n"
+        yield "end."
+
+
+def generate(language, size, seed):
+    return "\r\n".join(generate_lines(language, size, seed)) + "\r\n"
 
 
 def main():
@@ -146,7 +151,8 @@ def main():
         sys.exit(__doc__)
     seed = int(sys.argv[4]) if len(sys.argv) == 5 else 1
     with open(sys.argv[3], "w", newline="", encoding="ascii") as output:
-        output.write(generate(sys.argv[1], int(sys.argv[2]), seed))
+        # Line by line, so a source of a gigabyte needs no gigabyte of memory.
+        output.writelines(line + "\r\n" for line in generate_lines(sys.argv[1], int(sys.argv[2]), seed))
 
 
 if __name__ == "__main__":
