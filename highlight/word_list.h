@@ -90,13 +90,12 @@ class TWordTable {
     const char* at = word.data();
     std::size_t left = word.size();
     std::uint64_t hash = left * kSpread;
-    for (; left >= 8; left -= 8, at += 8) {
+    for (; left > 8; left -= 8, at += 8) {
       std::uint64_t chunk;
       std::memcpy(&chunk, at, 8);
       hash = (hash ^ (chunk | kFold)) * kSpread;
-      hash ^= hash >> 29;
     }
-    // The last one to seven bytes in two loads that may overlap: the length,
+    // The last one to eight bytes in two loads that may overlap: the length,
     // already in the hash, tells the cases apart.
     std::uint64_t chunk = 0;
     if (left >= 4) {
@@ -109,9 +108,9 @@ class TWordTable {
               std::uint64_t{static_cast<unsigned char>(at[left / 2])} << 8 |
               std::uint64_t{static_cast<unsigned char>(at[left - 1])} << 16;
     }
-    hash = (hash ^ (chunk | kFold)) * kSpread;
-    hash ^= hash >> 32;
-    return static_cast<std::uint32_t>((hash * kSpread) >> 32);
+    // A multiplication carries every bit of what it is given into the top
+    // bits, which pick the slot.
+    return static_cast<std::uint32_t>(((hash ^ (chunk | kFold)) * kSpread) >> 32);
   }
 
   static bool EqualsLower(const char* lower, std::string_view word) {
