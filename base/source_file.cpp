@@ -45,7 +45,7 @@ constexpr std::size_t kScanWindow = std::size_t{16} << 20;
 }  // namespace
 
 TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding encoding,
-                         TFileKinds kinds) {
+                         TFileKinds kinds, std::size_t map_from) {
   // Never waits: a FIFO opened so has no writer to wait for.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
@@ -56,7 +56,9 @@ TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding enco
     ::close(fd);
     Fail("Cannot read file", path, error);
   }
-  if (S_ISREG(info.st_mode) && info.st_size > 0 && encoding != TSourceEncoding::Windows1252) {
+  if (S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<std::size_t>(info.st_size) >= map_from &&
+      encoding != TSourceEncoding::Windows1252) {
     bool mapped = false;
     try {
       mapped = Map(fd, static_cast<std::size_t>(info.st_size), path, encoding);

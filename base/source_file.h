@@ -22,9 +22,14 @@ namespace quillmar {
 // std::runtime_error naming the file when it cannot be opened or read.
 class TSourceFile {
  public:
+  // Files of map_from bytes and more are mapped; a smaller one is read, which
+  // costs less than a mapping, and many small files converted at once by
+  // several threads do not wait for each other on the process's mappings.
+  static constexpr std::size_t kMapFrom = std::size_t{4} << 20;
+
   explicit TSourceFile(const std::filesystem::path& path,
                        TSourceEncoding encoding = TSourceEncoding::Detect,
-                       TFileKinds kinds = TFileKinds::Any);
+                       TFileKinds kinds = TFileKinds::Any, std::size_t map_from = kMapFrom);
   ~TSourceFile();
   TSourceFile(const TSourceFile&) = delete;
   TSourceFile& operator=(const TSourceFile&) = delete;

@@ -17,7 +17,7 @@
 
 #include "base/byte_sink.h"
 #include "base/shown_name.h"
-#include "base/text_buffer.h"
+#include "highlight/string_writer.h"
 #include "cli/batch_runner.h"
 #include "cli/conversion.h"
 #include "cli/output_writer.h"
@@ -125,9 +125,10 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
         }
         // A device or a pipe would get NAME.html beside it, in /dev for instance.
         const TSource source = LoadSource(files[i], setup, TFileKinds::RegularOnly);
-        TTextBuffer result(BlockRoom(source.File->Text().size()));
+        // A string on the heap: threads take their memory from their own arenas.
+        TStringWriter result(BlockRoom(source.File->Text().size()));
         ConvertSource(source, setup, result);
-        SaveBeside(source.Path, result.View(), kOutputDurability);
+        SaveBeside(source.Path, result.GetText(), kOutputDurability);
         return source.File->Text().size();
       },
       [&](std::size_t n, std::string_view reason) {

@@ -45,7 +45,7 @@ void Run(TInput& input) {
   std::string expected = LoadSourceFile(file);
   Convert(expected, choices, preferences, host);
 
-  const TSourceFile source(file);
+  const TSourceFile source(file, TSourceEncoding::Detect, TFileKinds::Any, 0);  // always mapped
   TTextBuffer out;
   Convert(source, choices, preferences, host, out);
   QUILLMAR_FUZZ_CHECK(out.View() == expected, "differs from the file loaded as lines:\n  got      " +

@@ -467,7 +467,7 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
                                                 test::TTempDataFolder::ShippedDataFolder());
         std::string expected = LoadSourceFile(file);
         Convert(expected, choices, TPreferenceValues(), FHost);
-        const TSourceFile mapped(file);
+        const TSourceFile mapped(file, TSourceEncoding::Detect, TFileKinds::Any, 0);
         TTextBuffer out;
         Convert(mapped, choices, TPreferenceValues(), FHost, out);
         ASSERT_EQ(out.View().size(), expected.size());
