@@ -268,12 +268,7 @@ TRenderStyle RenderStyleOf(const TCCodeStyle& style) {
 
 std::string ConvertCCode(std::string source, const TCCodeStyle& style,
                          const THighlightContext& context) {
-  const std::optional<TWordTable> keywords = LoadLanguageWords(TLanguage::C, context);
-  if (!keywords)
-    return {};
-  TStringWriter writer(BlockRoom(source.size()));
-  RenderCode(TLanguage::C, CutAtNul(source), *keywords, RenderStyleOf(style), writer);
-  return writer.GetText();
+  return RenderCodeToString(TLanguage::C, source, RenderStyleOf(style), context);
 }
 
 }  // namespace quillmar

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "highlight/highlighter.h"
 
+#include "base/text_file.h"
 #include "highlight/c_highlighter.h"
 #include "highlight/pascal_highlighter.h"
+#include "highlight/string_writer.h"
 
 namespace quillmar {
 
@@ -23,6 +25,16 @@ void RenderCode(TLanguage language, std::string_view source, const TWordTable& w
     ScanPascalCode(source, words, renderer, style.MarkMore);
   // A C/C++ block always ends with a line break of its own before CodeEnd.
   renderer.End(language == TLanguage::C);
+}
+
+std::string RenderCodeToString(TLanguage language, std::string_view source,
+                               const TRenderStyle& style, const THighlightContext& context) {
+  const std::optional<TWordTable> words = LoadLanguageWords(language, context);
+  if (!words)
+    return {};
+  TStringWriter writer(BlockRoom(source.size()));
+  RenderCode(language, CutAtNul(source), *words, style, writer);
+  return writer.GetText();
 }
 
 }  // namespace quillmar

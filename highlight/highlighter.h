@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/byte_sink.h"
@@ -33,5 +34,11 @@ inline std::int64_t BlockRoom(std::size_t source_size) {
 // source.Readable is filled in with the source.
 void RenderCode(TLanguage language, std::string_view source, const TWordTable& words,
                 const TRenderStyle& style, TByteSink& out, TSourceOptions options = {});
+
+// The source, up to its first NUL, as one code block in a string, with the
+// language's word lists from the context: the empty text when a list is
+// missing (after its message).
+std::string RenderCodeToString(TLanguage language, std::string_view source,
+                               const TRenderStyle& style, const THighlightContext& context);
 
 }  // namespace quillmar

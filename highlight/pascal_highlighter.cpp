@@ -216,12 +216,7 @@ TRenderStyle RenderStyleOf(const TPascalCodeStyle& style) {
 
 std::string ConvertPascalCode(std::string source, const TPascalCodeStyle& style,
                               const THighlightContext& context) {
-  const std::optional<TWordTable> words = LoadLanguageWords(TLanguage::Delphi, context);
-  if (!words)
-    return {};
-  TStringWriter writer(BlockRoom(source.size()));
-  RenderCode(TLanguage::Delphi, CutAtNul(source), *words, RenderStyleOf(style), writer);
-  return writer.GetText();
+  return RenderCodeToString(TLanguage::Delphi, source, RenderStyleOf(style), context);
 }
 
 }  // namespace quillmar
