@@ -82,13 +82,24 @@ void BM_ConvertPascalCode(benchmark::State& state) {
 }
 
 // The same into the buffer the window's conversions write to, which grows in
-// place.
-template <TLanguage Language>
+// place; with More, strings, numbers, preprocessor lines and compiler
+// directives are marked too, in spans of their own as the style-sheet flavours
+// write them.
+template <TLanguage Language, bool More = false>
 void BM_RenderCode(benchmark::State& state) {
   static const std::string source = Language == TLanguage::C ? bench::GenerateC(kSourceSize)
                                                              : bench::GeneratePascal(kSourceSize);
-  static const TRenderStyle style =
-      Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
+  static const TRenderStyle style = [] {
+    TRenderStyle style =
+        Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
+    if (More) {
+      style.MarkMore = true;
+      for (TTokenKind kind : {TTokenKind::String, TTokenKind::Number, TTokenKind::Preprocessor,
+                              TTokenKind::CompilerDirective})
+        style[kind] = {"<span class=\"x\">", "</span>"};
+    }
+    return style;
+  }();
   std::size_t size = 0;
   Run(state, source, [&](std::string text) {
     TTextBuffer out(BlockRoom(text.size()));
@@ -98,6 +109,11 @@ void BM_RenderCode(benchmark::State& state) {
     return std::string();
   });
   state.counters["output_x_source"] = static_cast<double>(size) / source.size();
+}
+
+template <TLanguage Language>
+void BM_RenderCodeMore(benchmark::State& state) {
+  BM_RenderCode<Language, true>(state);
 }
 
 // The highlighter alone: scanning, lookups, markup and escaping, written into
@@ -149,33 +165,6 @@ void BM_Highlight(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
   state.counters["output_x_source"] =
       static_cast<double>(out.Size()) / static_cast<double>(state.iterations() * source.size());
-}
-
-// With more categories marked: strings, numbers, preprocessor lines and
-// compiler directives in spans of their own, as the style-sheet flavours
-// write them.
-template <TLanguage Language>
-void BM_RenderCodeMore(benchmark::State& state) {
-  static const std::string source =
-      Language == TLanguage::C ? bench::GenerateC(kSourceSize) : bench::GeneratePascal(kSourceSize);
-  static const TRenderStyle style = [] {
-    TRenderStyle more =
-        Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
-    more.MarkMore = true;
-    for (TTokenKind kind : {TTokenKind::String, TTokenKind::Number, TTokenKind::Preprocessor,
-                            TTokenKind::CompilerDirective})
-      more[kind] = {"<span class=\"x\">", "</span>"};
-    return more;
-  }();
-  std::size_t size = 0;
-  Run(state, source, [&](std::string text) {
-    TTextBuffer out(BlockRoom(text.size()));
-    if (const std::optional<TWordTable> words = LoadLanguageWords(Language, Context()))
-      RenderCode(Language, text, *words, style, out);
-    size = out.View().size();
-    return std::string();
-  });
-  state.counters["output_x_source"] = static_cast<double>(size) / source.size();
 }
 
 // A small file: what a conversion costs besides the text itself, such as

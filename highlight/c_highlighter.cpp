@@ -8,8 +8,6 @@
 #include "base/char_class.h"
 #include "highlight/code_scanner.h"
 #include "highlight/highlighter.h"
-#include "base/text_file.h"
-#include "highlight/string_writer.h"
 
 namespace quillmar {
 
