@@ -113,6 +113,8 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
       Unmap();
       return false;  // Windows-1252: converted from a copy
     }
+    if (!FRawBreaks && !BreaksAreCrLf(all.substr(0, end), at, next))
+      FRawBreaks = true;
     Release(FMap + next);
     if (next == end)
       break;

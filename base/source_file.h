@@ -16,7 +16,7 @@ namespace quillmar {
 // line break, as a text loaded as lines ends. A regular file in UTF-8 is
 // mapped, not copied, and its other line breaks are left as they stand:
 // whoever writes the text out writes each lone CR or LF as CR LF
-// (RawLineBreaks). Anything else (a pipe, a device, text to convert from
+// (RawLineBreaks, unless every break is a CR LF already). Anything else (a pipe, a device, text to convert from
 // Windows-1252) is read whole and loaded as lines; with kinds RegularOnly, a
 // file that is not regular is refused and never waited on. Throws
 // std::runtime_error naming the file when it cannot be opened or read.
@@ -36,7 +36,7 @@ class TSourceFile {
 
   std::string_view Text() const { return FText; }
   // Whether lone CRs and LFs are still in the text.
-  bool RawLineBreaks() const { return FMap != nullptr; }
+  bool RawLineBreaks() const { return FMap != nullptr && FRawBreaks; }
   // The text before done will not be read again soon: its pages may go.
   void Release(const char* done) const;
 
@@ -48,6 +48,7 @@ class TSourceFile {
   char* FMap = nullptr;
   std::size_t FMapSize = 0;
   std::size_t FWrittenFrom = static_cast<std::size_t>(-1);  // the first page we wrote to
+  bool FRawBreaks = false;  // a line break of the mapped text is not a CR LF
   std::string FCopy;  // when not mapped
   std::string_view FText;
 };

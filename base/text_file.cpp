@@ -146,6 +146,35 @@ bool EveryLineEndsInCrLf(std::string_view text) {
   return true;
 }
 
+bool BreaksAreCrLf(std::string_view text, std::size_t from, std::size_t to) {
+  if (from >= to)
+    return true;
+  // The part's ends: an LF first needs the CR before it, a CR last the LF
+  // behind it.
+  if (text[from] == '\n' && (from == 0 || text[from - 1] != '\r'))
+    return false;
+  if (text[to - 1] == '\r' && (to == text.size() || text[to] != '\n'))
+    return false;
+  // Inside: a CR at j exactly when an LF at j + 1, for j from from to to - 2.
+  std::size_t j = from;
+  const std::size_t last = to - 1;
+#if defined(__SSE2__)
+  for (; j + 16 <= last; j += 16) {
+    const __m128i cr = _mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + j)), _mm_set1_epi8('\r'));
+    const __m128i lf =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + j + 1)),
+                       _mm_set1_epi8('\n'));
+    if (_mm_movemask_epi8(_mm_xor_si128(cr, lf)) != 0)
+      return false;
+  }
+#endif
+  for (; j < last; ++j)
+    if ((text[j] == '\r') != (text[j + 1] == '\n'))
+      return false;
+  return true;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   return SplitAllLines(CutAtNul(text));
 }
@@ -184,10 +213,12 @@ namespace {
 // that a signal handler can walk it without a lock or an allocation.
 constexpr std::size_t kTemporarySlots = 1100;  // more than the most jobs at once
 struct TTemporarySlot {
-  std::atomic<int> State{0};  // 0 free, 1 being filled, 2 holds a name
+  std::atomic<int> State;  // 0 free, 1 being filled, 2 holds a name
   char Path[PATH_MAX];
 };
-TTemporarySlot g_temporaries[kTemporarySlots];
+// Zeros from the start, not filled in when the program starts: that would
+// touch each of its thousand pages before the first conversion.
+constinit TTemporarySlot g_temporaries[kTemporarySlots];
 static_assert(std::atomic<int>::is_always_lock_free);
 
 int RegisterTemporary(const std::string& path) {

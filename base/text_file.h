@@ -36,6 +36,11 @@ std::vector<std::string> SplitAllLines(std::string_view text);
 // LinesText.
 bool EveryLineEndsInCrLf(std::string_view text);
 
+// Whether each CR and LF at from to to - 1 is half of a CR LF in text (the
+// bytes around that part count), so that a text made of such parts needs no
+// line break rewritten.
+bool BreaksAreCrLf(std::string_view text, std::size_t from, std::size_t to);
+
 // The same lines, each followed by CR LF, the last one included: what a text
 // becomes when it is loaded as lines and taken back as one text.
 std::string LinesText(std::string_view text);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <filesystem>
@@ -17,13 +18,13 @@
 
 #include "base/byte_sink.h"
 #include "base/shown_name.h"
-#include "highlight/string_writer.h"
 #include "cli/batch_runner.h"
 #include "cli/conversion.h"
 #include "cli/output_writer.h"
 #include "convert/dropped_file.h"
 #include "convert/markup.h"
 #include "highlight/highlighter.h"
+#include "highlight/string_writer.h"
 
 namespace quillmar::cli {
 
@@ -229,7 +230,11 @@ int RunStyleSheet(const TCommandLine& line, const TConversionSetup& setup,
 }  // namespace
 
 int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics) {
-  const TConversionSetup setup = MakeConversionSetup(line);
+  TConversionSetup setup = MakeConversionSetup(line);
+  // One file at a time: a large one is rendered by several threads. Past
+  // eight, writing the result is what takes the time.
+  if (!line.Beside)
+    setup.Choices.Threads = std::min(AvailableCores(), 8u);
   if (line.StyleSheet)
     return RunStyleSheet(line, setup, diagnostics);
   std::vector<std::string> files = line.Files;

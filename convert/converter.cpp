@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_file.h"
 #include "convert/formatter.h"
 #include "convert/markup.h"
 #include "convert/strict_int.h"
-#include "base/text_file.h"
 #include "highlight/highlighter.h"
 #include "highlight/string_writer.h"
 
@@ -152,8 +152,8 @@ std::uint64_t LastLine(std::string_view source) {
 struct TPagePlan {
   std::filesystem::path Path;  // of the page template, for its errors
   std::string Pattern;
-  std::vector<std::string> Arguments;   // the style sheet, for the sheet flavours
-  std::optional<TTextAround> Around;    // the page's text before and after the block
+  std::vector<std::string> Arguments;  // the style sheet, for the sheet flavours
+  std::optional<TTextAround> Around;   // the page's text before and after the block
 };
 
 TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
@@ -188,11 +188,10 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
   const std::uint32_t start = TickCount();
   const TLanguage language = LanguageOf(choices);
   const std::int32_t tab_length = TabLengthOf(preferences);
-  TRenderStyle style = choices.InlineStyles
-                           ? InlineRenderStyle(language, preferences, tab_length,
-                                               choices.MoreCategories)
-                           : RenderStyleFor(language, choices.HtmlFlavour, preferences,
-                                            choices.MoreCategories);
+  TRenderStyle style =
+      choices.InlineStyles
+          ? InlineRenderStyle(language, preferences, tab_length, choices.MoreCategories)
+          : RenderStyleFor(language, choices.HtmlFlavour, preferences, choices.MoreCategories);
   style.TabLength = tab_length;
   if (choices.LineNumbers)
     AddLineNumbers(style,
@@ -219,9 +218,11 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
       choices.DataFolders, [&host](const std::string& message) { host.ShowMessage(message); }};
   // A missing list leaves the block empty; the page is still made around it.
   const std::optional<TWordTable> words = LoadLanguageWords(language, context);
+  TSourceOptions source_options = options;
+  source_options.Threads = choices.Threads;
   auto block = [&](TByteSink& sink) {
     if (words)
-      RenderCode(language, source, *words, style, sink, options);
+      RenderCode(language, source, *words, style, sink, source_options);
   };
 
   const std::uint64_t before = out.Size();

@@ -31,6 +31,9 @@ struct TConvertChoices {
   bool MoreCategories = false;  // strings, numbers, preprocessor lines, compiler directives too
   TDataFolders DataFolders;     // where word lists and templates are looked for
   char DecimalSeparator = '.';  // of the user's locale, for the size text
+  // Threads that may render a large code block, a piece each; the same bytes
+  // come out.
+  unsigned Threads = 1;
 };
 
 // The window's current choices, with the data folders and separator given.

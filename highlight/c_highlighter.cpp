@@ -50,12 +50,16 @@ class TCScanner : public TCodeScanner<TCScanner<Sink, More>,
   using Base::Peek;
 
  public:
-  TCScanner(std::string_view text, const TWordTable& keywords, Sink& sink)
-      : Base(text, sink), FKeywords(keywords) {}
+  TCScanner(std::string_view text, const TWordTable& keywords, Sink& sink, TScanState from,
+            std::size_t stop)
+      : Base(text, sink, from.Pos, stop), FKeywords(keywords) {}
 
   // One loop with everything it calls inlined: the per-token calls are most of
   // the work.
-  [[gnu::flatten]] void Run() { Base::ScanCode(); }
+  [[gnu::flatten]] TScanState Run() {
+    Base::ScanCode();
+    return {FPos, {}};
+  }
 
  private:
   void Word(std::size_t start, std::size_t end) {
@@ -247,11 +251,11 @@ class TCScanner : public TCodeScanner<TCScanner<Sink, More>,
 
 }  // namespace
 
-void ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink, bool more) {
+TScanState ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink,
+                     bool more, TScanState from, std::size_t stop) {
   if (more)
-    TCScanner<THtmlRenderer, true>(text, keywords, sink).Run();
-  else
-    TCScanner<THtmlRenderer, false>(text, keywords, sink).Run();
+    return TCScanner<THtmlRenderer, true>(text, keywords, sink, from, stop).Run();
+  return TCScanner<THtmlRenderer, false>(text, keywords, sink, from, stop).Run();
 }
 
 TRenderStyle RenderStyleOf(const TCCodeStyle& style) {

@@ -7,6 +7,7 @@
 
 #include "highlight/highlight_context.h"
 #include "highlight/html_renderer.h"
+#include "highlight/scan_state.h"
 #include "highlight/word_list.h"
 
 namespace quillmar {
@@ -30,9 +31,10 @@ TRenderStyle RenderStyleOf(const TCCodeStyle& style);
 // table) and comments, and strings, raw strings among them, so that nothing
 // inside them is taken for a keyword or a comment. With more, also character
 // literals (as strings), numbers and preprocessor lines. The runs come in
-// source order and together are the text.
-void ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink,
-               bool more = false);
+// source order and together are the text: from the state from to the first
+// boundary between two runs at or behind stop, the state returned.
+TScanState ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink,
+                     bool more = false, TScanState from = {}, std::size_t stop = SIZE_MAX);
 
 // The source as one HTML code block, with keywords (from keyword.txt in the
 // data folder) and comments marked up. When keyword.txt is missing, shows

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/char_class.h"
+#include "highlight/scan_state.h"
 #include "highlight/token_kind.h"
 
 namespace quillmar {
@@ -20,24 +21,35 @@ namespace quillmar {
 // byte of code in CodeStops (ch has been read; FPos stands behind it). Either
 // may Emit a token; every byte it does not emit stays plain code. The loops
 // skip whole runs of bytes that need no decision, with the same result as
-// deciding byte by byte.
+// deciding byte by byte. A scan may start at any state a scan of the same
+// text passed through, and stop at the first token boundary from stop on.
 template <typename Derived, typename CodeStops, typename Sink>
 class TCodeScanner {
  protected:
-  TCodeScanner(std::string_view text, Sink& sink) : FText(text), FSink(sink) {}
+  TCodeScanner(std::string_view text, Sink& sink, std::size_t from, std::size_t stop)
+      : FText(text),
+        FPos(from),
+        FSink(sink),
+        FStop(std::min(stop, text.size())),
+        FCodeStart(from) {}
 
   // A block of 64 bytes at a time: its word starts and stops in order, from
   // the block's bit masks. A word is looked up whole, however far it runs; an
   // action that moves past its byte (a string, a comment) starts a new block
   // where it ends. FPos is never inside a word when a block starts.
   void ScanCode() {
-    const std::size_t size = FText.size();
-    while (FPos < size) {
+    while (FPos < FStop) {
       const std::size_t base = FPos;
       const TBlockMasks<CodeStops> block(FText, base);
       const std::uint64_t starts = block.Identifiers & ~(block.Identifiers << 1);
       std::uint64_t events = starts | block.Stops_;
       std::size_t next = base + block.Count;
+      if (next > FStop) [[unlikely]] {
+        // Only the events before the stop; a token that starts there may
+        // reach past it.
+        events &= (std::uint64_t{1} << (FStop - base)) - 1;
+        next = FStop;
+      }
       while (events != 0) {
         const unsigned at = static_cast<unsigned>(std::countr_zero(events));
         const std::size_t pos = base + at;
@@ -65,9 +77,9 @@ class TCodeScanner {
         }
         events &= ~std::uint64_t{0} << (at + length);
       }
-      FPos = next;
+      FPos = std::max(next, FPos);  // past next only for a word across a stop
     }
-    FlushCode(size);
+    FlushCode(FPos);
   }
 
   char Peek() const { return FPos < FText.size() ? FText[FPos] : '\0'; }
@@ -95,9 +107,7 @@ class TCodeScanner {
 
   // The end of a comment opened by two slashes, with FPos on the second: the
   // line break, which is not part of it, or the end of the text.
-  std::size_t LineCommentEnd() const {
-    return TByteSet<false, '\r', '\n'>::FindFrom(FText, FPos);
-  }
+  std::size_t LineCommentEnd() const { return TByteSet<false, '\r', '\n'>::FindFrom(FText, FPos); }
 
   // Behind the first Closing byte from FPos on, or the end of the text.
   template <char Closing>
@@ -111,19 +121,19 @@ class TCodeScanner {
   std::size_t CodeStart() const { return FCodeStart; }
 
   std::string_view FText;
-  std::size_t FPos = 0;
+  std::size_t FPos;
 
  private:
   void FlushCode(std::size_t end) {
     if (end > FCodeStart)
-      FSink.Token(TTokenKind::Code,
-                  std::string_view(FText.data() + FCodeStart, end - FCodeStart));
+      FSink.Token(TTokenKind::Code, std::string_view(FText.data() + FCodeStart, end - FCodeStart));
   }
 
   Derived& Self() { return static_cast<Derived&>(*this); }
 
   Sink& FSink;
-  std::size_t FCodeStart = 0;  // where the plain code not yet handed on begins
+  const std::size_t FStop;  // the scan ends at the first token boundary from here on
+  std::size_t FCodeStart;   // where the plain code not yet handed on begins
 };
 
 }  // namespace quillmar

@@ -4,6 +4,7 @@
 #include "base/text_file.h"
 #include "highlight/c_highlighter.h"
 #include "highlight/pascal_highlighter.h"
+#include "highlight/piece_renderer.h"
 #include "highlight/string_writer.h"
 
 namespace quillmar {
@@ -19,7 +20,9 @@ void RenderCode(TLanguage language, std::string_view source, const TWordTable& w
   options.Readable = source;
   THtmlRenderer renderer(style, out, std::move(options));
   renderer.Begin();
-  if (language == TLanguage::C)
+  if (options.Threads > 1 && source.size() >= 2 * kPieceSize)
+    RenderPieces(language, source, words, style, out, options);
+  else if (language == TLanguage::C)
     ScanCCode(source, words, renderer, style.MarkMore);
   else
     ScanPascalCode(source, words, renderer, style.MarkMore);

@@ -15,7 +15,8 @@ constexpr std::size_t kReleaseStep = std::size_t{16} << 20;
 
 }  // namespace
 
-THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source)
+THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source,
+                             TLinePosition at)
     : FStyle(style),
       FOut(out),
       FSource(std::move(source)),
@@ -27,7 +28,9 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
       FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' '),
       FNumbering(static_cast<bool>(style.LineStart)),
       FLines(FNumbering || FSource.CrLfLineBreaks),
-      FControls(style.ControlStandIns) {}
+      FControls(style.ControlStandIns),
+      FLinePending(at.Pending),
+      FLine(at.Line) {}
 
 void THtmlRenderer::ReleaseBehind(const char* done) {
   FReleaseAt = done + kReleaseStep;

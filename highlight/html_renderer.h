@@ -2,8 +2,8 @@
 #pragma once
 
 #include <array>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -58,6 +58,18 @@ struct TSourceOptions {
   // Told every few MB that the bytes before done will not be read again soon,
   // so a large mapped file need not stay resident.
   std::function<void(const char* done)> Release;
+  // How many threads may render a large text, a piece each: the same bytes
+  // come out, sooner.
+  unsigned Threads = 1;
+};
+
+// Where a renderer stands in the source's lines: how many have started, and
+// whether the next byte starts one.
+struct TLinePosition {
+  std::uint64_t Line = 0;
+  bool Pending = true;
+
+  bool operator==(const TLinePosition&) const = default;
 };
 
 // Turns the highlighters' tokens into HTML for a sink: each token between its
@@ -67,12 +79,18 @@ struct TSourceOptions {
 // With ControlStandIns, control characters become their stand-ins too.
 class THtmlRenderer {
  public:
-  THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source = {});
+  // A renderer for part of a text starts at that part's line position.
+  THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source = {},
+                TLinePosition at = {});
 
   // CodeStart, a line break and CodeOpen.
   void Begin();
   // A line break first when blank_line_first, then CodeEnd and a line break.
   void End(bool blank_line_first);
+
+  // Where it stands now. Only line numbers depend on it.
+  TLinePosition Position() const { return {FLine, FLinePending}; }
+  bool Numbering() const { return FNumbering; }
 
   void Token(TTokenKind kind, std::string_view bytes) {
     if (bytes.empty())
@@ -286,8 +304,8 @@ class THtmlRenderer {
   const bool FNumbering;
   const bool FLines;  // line breaks need a look: numbering or CR LF
   const bool FControls;
-  bool FLinePending = true;  // the next byte of source starts a line
-  std::uint64_t FLine = 0;
+  bool FLinePending;  // the next byte of source starts a line
+  std::uint64_t FLine;
 };
 
 }  // namespace quillmar

@@ -65,12 +65,16 @@ class TPascalScanner
   using Base::Peek;
 
  public:
-  TPascalScanner(std::string_view text, const TWordTable& words, Sink& sink)
-      : Base(text, sink), FWords(words) {}
+  TPascalScanner(std::string_view text, const TWordTable& words, Sink& sink, TScanState from,
+                 std::size_t stop)
+      : Base(text, sink, from.Pos, stop), FWords(words), FLeadingWord(from.LeadingWord) {}
 
   // One loop with everything it calls inlined: the per-token calls are most of
   // the work.
-  [[gnu::flatten]] void Run() { Base::ScanCode(); }
+  [[gnu::flatten]] TScanState Run() {
+    Base::ScanCode();
+    return {FPos, FLeadingWord};
+  }
 
  private:
   void Word(std::size_t start, std::size_t end) {
@@ -193,12 +197,11 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
   return true;
 }
 
-void ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
-                    bool more) {
+TScanState ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
+                          bool more, TScanState from, std::size_t stop) {
   if (more)
-    TPascalScanner<THtmlRenderer, true>(text, words, sink).Run();
-  else
-    TPascalScanner<THtmlRenderer, false>(text, words, sink).Run();
+    return TPascalScanner<THtmlRenderer, true>(text, words, sink, from, stop).Run();
+  return TPascalScanner<THtmlRenderer, false>(text, words, sink, from, stop).Run();
 }
 
 TRenderStyle RenderStyleOf(const TPascalCodeStyle& style) {

@@ -7,6 +7,7 @@
 
 #include "highlight/highlight_context.h"
 #include "highlight/html_renderer.h"
+#include "highlight/scan_state.h"
 #include "highlight/word_list.h"
 
 namespace quillmar {
@@ -37,9 +38,10 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
 // table's first list), directives (its second) where they count, comments and
 // strings. With more, also numbers ($FF, #13 and &777 among them) and
 // compiler directives, which are otherwise comments. The runs come in source
-// order and together are the text.
-void ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
-                    bool more = false);
+// order and together are the text: from the state from to the first boundary
+// between two runs at or behind stop, the state returned.
+TScanState ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
+                          bool more = false, TScanState from = {}, std::size_t stop = SIZE_MAX);
 
 // The source as one HTML code block, with reserved words, directives (from
 // reserved_words.txt and directives.txt in the data folder) and comments

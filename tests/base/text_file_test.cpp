@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "base/text_file.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/file_system_faults.h"
+#include "tests/support/temp_folder.h"
 
 namespace quillmar {
 namespace {
@@ -36,6 +36,36 @@ TEST(TextFile, SplitsAtEveryKindOfLineBreak) {
     EXPECT_EQ(SplitLines(c.text), c.lines) << testing::PrintToString(std::string(c.text));
     EXPECT_EQ(LinesText(c.text), c.joined) << testing::PrintToString(std::string(c.text));
   }
+}
+
+TEST(TextFile, TellsWhetherEveryBreakOfAPartIsACrLf) {
+  // Long enough for the sixteen-byte steps, with a break at each end of a step.
+  const std::string long_crlf = std::string(15, 'x') + "\r\n" + std::string(30, 'y') + "\r\n";
+  struct {
+    std::string text;
+    std::size_t from, to;
+    bool crlf;
+  } cases[] = {
+      {"", 0, 0, true},
+      {"ab", 0, 2, true},
+      {"a\r\nb\r\n", 0, 6, true},
+      {"a\nb", 0, 3, false},
+      {"a\rb", 0, 3, false},
+      {"a\r", 0, 2, false},     // a CR that ends the text
+      {"\nab", 0, 3, false},    // an LF that starts it
+      {"a\r\n", 2, 3, true},    // the LF's CR stands before the part
+      {"a\r\n", 1, 2, true},    // the CR's LF behind it
+      {"a\n\r\n", 2, 4, true},  // the lone LF is outside the part
+      {"a\n\r\n", 0, 4, false},
+      {long_crlf, 0, long_crlf.size(), true},
+      {long_crlf + "z\n", 0, long_crlf.size() + 2, false},
+      {std::string(40, 'x') + "\r" + std::string(40, 'x'), 0, 81, false},
+      {std::string(40, 'x') + "\n" + std::string(40, 'x'), 0, 81, false},
+      {std::string(40, 'x') + "\n" + std::string(40, 'x'), 0, 40, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BreaksAreCrLf(c.text, c.from, c.to), c.crlf)
+        << testing::PrintToString(c.text) << " " << c.from << " " << c.to;
 }
 
 TEST(TextFile, ReadsFilesAsBytesAndNamesAMissingOne) {

@@ -453,6 +453,9 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
                                  "a\x00b\nc",
                                  "\x00",
                                  "end\r",
+                                 "a\r\nb\r\n",
+                                 "a\r\nb",
+                                 "a\r\n\n",
                                  large};
   test::TTempFolder folder;
   for (const std::string& source : sources) {
@@ -463,15 +466,22 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
           continue;  // once is enough to pass the pages let go
         SCOPED_TRACE(testing::Message() << source.substr(0, 40) << ", language " << language
                                         << (code_only ? ", code only" : ", page"));
-        const TConvertChoices choices = Choices(language, 1, code_only,
-                                                test::TTempDataFolder::ShippedDataFolder());
+        const TConvertChoices choices =
+            Choices(language, 1, code_only, test::TTempDataFolder::ShippedDataFolder());
         std::string expected = LoadSourceFile(file);
         Convert(expected, choices, TPreferenceValues(), FHost);
         const TSourceFile mapped(file, TSourceEncoding::Detect, TFileKinds::Any, 0);
-        TTextBuffer out;
-        Convert(mapped, choices, TPreferenceValues(), FHost, out);
-        ASSERT_EQ(out.View().size(), expected.size());
-        EXPECT_TRUE(out.View() == expected);
+        // A large file in pieces on several threads too.
+        for (unsigned threads : {1u, 4u}) {
+          if (threads > 1 && &source != &large)
+            continue;
+          TConvertChoices with_threads = choices;
+          with_threads.Threads = threads;
+          TTextBuffer out;
+          Convert(mapped, with_threads, TPreferenceValues(), FHost, out);
+          ASSERT_EQ(out.View().size(), expected.size());
+          EXPECT_TRUE(out.View() == expected);
+        }
       }
     }
   }

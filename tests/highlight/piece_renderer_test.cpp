@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// A large block rendered in pieces on several threads against the same block
+// rendered by one scan, on texts whose piece starts fall in every state a scan
+// can be in at a line start.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "highlight/highlighter.h"
+#include "highlight/piece_renderer.h"
+#include "highlight/string_writer.h"
+#include "tests/support/temp_folder.h"
+
+namespace quillmar {
+namespace {
+
+// The lines repeated until the text holds a few pieces.
+std::string Repeated(std::string_view lines) {
+  std::string text;
+  while (text.size() < 3 * kPieceSize + kPieceSize / 3)
+    text += lines;
+  return text;
+}
+
+std::string Render(TLanguage language, std::string_view text, const TWordTable& words,
+                   const TRenderStyle& style, bool raw_breaks, unsigned threads) {
+  TSourceOptions options;
+  options.CrLfLineBreaks = raw_breaks;
+  options.Threads = threads;
+  TStringWriter out(BlockRoom(text.size()));
+  RenderCode(language, text, words, style, out, options);
+  return out.GetText();
+}
+
+TEST(PieceRenderer, PiecesGiveTheBytesOfOneScan) {
+  test::TTempFolder data;
+  data.Write("keyword.txt", "int\nreturn\nvoid\nwhile\n");
+  data.Write("reserved_words.txt", "begin\nend\nprocedure\nproperty\n");
+  data.Write("directives.txt", "index\nname\nread\nwrite\n");
+  const THighlightContext context{data.Path(), {}};
+  struct {
+    TLanguage language;
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {TLanguage::C, "code, most lines behind a semicolon",
+       Repeated("int f(void)\r\n{\r\n\twhile (x < 1) x++; // \"a\" & b\r\n\treturn 'x';\r\n}\r\n"
+                "#define M(a) \\\r\n  (a)\r\n/* one\r\n   two */\r\n")},
+      {TLanguage::C, "a block comment over every piece start",
+       "/*" + Repeated("x = 1;\r\n") + "*/ int y;\r\n"},
+      {TLanguage::C, "strings across lines, behind semicolons",
+       Repeated("s = \"a;\\\r\nb;\r\nc\"; int i;\r\n")},
+      {TLanguage::C, "lone CRs and LFs", Repeated("int a;\nint b;\r\rvoid c;\r\n")},
+      {TLanguage::Delphi, "statements over lines, no semicolons",
+       Repeated("property X: Integer\r\n  read FX write FX\r\n  index 3\r\n")},
+      {TLanguage::Delphi, "comments and strings over lines",
+       Repeated("begin { a;\r\n b; } x := 'it''s;\r\n'; (* c;\r\n *) end;\r\n")},
+      {TLanguage::Delphi, "a brace comment over every piece start",
+       "{" + Repeated("read;\r\n") + "} begin end;\r\n"},
+  };
+  for (const auto& c : cases) {
+    const auto words = LoadLanguageWords(c.language, context);
+    ASSERT_TRUE(words);
+    for (const bool more : {false, true}) {
+      for (const bool numbered : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.what << (more ? ", more" : "") << (numbered ? ", numbered" : ""));
+        TRenderStyle style;
+        style.CodeStart = "<pre>";
+        style.CodeEnd = "</pre>";
+        style.MarkMore = more;
+        style.TabLength = 2;
+        for (std::size_t i = 1; i < kTokenKindCount; ++i) {
+          std::string start(1, '<');
+          start += std::to_string(i);
+          start += '>';
+          style.Kinds[i] = {start, "</>"};
+        }
+        if (numbered)
+          style.LineStart = [](TByteSink& out, std::uint64_t line) {
+            out.Write(std::to_string(line));
+            out.Write(": ");
+          };
+        // Lone breaks are written as CR LF, as for a mapped file.
+        const bool raw = c.text.find("\r\r") != std::string::npos;
+        const std::string one = Render(c.language, c.text, *words, style, raw, 1);
+        const std::string pieces = Render(c.language, c.text, *words, style, raw, 4);
+        ASSERT_EQ(one.size(), pieces.size());
+        EXPECT_TRUE(one == pieces);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillmar
