@@ -5,13 +5,30 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillmar {
 
 bool IsValidUtf8(std::string_view text) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = at + text.size();
   while (at < end) {
-    // Sources are mostly ASCII: eight bytes at a time while they are.
+    // Sources are mostly ASCII: 64 bytes at a time while they are, then
+    // eight.
+#if defined(__SSE2__)
+    while (end - at >= 64) {
+      const auto load = [&](int i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at) + i);
+      };
+      const __m128i any =
+          _mm_or_si128(_mm_or_si128(load(0), load(1)), _mm_or_si128(load(2), load(3)));
+      if (_mm_movemask_epi8(any) != 0)
+        break;
+      at += 64;
+    }
+#endif
     if (end - at >= 8) {
       std::uint64_t word;
       std::memcpy(&word, at, 8);

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "base/shown_name.h"
 #include "base/text_file.h"
@@ -41,11 +44,34 @@ std::size_t CharacterBoundary(std::string_view text, std::size_t end) {
 // The NUL is looked for a window at a time, each let go once looked at, so
 // that a large file is never resident as a whole.
 constexpr std::size_t kScanWindow = std::size_t{16} << 20;
+constexpr std::size_t kKeptMapped = 2 * kScanWindow;
+// A part of a window is worth a thread of its own from this size on.
+constexpr std::size_t kMinPart = std::size_t{1} << 20;
+
+// What a part of a mapped file holds, up to its first NUL.
+struct TPartFacts {
+  std::size_t Nul = 0;  // where its first NUL is, or its end
+  bool Utf8 = true;     // the bytes before that are UTF-8
+  bool CrLf = true;     // and their line breaks CR LF
+};
+
+// The part from from to to of the file all; with detect, whether it is UTF-8.
+// from and to are where characters start.
+TPartFacts LookAtPart(std::string_view all, std::size_t from, std::size_t to, bool detect) {
+  TPartFacts facts;
+  const void* nul = std::memchr(all.data() + from, '\0', to - from);
+  facts.Nul =
+      nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - all.data()) : to;
+  facts.Utf8 = !detect || IsValidUtf8(all.substr(from, facts.Nul - from));
+  // A NUL ends the text: nothing behind it pairs with a CR before it.
+  facts.CrLf = BreaksAreCrLf(nul != nullptr ? all.substr(0, facts.Nul) : all, from, facts.Nul);
+  return facts;
+}
 
 }  // namespace
 
 TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding encoding,
-                         TFileKinds kinds, std::size_t map_from) {
+                         TFileKinds kinds, std::size_t map_from, unsigned threads) {
   // Never waits: a FIFO opened so has no writer to wait for.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
@@ -61,7 +87,8 @@ TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding enco
       encoding != TSourceEncoding::Windows1252) {
     bool mapped = false;
     try {
-      mapped = Map(fd, static_cast<std::size_t>(info.st_size), path, encoding);
+      mapped =
+          Map(fd, static_cast<std::size_t>(info.st_size), path, encoding, std::max(threads, 1u));
     } catch (...) {
       ::close(fd);
       throw;
@@ -78,7 +105,7 @@ TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding enco
 }
 
 bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& path,
-                      TSourceEncoding encoding) {
+                      TSourceEncoding encoding, unsigned threads) {
   // Room for the file and two bytes more, the CR LF a last line may need:
   // anonymous memory first, the file mapped over its start. Pages past the
   // end of a file cannot be touched; the anonymous ones can.
@@ -97,26 +124,51 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
   }
   ::madvise(FMap, size, MADV_SEQUENTIAL);
 
-  // The NUL that ends the text, and whether the text is UTF-8, a window at a
-  // time.
+  // The NUL that ends the text, whether the text is UTF-8 and whether its
+  // line breaks are all CR LF: a window at a time, in parts on the threads.
   const std::string_view all(FMap, size);
+  const bool detect = encoding == TSourceEncoding::Detect;
   std::size_t end = size;
   for (std::size_t at = 0; at < size;) {
     std::size_t next = std::min(at + kScanWindow, size);
-    if (const void* nul = std::memchr(FMap + at, '\0', next - at)) {
-      end = static_cast<std::size_t>(static_cast<const char*>(nul) - FMap);
-      next = end;
-    } else if (next < size) {
+    if (next < size)
       next = CharacterBoundary(all, next);
+    const std::size_t parts = std::clamp<std::size_t>((next - at) / kMinPart, 1, threads);
+    std::vector<std::size_t> bounds{at};
+    for (std::size_t k = 1; k < parts; ++k)
+      bounds.push_back(CharacterBoundary(all, at + (next - at) / parts * k));
+    bounds.push_back(next);
+    std::vector<TPartFacts> facts(parts);
+    {
+      std::vector<std::jthread> helpers;
+      for (std::size_t k = 1; k < parts; ++k) {
+        auto look = [&, k] { facts[k] = LookAtPart(all, bounds[k], bounds[k + 1], detect); };
+        try {
+          helpers.emplace_back(look);
+        } catch (const std::system_error&) {
+          look();  // no thread to be had: this one does it
+        }
+      }
+      facts[0] = LookAtPart(all, bounds[0], bounds[1], detect);
     }
-    if (encoding == TSourceEncoding::Detect && !IsValidUtf8(all.substr(at, next - at))) {
-      Unmap();
-      return false;  // Windows-1252: converted from a copy
+    bool ended = false;
+    for (std::size_t k = 0; k < parts && !ended; ++k) {
+      if (!facts[k].Utf8) {
+        Unmap();
+        return false;  // Windows-1252: converted from a copy
+      }
+      if (!facts[k].CrLf)
+        FRawBreaks = true;
+      if (facts[k].Nul < bounds[k + 1]) {
+        end = facts[k].Nul;
+        ended = true;
+      }
     }
-    if (!FRawBreaks && !BreaksAreCrLf(all.substr(0, end), at, next))
-      FRawBreaks = true;
-    Release(FMap + next);
-    if (next == end)
+    // A file of a few windows stays mapped for the conversion, which reads it
+    // next; a larger one is let go as it is looked at.
+    if (size > kKeptMapped)
+      Release(FMap + (ended ? end : next));
+    if (ended)
       break;
     at = next;
   }

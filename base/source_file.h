@@ -16,10 +16,10 @@ namespace quillmar {
 // line break, as a text loaded as lines ends. A regular file in UTF-8 is
 // mapped, not copied, and its other line breaks are left as they stand:
 // whoever writes the text out writes each lone CR or LF as CR LF
-// (RawLineBreaks, unless every break is a CR LF already). Anything else (a pipe, a device, text to convert from
-// Windows-1252) is read whole and loaded as lines; with kinds RegularOnly, a
-// file that is not regular is refused and never waited on. Throws
-// std::runtime_error naming the file when it cannot be opened or read.
+// (RawLineBreaks, unless every break is a CR LF already). Anything else (a pipe, a device, text to
+// convert from Windows-1252) is read whole and loaded as lines; with kinds RegularOnly, a file that
+// is not regular is refused and never waited on. Throws std::runtime_error naming the file when it
+// cannot be opened or read.
 class TSourceFile {
  public:
   // Files of map_from bytes and more are mapped; a smaller one is read, which
@@ -27,9 +27,11 @@ class TSourceFile {
   // several threads do not wait for each other on the process's mappings.
   static constexpr std::size_t kMapFrom = std::size_t{4} << 20;
 
+  // A large mapped file is looked through by up to threads threads at once.
   explicit TSourceFile(const std::filesystem::path& path,
                        TSourceEncoding encoding = TSourceEncoding::Detect,
-                       TFileKinds kinds = TFileKinds::Any, std::size_t map_from = kMapFrom);
+                       TFileKinds kinds = TFileKinds::Any, std::size_t map_from = kMapFrom,
+                       unsigned threads = 1);
   ~TSourceFile();
   TSourceFile(const TSourceFile&) = delete;
   TSourceFile& operator=(const TSourceFile&) = delete;
@@ -42,14 +44,15 @@ class TSourceFile {
 
  private:
   // Whether the file is mapped: false when its text has to be converted.
-  bool Map(int fd, std::size_t size, const std::filesystem::path& path, TSourceEncoding encoding);
+  bool Map(int fd, std::size_t size, const std::filesystem::path& path, TSourceEncoding encoding,
+           unsigned threads);
   void Unmap();
 
   char* FMap = nullptr;
   std::size_t FMapSize = 0;
   std::size_t FWrittenFrom = static_cast<std::size_t>(-1);  // the first page we wrote to
   bool FRawBreaks = false;  // a line break of the mapped text is not a CR LF
-  std::string FCopy;  // when not mapped
+  std::string FCopy;        // when not mapped
   std::string_view FText;
 };
 

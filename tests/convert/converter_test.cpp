@@ -442,6 +442,15 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
   std::string large;
   while (large.size() < (34u << 20))
     large += "int x; /* a\n b */ // c\r\n\tbegin \"s\\\n\" end; { d }\r'e''f'\n";
+  // Files looked through in parts by several threads: what a later part holds
+  // decides for the whole.
+  std::string crlf;
+  while (crlf.size() < (6u << 20))
+    crlf += "int x; /* a\r\n b */ // c\r\n\tbegin \"s\\\r\n\" end; { d }\r\n'e''f'\r\n";
+  std::string nul_late = crlf, latin_late = crlf, lone_late = crlf;
+  nul_late[(9u << 20) / 2] = '\0';
+  latin_late[5u << 20] = '\xe9';
+  lone_late.insert(lone_late.size() - 3, "\n");
   const std::string sources[] = {"",
                                  "int x;",
                                  "int x;\n",
@@ -456,13 +465,18 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
                                  "a\r\nb\r\n",
                                  "a\r\nb",
                                  "a\r\n\n",
+                                 crlf,
+                                 nul_late,
+                                 latin_late,
+                                 lone_late,
                                  large};
   test::TTempFolder folder;
   for (const std::string& source : sources) {
     const std::filesystem::path file = folder.Write("source.txt", source);
     for (int language : {0, 1}) {
       for (bool code_only : {true, false}) {
-        if (&source == &large && (language != 0 || !code_only))
+        const bool is_large = source.size() > (1u << 20);
+        if (is_large && (language != 0 || !code_only))
           continue;  // once is enough to pass the pages let go
         SCOPED_TRACE(testing::Message() << source.substr(0, 40) << ", language " << language
                                         << (code_only ? ", code only" : ", page"));
@@ -470,11 +484,11 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
             Choices(language, 1, code_only, test::TTempDataFolder::ShippedDataFolder());
         std::string expected = LoadSourceFile(file);
         Convert(expected, choices, TPreferenceValues(), FHost);
-        const TSourceFile mapped(file, TSourceEncoding::Detect, TFileKinds::Any, 0);
-        // A large file in pieces on several threads too.
+        // A large file looked through and rendered on several threads too.
         for (unsigned threads : {1u, 4u}) {
-          if (threads > 1 && &source != &large)
+          if (threads > 1 && !is_large)
             continue;
+          const TSourceFile mapped(file, TSourceEncoding::Detect, TFileKinds::Any, 0, threads);
           TConvertChoices with_threads = choices;
           with_threads.Threads = threads;
           TTextBuffer out;
