@@ -61,16 +61,19 @@ void TDescriptorSink::MakeRoom(std::size_t n) {
 }
 
 void TDescriptorSink::WriteSlow(std::string_view bytes) {
-  // Fill the chunk, hand it on; what is a chunk or more goes out directly.
+  // A chunk or more goes out directly, after what is held: copying it into the
+  // chunk first would cost as much as writing it.
+  if (bytes.size() >= FChunkSize) {
+    Flush();
+    WriteOut(bytes);
+    return;
+  }
+  // Fill the chunk, hand it on, keep the rest.
   const std::size_t room = static_cast<std::size_t>(FEnd - FNext);
   std::memcpy(FNext, bytes.data(), room);
   FNext += room;
   bytes.remove_prefix(room);
   Flush();
-  if (bytes.size() >= FChunkSize) {
-    WriteOut(bytes);
-    return;
-  }
   std::memcpy(FNext, bytes.data(), bytes.size());
   FNext += bytes.size();
 }

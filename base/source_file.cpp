@@ -167,7 +167,7 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
     // A file of a few windows stays mapped for the conversion, which reads it
     // next; a larger one is let go as it is looked at.
     if (size > kKeptMapped)
-      Release(FMap + (ended ? end : next));
+      LetGo(at, ended ? end : next);
     if (ended)
       break;
     at = next;
@@ -199,17 +199,26 @@ TSourceFile::~TSourceFile() {
   Unmap();
 }
 
-void TSourceFile::Release(const char* done) const {
-  if (!FMap)
-    return;
+void TSourceFile::LetGo(std::size_t from, std::size_t to) const {
   // Whole pages only, and never one that holds the added CR LF: it would come
   // back as the file has it.
   const std::size_t page = PageSize();
-  std::size_t upto = static_cast<std::size_t>(done - FMap) / page * page;
-  if (upto > FWrittenFrom)
-    upto = FWrittenFrom;
-  if (upto > 0)
-    ::madvise(FMap, upto, MADV_DONTNEED);
+  from = from / page * page;
+  to = std::min(to / page * page, FWrittenFrom);
+  if (to > from)
+    ::madvise(FMap + from, to - from, MADV_DONTNEED);
+}
+
+void TSourceFile::Release(const char* done) const {
+  if (!FMap)
+    return;
+  // Only what was not let go before: the page tables of all that was would
+  // be walked again each time.
+  const auto upto = static_cast<std::size_t>(done - FMap);
+  if (upto > FReleased) {
+    LetGo(FReleased, upto);
+    FReleased = upto;
+  }
 }
 
 }  // namespace quillmar

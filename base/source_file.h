@@ -40,6 +40,7 @@ class TSourceFile {
   // Whether lone CRs and LFs are still in the text.
   bool RawLineBreaks() const { return FMap != nullptr && FRawBreaks; }
   // The text before done will not be read again soon: its pages may go.
+  // Called by one thread at a time.
   void Release(const char* done) const;
 
  private:
@@ -47,12 +48,15 @@ class TSourceFile {
   bool Map(int fd, std::size_t size, const std::filesystem::path& path, TSourceEncoding encoding,
            unsigned threads);
   void Unmap();
+  // Lets the whole pages from from to to go.
+  void LetGo(std::size_t from, std::size_t to) const;
 
   char* FMap = nullptr;
   std::size_t FMapSize = 0;
   std::size_t FWrittenFrom = static_cast<std::size_t>(-1);  // the first page we wrote to
-  bool FRawBreaks = false;  // a line break of the mapped text is not a CR LF
-  std::string FCopy;        // when not mapped
+  bool FRawBreaks = false;            // a line break of the mapped text is not a CR LF
+  mutable std::size_t FReleased = 0;  // the pages before this have been let go
+  std::string FCopy;                  // when not mapped
   std::string_view FText;
 };
 

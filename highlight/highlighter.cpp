@@ -18,7 +18,7 @@ std::optional<TWordTable> LoadLanguageWords(TLanguage language, const THighlight
 void RenderCode(TLanguage language, std::string_view source, const TWordTable& words,
                 const TRenderStyle& style, TByteSink& out, TSourceOptions options) {
   options.Readable = source;
-  THtmlRenderer renderer(style, out, std::move(options));
+  THtmlRenderer renderer(style, out, options);
   renderer.Begin();
   if (options.Threads > 1 && source.size() >= 2 * kPieceSize)
     RenderPieces(language, source, words, style, out, options);

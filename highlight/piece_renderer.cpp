@@ -129,6 +129,7 @@ class TPieceBuffer final : public TByteSink {
 
 // A piece in the making: a thread's until it is Ready, then the writer's.
 struct TSlot {
+  TPiece Piece;
   TPieceBuffer Out;
   TScanState End;
   TLinePosition EndPosition;
@@ -144,18 +145,10 @@ class TPieceRun {
     FPieceOptions.Readable = source;
     FPieceOptions.CrLfLineBreaks = options.CrLfLineBreaks;
     FNumbering = static_cast<bool>(style.LineStart);
-    std::uint64_t lines = 0;
-    for (std::size_t begin = 0; begin < source.size();) {
-      const std::size_t end = PieceEnd(source, begin);
-      FPieces.push_back({begin, end, lines});
-      if (FNumbering)
-        lines += LineBreaks(source, begin, end);
-      begin = end;
-    }
     const std::size_t threads =
-        std::min<std::size_t>(std::max(options.Threads, 1u), FPieces.size());
+        std::clamp<std::size_t>(source.size() / kPieceSize, 1, std::max(options.Threads, 1u));
     // Two pieces more than threads: one being written, one ready for it.
-    FSlots = std::vector<TSlot>(threads + 2);
+    FSlots = std::vector<TSlot>(2 * threads + 1);
     FThreads.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i)
       FThreads.emplace_back([this] { Work(); });
@@ -175,7 +168,7 @@ class TPieceRun {
     TScanState state;
     TLinePosition position;
     std::size_t released = 0;
-    for (std::size_t i = 0; i < FPieces.size(); ++i) {
+    for (std::size_t i = 0;; ++i) {
       TSlot& slot = FSlots[i % FSlots.size()];
       {
         std::unique_lock lock(FLock);
@@ -183,7 +176,7 @@ class TPieceRun {
       }
       if (slot.Error)
         std::rethrow_exception(slot.Error);
-      const TPiece& piece = FPieces[i];
+      const TPiece piece = slot.Piece;
       if (state != piece.Assumed() || (FNumbering && position != piece.AssumedPosition())) {
         // The piece before ended elsewhere: inside a comment, a string or a
         // statement. Made again from there, as one scan would go on.
@@ -203,6 +196,8 @@ class TPieceRun {
         ++FWritten;
       }
       FFree.notify_all();
+      if (piece.Stop == FSource.size())
+        return;
     }
   }
 
@@ -218,20 +213,34 @@ class TPieceRun {
     return end;
   }
 
+  // The piece after the last one planned. Planned one at a time as the
+  // threads take them: looking for every piece's end at the start would map a
+  // few pages at each of them, a good part of a large file at once.
+  TPiece PlanNext() {
+    TPiece next;
+    next.Begin = FPlanned.Stop;
+    next.Stop = PieceEnd(FSource, next.Begin);
+    if (FNumbering)
+      next.LinesBefore = FPlanned.LinesBefore + LineBreaks(FSource, FPlanned.Begin, FPlanned.Stop);
+    FPlanned = next;
+    return next;
+  }
+
   void Work() {
     for (;;) {
       std::size_t i;
       {
         std::unique_lock lock(FLock);
         FFree.wait(lock, [&] {
-          return FStopping || FNext >= FPieces.size() || FNext < FWritten + FSlots.size();
+          return FStopping || FPlanned.Stop == FSource.size() || FNext < FWritten + FSlots.size();
         });
-        if (FStopping || FNext >= FPieces.size())
+        if (FStopping || FPlanned.Stop == FSource.size())
           return;
         i = FNext++;
+        FSlots[i % FSlots.size()].Piece = PlanNext();
       }
       TSlot& slot = FSlots[i % FSlots.size()];
-      const TPiece& piece = FPieces[i];
+      const TPiece& piece = slot.Piece;
       slot.Out.Clear();
       try {
         slot.End =
@@ -253,12 +262,12 @@ class TPieceRun {
   const TRenderStyle& FStyle;
   TSourceOptions FPieceOptions;  // the source's, but the release, which the writer does
   bool FNumbering = false;
-  std::vector<TPiece> FPieces;
 
   std::mutex FLock;
   std::condition_variable FReady;  // a slot became ready: for the writer
   std::condition_variable FFree;   // a slot was written, or the run stops: for the threads
   std::vector<TSlot> FSlots;       // piece i in slot i % size
+  TPiece FPlanned;                 // the last piece a thread took
   std::size_t FNext = 0;           // the next piece a thread takes
   std::size_t FWritten = 0;        // the pieces written
   bool FStopping = false;
@@ -269,6 +278,8 @@ class TPieceRun {
 
 void RenderPieces(TLanguage language, std::string_view source, const TWordTable& words,
                   const TRenderStyle& style, TByteSink& out, const TSourceOptions& options) {
+  if (source.empty())
+    return;
   TPieceRun run(language, source, words, style, options);
   run.WriteTo(out, options.Release);
 }
