@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
+#include <thread>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -442,6 +443,8 @@ void TMainForm::ApplyStayOnTop() {
 TConvertChoices TMainForm::Choices(const std::string& source_name) const {
   TConvertChoices choices = ConvertChoicesOf(FChoices, FDataFolders, DecimalSeparator());
   choices.SourceName = source_name;
+  // A large text is rendered by several threads; the window waits either way.
+  choices.Threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   return choices;
 }
 
