@@ -4,16 +4,16 @@
 // arguments), into memory as the window converts and streamed to a file as the
 // command line does. Reports the best time of three, the speed, and the peak
 // resident memory of the conversion, its source included, as a multiple of
-// the source size.
+// the source size; to a file also on eight threads.
 //   large_input_bench [MB ...]
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -50,7 +50,8 @@ TResult ConvertOnce(std::string source, const TConvertChoices& choices, bool to_
   const TPreferenceValues preferences;
   TQuietHost host;
   const double size = static_cast<double>(source.size());
-  const std::string path = (std::filesystem::temp_directory_path() / "quillmar-large.html").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "quillmar-large.html").string();
   const int fd = to_file ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
   const long long before = bench::ResidentBytes("VmRSS:");
   bench::ResetPeakResident();
@@ -92,11 +93,18 @@ int main(int argc, char** argv) {
     int Language;
     bool CodeOnly;
     bool ToFile;
+    unsigned Threads = 1;
   };
   const TCase cases[] = {
-      {"C/C++  code only", 0, true, false},       {"C/C++  page", 0, false, false},
-      {"Delphi code only", 1, true, false},       {"Delphi page", 1, false, false},
-      {"C/C++  page, to file", 0, false, true},   {"Delphi page, to file", 1, false, true},
+      {"C/C++  code only", 0, true, false},
+      {"C/C++  page", 0, false, false},
+      {"Delphi code only", 1, true, false},
+      {"Delphi page", 1, false, false},
+      {"C/C++  page, to file", 0, false, true},
+      {"Delphi page, to file", 1, false, true},
+      // As the command line converts one large file: in pieces on threads.
+      {"C/C++  page, 8 thr.", 0, false, true, 8},
+      {"Delphi page, 8 thr.", 1, false, true, 8},
   };
 
   // The first conversion of a process also pays for growing its heap; that
@@ -114,6 +122,7 @@ int main(int argc, char** argv) {
     choices.Language = test.Language;
     choices.HtmlFlavour = 1;  // HTML 4.01: a page with a style sheet
     choices.CodeOnly = test.CodeOnly;
+    choices.Threads = test.Threads;
     choices.DataFolders = DefaultDataFolder();
     for (std::size_t mb : sizes_mb) {
       const std::size_t size = mb << 20;
