@@ -20,12 +20,14 @@ void RenderCode(TLanguage language, std::string_view source, const TWordTable& w
   options.Readable = source;
   THtmlRenderer renderer(style, out, options);
   renderer.Begin();
-  if (options.Threads > 1 && source.size() >= 2 * kPieceSize)
-    RenderPieces(language, source, words, style, out, options);
-  else if (language == TLanguage::C)
-    ScanCCode(source, words, renderer, style.MarkMore);
-  else
-    ScanPascalCode(source, words, renderer, style.MarkMore);
+  const bool in_pieces = options.Threads > 1 && source.size() >= 2 * kPieceSize &&
+                         RenderPieces(language, source, words, style, out, options);
+  if (!in_pieces) {
+    if (language == TLanguage::C)
+      ScanCCode(source, words, renderer, style.MarkMore);
+    else
+      ScanPascalCode(source, words, renderer, style.MarkMore);
+  }
   // A C/C++ block always ends with a line break of its own before CodeEnd.
   renderer.End(language == TLanguage::C);
 }

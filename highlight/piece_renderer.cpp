@@ -8,6 +8,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,24 +22,26 @@ namespace quillmar {
 
 namespace {
 
+// The smallest piece worth a thread's start.
+constexpr std::size_t kMinPieceSize = std::size_t{64} << 10;
 // How far past a piece's size its end may move to find a line behind a
 // semicolon.
 constexpr std::size_t kLookAhead = std::size_t{64} << 10;
 // The source behind the pieces written is let go this often.
 constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
 
-// Where the piece that starts at from ends: at a line start a piece's size
-// on, best one behind a line that ends in a semicolon, where a scan is most
-// likely between two statements (a Delphi statement carries its first word
-// over line breaks) and outside comments. The rest of the text when that is
-// less than one and a half pieces.
-std::size_t PieceEnd(std::string_view text, std::size_t from) {
-  if (text.size() - from < kPieceSize + kPieceSize / 2)
+// Where the piece that starts at from, about size bytes long, ends: at a
+// line start, best one behind a line that ends in a semicolon, where a scan
+// is most likely between two statements (a Delphi statement carries its first
+// word over line breaks) and outside comments. The rest of the text when that
+// is less than one and a half pieces.
+std::size_t PieceEnd(std::string_view text, std::size_t from, std::size_t size) {
+  if (text.size() - from < size + size / 2)
     return text.size();
   const char* const data = text.data();
-  const std::size_t look_until = std::min(text.size(), from + kPieceSize + kLookAhead);
+  const std::size_t look_until = std::min(text.size(), from + size + kLookAhead);
   std::size_t first = 0;  // the first line start found
-  for (std::size_t at = from + kPieceSize; at < look_until;) {
+  for (std::size_t at = from + size; at < look_until;) {
     const void* lf = std::memchr(data + at, '\n', look_until - at);
     if (lf == nullptr)
       break;
@@ -57,6 +61,14 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
   const void* lf = std::memchr(data + look_until, '\n', text.size() - look_until);
   return lf == nullptr ? text.size()
                        : static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+}
+
+// How long the piece number index that starts at from is meant to be: short
+// at first, so that the writer starts soon, and near the end, so that the
+// threads finish together rather than one after the others.
+std::size_t PieceSize(std::size_t index, std::size_t from, std::size_t total, std::size_t threads) {
+  const std::size_t ramp = kPieceSize >> (index < 3 ? 3 - index : 0);
+  return std::max(kMinPieceSize, std::min(ramp, (total - from) / threads));
 }
 
 // The line breaks from from to to - 1, as the renderer counts them: each LF,
@@ -145,13 +157,19 @@ class TPieceRun {
     FPieceOptions.Readable = source;
     FPieceOptions.CrLfLineBreaks = options.CrLfLineBreaks;
     FNumbering = static_cast<bool>(style.LineStart);
-    const std::size_t threads =
+    FThreadCount =
         std::clamp<std::size_t>(source.size() / kPieceSize, 1, std::max(options.Threads, 1u));
-    // Two pieces more than threads: one being written, one ready for it.
-    FSlots = std::vector<TSlot>(2 * threads + 1);
-    FThreads.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i)
-      FThreads.emplace_back([this] { Work(); });
+    // The piece being written, and two for each thread: one ready, one in the
+    // making, so that a thread seldom waits for the writer.
+    FSlots = std::vector<TSlot>(2 * FThreadCount + 1);
+    FThreads.reserve(FThreadCount);
+    try {
+      for (std::size_t i = 0; i < FThreadCount; ++i)
+        FThreads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      if (FThreads.empty())
+        throw;  // no thread to be had at all
+    }
   }
 
   ~TPieceRun() {
@@ -216,10 +234,11 @@ class TPieceRun {
   // The piece after the last one planned. Planned one at a time as the
   // threads take them: looking for every piece's end at the start would map a
   // few pages at each of them, a good part of a large file at once.
-  TPiece PlanNext() {
+  TPiece PlanNext(std::size_t index) {
     TPiece next;
     next.Begin = FPlanned.Stop;
-    next.Stop = PieceEnd(FSource, next.Begin);
+    next.Stop =
+        PieceEnd(FSource, next.Begin, PieceSize(index, next.Begin, FSource.size(), FThreadCount));
     if (FNumbering)
       next.LinesBefore = FPlanned.LinesBefore + LineBreaks(FSource, FPlanned.Begin, FPlanned.Stop);
     FPlanned = next;
@@ -237,7 +256,7 @@ class TPieceRun {
         if (FStopping || FPlanned.Stop == FSource.size())
           return;
         i = FNext++;
-        FSlots[i % FSlots.size()].Piece = PlanNext();
+        FSlots[i % FSlots.size()].Piece = PlanNext(i);
       }
       TSlot& slot = FSlots[i % FSlots.size()];
       const TPiece& piece = slot.Piece;
@@ -262,6 +281,7 @@ class TPieceRun {
   const TRenderStyle& FStyle;
   TSourceOptions FPieceOptions;  // the source's, but the release, which the writer does
   bool FNumbering = false;
+  std::size_t FThreadCount = 1;  // the threads meant to run
 
   std::mutex FLock;
   std::condition_variable FReady;  // a slot became ready: for the writer
@@ -276,12 +296,18 @@ class TPieceRun {
 
 }  // namespace
 
-void RenderPieces(TLanguage language, std::string_view source, const TWordTable& words,
+bool RenderPieces(TLanguage language, std::string_view source, const TWordTable& words,
                   const TRenderStyle& style, TByteSink& out, const TSourceOptions& options) {
   if (source.empty())
-    return;
-  TPieceRun run(language, source, words, style, options);
-  run.WriteTo(out, options.Release);
+    return true;
+  std::optional<TPieceRun> run;
+  try {
+    run.emplace(language, source, words, style, options);
+  } catch (const std::system_error&) {
+    return false;
+  }
+  run->WriteTo(out, options.Release);
+  return true;
 }
 
 }  // namespace quillmar
