@@ -36,6 +36,37 @@ TEST(CliOutput, OutputFileHoldsWhatStandardOutputGets) {
   EXPECT_EQ(folder.Read("new.html"), to_stdout.Out);
 }
 
+// A large file is mapped, looked through and rendered in pieces on several
+// threads: the bytes are still the window's for its text.
+TEST(CliOutput, LargeFileGivesWhatTheWindowGives) {
+  std::string source;
+  while (source.size() < (6u << 20))
+    source +=
+        "int x; /* a;\n b */ // c\r\n\tbegin \"s;\\\n\" end; { d;\r\n }\r\n'e''f'\n"
+        "property P\r\n  read F;\n";
+  TTempFolder folder;
+  const std::filesystem::path file = folder.Write("large.txt", source);
+  const std::string text = LinesText(source);
+  struct {
+    int language;
+    bool numbers;
+  } cases[] = {{0, false}, {1, false}, {0, true}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.language << (c.numbers ? ", numbered" : ""));
+    std::vector<std::string> arguments{"-l", c.language == 0 ? "c" : "delphi", "-o",
+                                       (folder / "large.html").string(), file.string()};
+    if (c.numbers)
+      arguments.insert(arguments.begin(), "-n");
+    const TRunResult run = RunConvert(arguments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string expected =
+        WindowConvert(text, {.Language = c.language, .LineNumbers = c.numbers});
+    const std::string written = folder.Read("large.html");
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+  }
+}
+
 TEST(CliOutput, OutputFileReplacesAnEarlierFileKeepingItsMode) {
   TTempFolder folder;
   const std::filesystem::path source = folder.Write("a.c", kSource);
