@@ -167,6 +167,23 @@ void BM_Highlight(benchmark::State& state) {
       static_cast<double>(out.Size()) / static_cast<double>(state.iterations() * source.size());
 }
 
+// The same on several threads, a piece each, as the command line renders one
+// large file; the pieces are copied into the chunk in order.
+template <TLanguage Language>
+void BM_HighlightOnThreads(benchmark::State& state) {
+  static const std::string source = Language == TLanguage::C ? bench::GenerateC(kSourceSize)
+                                                             : bench::GeneratePascal(kSourceSize);
+  static const TRenderStyle style =
+      Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
+  const std::optional<TWordTable> words = LoadLanguageWords(Language, Context());
+  TSourceOptions options;
+  options.Threads = static_cast<unsigned>(state.range(0));
+  TReusedChunk out;
+  for (auto _ : state)
+    RenderCode(Language, source, *words, style, out, options);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+}
+
 // A small file: what a conversion costs besides the text itself, such as
 // reading the word lists, which happens at every conversion.
 void BM_ConvertSmallCFile(benchmark::State& state) {
@@ -189,6 +206,18 @@ BENCHMARK(BM_RenderCode<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BM_RenderCode<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Highlight<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Highlight<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_HighlightOnThreads<TLanguage::C>)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK(BM_HighlightOnThreads<TLanguage::Delphi>)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
 BENCHMARK(BM_RenderCodeMore<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_RenderCodeMore<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
 

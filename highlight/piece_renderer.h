@@ -12,7 +12,7 @@
 namespace quillmar {
 
 // Pieces of at most about this size are rendered by one thread each.
-inline constexpr std::size_t kPieceSize = std::size_t{1} << 19;
+inline constexpr std::size_t kPieceSize = std::size_t{1} << 18;
 
 // The highlighted source between the block's first and last lines, as
 // RenderCode writes it, made by up to options.Threads threads for out. Errors
