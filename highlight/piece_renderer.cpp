@@ -213,7 +213,9 @@ class TPieceRun {
         slot.Ready = false;
         ++FWritten;
       }
-      FFree.notify_all();
+      // One slot is free: one thread may take a piece. Waking them all costs
+      // a wake-up each for every piece, which the writer pays.
+      FFree.notify_one();
       if (piece.Stop == FSource.size())
         return;
     }
