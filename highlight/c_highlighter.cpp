@@ -65,7 +65,8 @@ class TCScanner : public TCodeScanner<TCScanner<Sink, More>,
         return;
       }
     }
-    if (FKeywords.Find(std::string_view(FText.data() + start, end - start)).Lists != 0)
+    const std::string_view word(FText.data() + start, end - start);
+    if (FKeywords.Find(word, FText.data() + FText.size()).Lists != 0)
       Emit(TTokenKind::Keyword, start, end);
   }
 

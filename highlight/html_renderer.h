@@ -2,8 +2,8 @@
 #pragma once
 
 #include <array>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -93,7 +93,7 @@ class THtmlRenderer {
     if constexpr (Lines)
       if (FLinePending)
         StartLine();
-    const TMarkup& markup = FStyle[kind];
+    const TMarkupCopy& markup = FMarkup[IndexOf(kind)];
     switch (kind) {
       case TTokenKind::Code:
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
@@ -213,7 +213,7 @@ class THtmlRenderer {
         Put("&quot;", 6);
         break;
       case '\t':
-        FOut.Write(FTabText);
+        WriteMarkup(FTab);
         break;
       case '\r': {
         const bool more = at + 1 < bytes.data() + bytes.size();
@@ -252,15 +252,56 @@ class THtmlRenderer {
     FOut.Advance(size);
   }
 
+  // A markup text (or the spaces of a tab) as the hot paths write it: kept
+  // in a buffer of kCopy bytes, so that a short one is stored in one
+  // fixed-size move of all of them, of which only its own are taken.
+  static constexpr std::size_t kCopy = 32;
+  struct TCopyText {
+    char Bytes[kCopy] = {};
+    std::size_t Size = 0;
+    const std::string* Long = nullptr;  // the text, when it does not fit
+  };
+  struct TMarkupCopy {
+    TCopyText Start;
+    TCopyText End;
+  };
+  static TCopyText CopyTextOf(const std::string& text);
+
   // A word (letters, digits and underscores only, nothing to escape) between
-  // its markup, in one room.
-  void WriteWord(const TMarkup& markup, std::string_view word) {
-    const std::size_t start = markup.Start.size(), end = markup.End.size();
+  // its markup, in one room. A word of up to sixteen bytes that may be read
+  // sixteen at a time, between markup that fits its buffers, is stored in
+  // fixed-size moves.
+  void WriteWord(const TMarkupCopy& markup, std::string_view word) {
+    const std::size_t start = markup.Start.Size, end = markup.End.Size;
+    if (markup.Start.Long == nullptr && markup.End.Long == nullptr && word.size() <= 16 &&
+        word.data() >= FReadableBegin && FReadableEnd - word.data() >= 16) [[likely]] {
+      char* out = FOut.Room(kCopy + 16 + kCopy);
+      std::memcpy(out, markup.Start.Bytes, kCopy);
+      std::memcpy(out + start, word.data(), 16);
+      std::memcpy(out + start + word.size(), markup.End.Bytes, kCopy);
+      FOut.Advance(start + word.size() + end);
+      return;
+    }
     char* out = FOut.Room(start + word.size() + end);
-    std::memcpy(out, markup.Start.data(), start);
+    std::memcpy(out, MarkupBytes(markup.Start), start);
     std::memcpy(out + start, word.data(), word.size());
-    std::memcpy(out + start + word.size(), markup.End.data(), end);
+    std::memcpy(out + start + word.size(), MarkupBytes(markup.End), end);
     FOut.Advance(start + word.size() + end);
+  }
+
+  static const char* MarkupBytes(const TCopyText& text) {
+    return text.Long != nullptr ? text.Long->data() : text.Bytes;
+  }
+
+  void WriteMarkup(const TCopyText& text) {
+    if (text.Size == 0)
+      return;
+    if (text.Long != nullptr) [[unlikely]] {
+      FOut.Write(*text.Long);
+      return;
+    }
+    std::memcpy(FOut.Room(kCopy), text.Bytes, kCopy);
+    FOut.Advance(text.Size);
   }
 
   void WriteMarkup(const std::string& text) {
@@ -283,6 +324,8 @@ class THtmlRenderer {
   const char* FReadableEnd;
   const char* FReleaseAt;  // where the next release is due; never without Release
   const std::string FTabText;
+  const TCopyText FTab;
+  std::array<TMarkupCopy, kTokenKindCount> FMarkup;
   const bool FNumbering;
   const bool FLines;  // line breaks need a look: numbering or CR LF
   const bool FControls;

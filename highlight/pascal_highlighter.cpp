@@ -84,7 +84,7 @@ class TPascalScanner
         return;
       }
     }
-    const TWordTable::THit hit = FWords.Find(word);
+    const TWordTable::THit hit = FWords.Find(word, FText.data() + FText.size());
     if (hit.Lists & kReservedWord)
       Emit(TTokenKind::ReservedWord, start, end);
     else if ((hit.Lists & kDirective) && IsDirectiveInContext(hit.Lower, FLeadingWord))
