@@ -51,6 +51,13 @@ void THtmlRenderer::ReleaseBehind(const char* done) {
     FSource.Release(done - kReleaseStep);
 }
 
+void THtmlRenderer::TokenWithLook(TTokenKind kind, std::string_view bytes) {
+  if (FLines)
+    FControls ? TokenOf<true, true>(kind, bytes) : TokenOf<true, false>(kind, bytes);
+  else
+    TokenOf<false, true>(kind, bytes);
+}
+
 void THtmlRenderer::Begin() {
   FOut.WriteLine(FStyle.CodeStart);
   WriteMarkup(FStyle.CodeOpen);

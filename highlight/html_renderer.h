@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -68,6 +69,9 @@ struct TSourceOptions {
 class THtmlRenderer {
  public:
   THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source = {});
+  // The copies of the markup may point at the renderer's own texts.
+  THtmlRenderer(const THtmlRenderer&) = delete;
+  THtmlRenderer& operator=(const THtmlRenderer&) = delete;
 
   // CodeStart, a line break and CodeOpen.
   void Begin();
@@ -79,15 +83,19 @@ class THtmlRenderer {
       return;
     if (bytes.data() >= FReleaseAt) [[unlikely]]
       ReleaseBehind(bytes.data());
-    if (FLines)
-      TokenOf<true>(kind, bytes);
+    // Only the plain variant is written out at every call: the scanners call
+    // from many places, and a copy of every variant at each of them made the
+    // loop too large for the instruction cache.
+    if (FLines || FControls) [[unlikely]]
+      TokenWithLook(kind, bytes);
     else
-      TokenOf<false>(kind, bytes);
+      TokenOf<false, false>(kind, bytes);
   }
 
  private:
-  // Lines: line breaks need a look (numbering, CR LF).
-  template <bool Lines>
+  // Lines: line breaks need a look (numbering, CR LF). Controls: control
+  // characters become stand-ins.
+  template <bool Lines, bool Controls>
   void TokenOf(TTokenKind kind, std::string_view bytes) {
     // A line's number comes before the markup of the token that starts it.
     if constexpr (Lines)
@@ -98,7 +106,7 @@ class THtmlRenderer {
       case TTokenKind::Code:
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
         WriteMarkup(markup.Start);
-        FControls ? WriteBytes<true, Lines, true>(bytes) : WriteBytes<true, Lines, false>(bytes);
+        WriteBytes<true, Lines, Controls>(bytes);
         WriteMarkup(markup.End);
         break;
       case TTokenKind::Keyword:
@@ -108,11 +116,14 @@ class THtmlRenderer {
         break;
       default:
         WriteMarkup(markup.Start);
-        FControls ? WriteBytes<false, Lines, true>(bytes) : WriteBytes<false, Lines, false>(bytes);
+        WriteBytes<false, Lines, Controls>(bytes);
         WriteMarkup(markup.End);
         break;
     }
   }
+
+  // The variants for line breaks that need a look or for control characters.
+  [[gnu::noinline]] void TokenWithLook(TTokenKind kind, std::string_view bytes);
 
   template <bool Tabs, bool Lines>
   using TBaseStops = std::conditional_t<
@@ -163,26 +174,41 @@ class THtmlRenderer {
     using Stops = TStops<TBaseStops<Tabs, Lines>, Controls>;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
-    while (at < end) {
-      const std::size_t left = static_cast<std::size_t>(end - at);
 #if defined(__SSE2__)
-      if (left >= 16 || (at >= FReadableBegin && FReadableEnd - at >= 16)) {
+    // Most tokens lie inside the text with sixteen bytes after them: then every
+    // load can be made, and the bits from the token's end on mark a stop that
+    // ends the token. Plain is at most sixteen, past which nothing was looked at.
+    if (at >= FReadableBegin && FReadableEnd - end >= 16) [[likely]] {
+      for (;;) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(16)), v);
-        unsigned mask = Stops::Mask16(v);
-        if (left < 16)
-          mask |= ~0u << left;  // the token ends there
-        if (mask == 0) {
-          FOut.Advance(16);
-          at += 16;
-          continue;
-        }
+        const std::size_t left = std::min<std::size_t>(static_cast<std::size_t>(end - at), 16);
+        const unsigned mask = Stops::Mask16(v) | ~0u << left;
         const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask));
         FOut.Advance(plain);
         at += plain;
         if (at == end)
           return;
-        at += WriteStop<Lines, Controls>(at, bytes);
+        if (plain < 16)
+          at += WriteStop<Lines, Controls>(at, bytes);
+      }
+    }
+#endif
+    while (at < end) {
+      const std::size_t left = static_cast<std::size_t>(end - at);
+#if defined(__SSE2__)
+      if (left >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(16)), v);
+        if (const unsigned mask = Stops::Mask16(v); mask != 0) {
+          const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask));
+          FOut.Advance(plain);
+          at += plain;
+          at += WriteStop<Lines, Controls>(at, bytes);
+        } else {
+          FOut.Advance(16);
+          at += 16;
+        }
         continue;
       }
 #endif

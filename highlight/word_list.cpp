@@ -53,7 +53,7 @@ TWordTable::TWordTable(const std::vector<const TWordList*>& lists) {
     ++bits;
   FKeys.resize(std::size_t{1} << bits);
   FMeta.resize(std::size_t{1} << bits);
-  FShift = 32 - bits;
+  FShift = 64 - bits;
   FMask = (1u << bits) - 1;
 
   for (std::size_t i = 0; i < lists.size(); ++i) {

@@ -113,13 +113,13 @@ class TWordTable {
   };
 
   // Every byte of the key counts, so no list of words, however alike, makes
-  // the probes long: the four eight-byte lanes are spread by multiplications,
-  // whose top bits carry every bit they are given and pick the slot.
+  // the probes long: each eight-byte lane is spread by a multiplication of its
+  // own, whose top bits carry every bit of the lane and pick the slot. The
+  // multiplications do not wait for each other; lanes of zeros add nothing.
   std::uint32_t SlotOf(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) const {
-    constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;
-    constexpr std::uint64_t kMix = 0xC2B2AE3D27D4EB4Fu;
-    const std::uint64_t hash = ((a + b * kMix) ^ ((c + d * kMix) * kSpread)) * kSpread;
-    return static_cast<std::uint32_t>(hash >> 32) >> FShift;
+    const std::uint64_t hash = (a * 0x9E3779B97F4A7C15u) ^ (b * 0xC2B2AE3D27D4EB4Fu) ^
+                               (c * 0x165667B19E3779F9u) ^ (d * 0xD6E8FEB86659FD93u);
+    return static_cast<std::uint32_t>(hash >> FShift);
   }
 
 #if defined(QUILLMAR_WORD_KEY_SSE2)
@@ -151,7 +151,7 @@ class TWordTable {
   std::vector<TMeta> FMeta;
   // The whole keys of slots that hold words longer than kShortKey; empty while none does.
   std::vector<TFullKey> FFullKeys;
-  std::uint32_t FShift = 32;  // the hash's top bits pick the slot
+  std::uint32_t FShift = 64;  // the hash's top bits pick the slot
   std::uint32_t FMask = 0;
   std::size_t FLongestProbe = 0;
   std::map<std::string, unsigned, std::less<>> FLongWords;  // too long for a key
