@@ -28,7 +28,8 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
       FTab(CopyTextOf(FTabText)),
       FNumbering(static_cast<bool>(style.LineStart)),
       FLines(FNumbering || FSource.CrLfLineBreaks),
-      FControls(style.ControlStandIns) {
+      FControls(style.ControlStandIns),
+      FLook(FLines || FControls) {
   for (std::size_t i = 0; i < kTokenKindCount; ++i)
     FMarkup[i] = {CopyTextOf(style.Kinds[i].Start), CopyTextOf(style.Kinds[i].End)};
 }

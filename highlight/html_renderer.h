@@ -86,7 +86,7 @@ class THtmlRenderer {
     // Only the plain variant is written out at every call: the scanners call
     // from many places, and a copy of every variant at each of them made the
     // loop too large for the instruction cache.
-    if (FLines || FControls) [[unlikely]]
+    if (FLook) [[unlikely]]
       TokenWithLook(kind, bytes);
     else
       TokenOf<false, false>(kind, bytes);
@@ -125,13 +125,30 @@ class THtmlRenderer {
   // The variants for line breaks that need a look or for control characters.
   [[gnu::noinline]] void TokenWithLook(TTokenKind kind, std::string_view bytes);
 
+  // The four bytes that become entities, and Extra.
+  template <char... Extra>
+  struct TEntityStops {
+    static constexpr bool Contains(char ch) {
+      return ch == '&' || ch == '<' || ch == '>' || ch == '"' || ((ch == Extra) || ...);
+    }
+#if defined(__SSE2__)
+    // The ampersand and the quotation mark (0x26, 0x22) differ only in bit 2,
+    // the angle brackets (0x3C, 0x3E) only in bit 1: with that bit set, one
+    // compare finds both of a pair, and nothing else.
+    static unsigned Mask16(__m128i v) {
+      __m128i in =
+          _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x04)), _mm_set1_epi8(0x26)),
+                       _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E)));
+      ((in = _mm_or_si128(in, _mm_cmpeq_epi8(v, _mm_set1_epi8(Extra)))), ...);
+      return static_cast<unsigned>(_mm_movemask_epi8(in));
+    }
+#endif
+  };
+
   template <bool Tabs, bool Lines>
   using TBaseStops = std::conditional_t<
-      Lines,
-      std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t', '\r', '\n'>,
-                         TByteSet<false, '&', '<', '>', '"', '\r', '\n'>>,
-      std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t'>,
-                         TByteSet<false, '&', '<', '>', '"'>>>;
+      Lines, std::conditional_t<Tabs, TEntityStops<'\t', '\r', '\n'>, TEntityStops<'\r', '\n'>>,
+      std::conditional_t<Tabs, TEntityStops<'\t'>, TEntityStops<>>>;
 
   // The stops of a set, and with Controls every byte that may start a control
   // character: those below 0x20 but tab, LF and CR, DEL, and the lead bytes
@@ -355,6 +372,7 @@ class THtmlRenderer {
   const bool FNumbering;
   const bool FLines;  // line breaks need a look: numbering or CR LF
   const bool FControls;
+  const bool FLook;          // FLines or FControls: the variants that are not inlined
   bool FLinePending = true;  // the next byte of source starts a line
   std::uint64_t FLine = 0;
 };
