@@ -249,10 +249,13 @@ class TCScanner : public TCodeScanner<TCScanner<Sink, More>,
 }  // namespace
 
 void ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink, bool more) {
-  if (more)
-    TCScanner<THtmlRenderer, true>(text, keywords, sink).Run();
-  else
-    TCScanner<THtmlRenderer, false>(text, keywords, sink).Run();
+  sink.WithFixedVariant([&](auto& fixed) {
+    using Sink = std::remove_reference_t<decltype(fixed)>;
+    if (more)
+      TCScanner<Sink, true>(text, keywords, fixed).Run();
+    else
+      TCScanner<Sink, false>(text, keywords, fixed).Run();
+  });
 }
 
 TRenderStyle RenderStyleOf(const TCCodeStyle& style) {

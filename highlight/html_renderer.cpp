@@ -28,8 +28,7 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
       FTab(CopyTextOf(FTabText)),
       FNumbering(static_cast<bool>(style.LineStart)),
       FLines(FNumbering || FSource.CrLfLineBreaks),
-      FControls(style.ControlStandIns),
-      FLook(FLines || FControls) {
+      FControls(style.ControlStandIns) {
   for (std::size_t i = 0; i < kTokenKindCount; ++i)
     FMarkup[i] = {CopyTextOf(style.Kinds[i].Start), CopyTextOf(style.Kinds[i].End)};
 }
@@ -50,13 +49,6 @@ void THtmlRenderer::ReleaseBehind(const char* done) {
   // again, and it costs no more than a read from the page cache if not.
   if (done - FReadableBegin > static_cast<std::ptrdiff_t>(kReleaseStep))
     FSource.Release(done - kReleaseStep);
-}
-
-void THtmlRenderer::TokenWithLook(TTokenKind kind, std::string_view bytes) {
-  if (FLines)
-    FControls ? TokenOf<true, true>(kind, bytes) : TokenOf<true, false>(kind, bytes);
-  else
-    TokenOf<false, true>(kind, bytes);
 }
 
 void THtmlRenderer::Begin() {

@@ -78,18 +78,44 @@ class THtmlRenderer {
   // A line break first when blank_line_first, then CodeEnd and a line break.
   void End(bool blank_line_first);
 
+  // The renderer with its variant (line breaks that need a look, stand-ins
+  // for control characters) fixed at compile time, as the scanners take it:
+  // their loops then hold one variant of the markup and escape code at each
+  // place that hands on a token, rather than a choice among all of them.
+  template <bool Lines, bool Controls>
+  class TFixed {
+   public:
+    explicit TFixed(THtmlRenderer& renderer) : FRenderer(renderer) {}
+    void Token(TTokenKind kind, std::string_view bytes) {
+      FRenderer.TokenFixed<Lines, Controls>(kind, bytes);
+    }
+
+   private:
+    THtmlRenderer& FRenderer;
+  };
+
+  // Calls scan with this renderer as the TFixed of its variant.
+  template <typename Scan>
+  void WithFixedVariant(Scan&& scan) {
+    if (FControls) {
+      if (FLines) {
+        TFixed<true, true> fixed(*this);
+        scan(fixed);
+      } else {
+        TFixed<false, true> fixed(*this);
+        scan(fixed);
+      }
+    } else if (FLines) {
+      TFixed<true, false> fixed(*this);
+      scan(fixed);
+    } else {
+      TFixed<false, false> fixed(*this);
+      scan(fixed);
+    }
+  }
+
   void Token(TTokenKind kind, std::string_view bytes) {
-    if (bytes.empty())
-      return;
-    if (bytes.data() >= FReleaseAt) [[unlikely]]
-      ReleaseBehind(bytes.data());
-    // Only the plain variant is written out at every call: the scanners call
-    // from many places, and a copy of every variant at each of them made the
-    // loop too large for the instruction cache.
-    if (FLook) [[unlikely]]
-      TokenWithLook(kind, bytes);
-    else
-      TokenOf<false, false>(kind, bytes);
+    WithFixedVariant([&](auto& fixed) { fixed.Token(kind, bytes); });
   }
 
  private:
@@ -122,8 +148,14 @@ class THtmlRenderer {
     }
   }
 
-  // The variants for line breaks that need a look or for control characters.
-  [[gnu::noinline]] void TokenWithLook(TTokenKind kind, std::string_view bytes);
+  template <bool Lines, bool Controls>
+  void TokenFixed(TTokenKind kind, std::string_view bytes) {
+    if (bytes.empty())
+      return;
+    if (bytes.data() >= FReleaseAt) [[unlikely]]
+      ReleaseBehind(bytes.data());
+    TokenOf<Lines, Controls>(kind, bytes);
+  }
 
   // The four bytes that become entities, and Extra.
   template <char... Extra>
@@ -372,7 +404,6 @@ class THtmlRenderer {
   const bool FNumbering;
   const bool FLines;  // line breaks need a look: numbering or CR LF
   const bool FControls;
-  const bool FLook;          // FLines or FControls: the variants that are not inlined
   bool FLinePending = true;  // the next byte of source starts a line
   std::uint64_t FLine = 0;
 };

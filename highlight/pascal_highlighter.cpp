@@ -195,10 +195,13 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
 
 void ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
                     bool more) {
-  if (more)
-    TPascalScanner<THtmlRenderer, true>(text, words, sink).Run();
-  else
-    TPascalScanner<THtmlRenderer, false>(text, words, sink).Run();
+  sink.WithFixedVariant([&](auto& fixed) {
+    using Sink = std::remove_reference_t<decltype(fixed)>;
+    if (more)
+      TPascalScanner<Sink, true>(text, words, fixed).Run();
+    else
+      TPascalScanner<Sink, false>(text, words, fixed).Run();
+  });
 }
 
 TRenderStyle RenderStyleOf(const TPascalCodeStyle& style) {
