@@ -63,15 +63,16 @@ struct TByteSet {
     __m128i in = _mm_setzero_si128();
     ((in = _mm_or_si128(in, _mm_cmpeq_epi8(v, _mm_set1_epi8(Members)))), ...);
     if constexpr (Identifiers) {
-      // Signed compares: bytes from 0x80 on are negative and fall outside
-      // every range, as they should.
-      auto between = [](__m128i x, char low, char high) {
-        return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
-                             _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
+      // A range in one signed compare: the bytes are moved (with wrap-around)
+      // so that the range's first is -128, the lowest; every byte outside the
+      // range lands above its last.
+      auto from_lowest = [](__m128i x, char low, int count) {
+        return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(-128 - low))),
+                              _mm_set1_epi8(static_cast<char>(-128 + count)));
       };
       const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));  // A-Z onto a-z
-      in = _mm_or_si128(in, between(v, '0', '9'));
-      in = _mm_or_si128(in, between(folded, 'a', 'z'));
+      in = _mm_or_si128(in, from_lowest(v, '0', 10));
+      in = _mm_or_si128(in, from_lowest(folded, 'a', 26));
       in = _mm_or_si128(in, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
     }
     return static_cast<unsigned>(_mm_movemask_epi8(in));

@@ -69,7 +69,8 @@ class TCScanner : public TCodeScanner<TCScanner<Sink, More>,
         return;
       }
     }
-    if (FKeywords.Find(std::string_view(FText.data() + start, end - start)).Lists != 0)
+    const std::string_view word(FText.data() + start, end - start);
+    if (FKeywords.Find(word, FText.data() + FText.size()).Lists != 0)
       Emit(TTokenKind::Keyword, start, end);
   }
 
@@ -253,9 +254,13 @@ class TCScanner : public TCodeScanner<TCScanner<Sink, More>,
 
 TScanState ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink,
                      bool more, TScanState from, std::size_t stop) {
-  if (more)
-    return TCScanner<THtmlRenderer, true>(text, keywords, sink, from, stop).Run();
-  return TCScanner<THtmlRenderer, false>(text, keywords, sink, from, stop).Run();
+  TScanState end;
+  sink.WithFixedVariant([&](auto& fixed) {
+    using Sink = std::remove_reference_t<decltype(fixed)>;
+    end = more ? TCScanner<Sink, true>(text, keywords, fixed, from, stop).Run()
+               : TCScanner<Sink, false>(text, keywords, fixed, from, stop).Run();
+  });
+  return end;
 }
 
 TRenderStyle RenderStyleOf(const TCCodeStyle& style) {

@@ -26,11 +26,25 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
                      ? FReadableBegin + kReleaseStep
                      : reinterpret_cast<const char*>(UINTPTR_MAX)),
       FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' '),
+      FTab(CopyTextOf(FTabText)),
       FNumbering(static_cast<bool>(style.LineStart)),
       FLines(FNumbering || FSource.CrLfLineBreaks),
       FControls(style.ControlStandIns),
       FLinePending(at.Pending),
-      FLine(at.Line) {}
+      FLine(at.Line) {
+  for (std::size_t i = 0; i < kTokenKindCount; ++i)
+    FMarkup[i] = {CopyTextOf(style.Kinds[i].Start), CopyTextOf(style.Kinds[i].End)};
+}
+
+THtmlRenderer::TCopyText THtmlRenderer::CopyTextOf(const std::string& text) {
+  TCopyText copy;
+  copy.Size = text.size();
+  if (text.size() <= kCopy)
+    text.copy(copy.Bytes, text.size());
+  else
+    copy.Long = &text;
+  return copy;
+}
 
 void THtmlRenderer::ReleaseBehind(const char* done) {
   FReleaseAt = done + kReleaseStep;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +83,9 @@ class THtmlRenderer {
   // A renderer for part of a text starts at that part's line position.
   THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source = {},
                 TLinePosition at = {});
+  // The copies of the markup may point at the renderer's own texts.
+  THtmlRenderer(const THtmlRenderer&) = delete;
+  THtmlRenderer& operator=(const THtmlRenderer&) = delete;
 
   // CodeStart, a line break and CodeOpen.
   void Begin();
@@ -92,31 +96,61 @@ class THtmlRenderer {
   TLinePosition Position() const { return {FLine, FLinePending}; }
   bool Numbering() const { return FNumbering; }
 
+  // The renderer with its variant (line breaks that need a look, stand-ins
+  // for control characters) fixed at compile time, as the scanners take it:
+  // their loops then hold one variant of the markup and escape code at each
+  // place that hands on a token, rather than a choice among all of them.
+  template <bool Lines, bool Controls>
+  class TFixed {
+   public:
+    explicit TFixed(THtmlRenderer& renderer) : FRenderer(renderer) {}
+    void Token(TTokenKind kind, std::string_view bytes) {
+      FRenderer.TokenFixed<Lines, Controls>(kind, bytes);
+    }
+
+   private:
+    THtmlRenderer& FRenderer;
+  };
+
+  // Calls scan with this renderer as the TFixed of its variant.
+  template <typename Scan>
+  void WithFixedVariant(Scan&& scan) {
+    if (FControls) {
+      if (FLines) {
+        TFixed<true, true> fixed(*this);
+        scan(fixed);
+      } else {
+        TFixed<false, true> fixed(*this);
+        scan(fixed);
+      }
+    } else if (FLines) {
+      TFixed<true, false> fixed(*this);
+      scan(fixed);
+    } else {
+      TFixed<false, false> fixed(*this);
+      scan(fixed);
+    }
+  }
+
   void Token(TTokenKind kind, std::string_view bytes) {
-    if (bytes.empty())
-      return;
-    if (bytes.data() >= FReleaseAt) [[unlikely]]
-      ReleaseBehind(bytes.data());
-    if (FLines)
-      TokenOf<true>(kind, bytes);
-    else
-      TokenOf<false>(kind, bytes);
+    WithFixedVariant([&](auto& fixed) { fixed.Token(kind, bytes); });
   }
 
  private:
-  // Lines: line breaks need a look (numbering, CR LF).
-  template <bool Lines>
+  // Lines: line breaks need a look (numbering, CR LF). Controls: control
+  // characters become stand-ins.
+  template <bool Lines, bool Controls>
   void TokenOf(TTokenKind kind, std::string_view bytes) {
     // A line's number comes before the markup of the token that starts it.
     if constexpr (Lines)
       if (FLinePending)
         StartLine();
-    const TMarkup& markup = FStyle[kind];
+    const TMarkupCopy& markup = FMarkup[IndexOf(kind)];
     switch (kind) {
       case TTokenKind::Code:
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
         WriteMarkup(markup.Start);
-        FControls ? WriteBytes<true, Lines, true>(bytes) : WriteBytes<true, Lines, false>(bytes);
+        WriteBytes<true, Lines, Controls>(bytes);
         WriteMarkup(markup.End);
         break;
       case TTokenKind::Keyword:
@@ -126,19 +160,45 @@ class THtmlRenderer {
         break;
       default:
         WriteMarkup(markup.Start);
-        FControls ? WriteBytes<false, Lines, true>(bytes) : WriteBytes<false, Lines, false>(bytes);
+        WriteBytes<false, Lines, Controls>(bytes);
         WriteMarkup(markup.End);
         break;
     }
   }
 
+  template <bool Lines, bool Controls>
+  void TokenFixed(TTokenKind kind, std::string_view bytes) {
+    if (bytes.empty())
+      return;
+    if (bytes.data() >= FReleaseAt) [[unlikely]]
+      ReleaseBehind(bytes.data());
+    TokenOf<Lines, Controls>(kind, bytes);
+  }
+
+  // The four bytes that become entities, and Extra.
+  template <char... Extra>
+  struct TEntityStops {
+    static constexpr bool Contains(char ch) {
+      return ch == '&' || ch == '<' || ch == '>' || ch == '"' || ((ch == Extra) || ...);
+    }
+#if defined(__SSE2__)
+    // The ampersand and the quotation mark (0x26, 0x22) differ only in bit 2,
+    // the angle brackets (0x3C, 0x3E) only in bit 1: with that bit set, one
+    // compare finds both of a pair, and nothing else.
+    static unsigned Mask16(__m128i v) {
+      __m128i in =
+          _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x04)), _mm_set1_epi8(0x26)),
+                       _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E)));
+      ((in = _mm_or_si128(in, _mm_cmpeq_epi8(v, _mm_set1_epi8(Extra)))), ...);
+      return static_cast<unsigned>(_mm_movemask_epi8(in));
+    }
+#endif
+  };
+
   template <bool Tabs, bool Lines>
   using TBaseStops = std::conditional_t<
-      Lines,
-      std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t', '\r', '\n'>,
-                         TByteSet<false, '&', '<', '>', '"', '\r', '\n'>>,
-      std::conditional_t<Tabs, TByteSet<false, '&', '<', '>', '"', '\t'>,
-                         TByteSet<false, '&', '<', '>', '"'>>>;
+      Lines, std::conditional_t<Tabs, TEntityStops<'\t', '\r', '\n'>, TEntityStops<'\r', '\n'>>,
+      std::conditional_t<Tabs, TEntityStops<'\t'>, TEntityStops<>>>;
 
   // The stops of a set, and with Controls every byte that may start a control
   // character: those below 0x20 but tab, LF and CR, DEL, and the lead bytes
@@ -181,26 +241,41 @@ class THtmlRenderer {
     using Stops = TStops<TBaseStops<Tabs, Lines>, Controls>;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
-    while (at < end) {
-      const std::size_t left = static_cast<std::size_t>(end - at);
 #if defined(__SSE2__)
-      if (left >= 16 || (at >= FReadableBegin && FReadableEnd - at >= 16)) {
+    // Most tokens lie inside the text with sixteen bytes after them: then every
+    // load can be made, and the bits from the token's end on mark a stop that
+    // ends the token. Plain is at most sixteen, past which nothing was looked at.
+    if (at >= FReadableBegin && FReadableEnd - end >= 16) [[likely]] {
+      for (;;) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(16)), v);
-        unsigned mask = Stops::Mask16(v);
-        if (left < 16)
-          mask |= ~0u << left;  // the token ends there
-        if (mask == 0) {
-          FOut.Advance(16);
-          at += 16;
-          continue;
-        }
+        const std::size_t left = std::min<std::size_t>(static_cast<std::size_t>(end - at), 16);
+        const unsigned mask = Stops::Mask16(v) | ~0u << left;
         const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask));
         FOut.Advance(plain);
         at += plain;
         if (at == end)
           return;
-        at += WriteStop<Lines, Controls>(at, bytes);
+        if (plain < 16)
+          at += WriteStop<Lines, Controls>(at, bytes);
+      }
+    }
+#endif
+    while (at < end) {
+      const std::size_t left = static_cast<std::size_t>(end - at);
+#if defined(__SSE2__)
+      if (left >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(16)), v);
+        if (const unsigned mask = Stops::Mask16(v); mask != 0) {
+          const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask));
+          FOut.Advance(plain);
+          at += plain;
+          at += WriteStop<Lines, Controls>(at, bytes);
+        } else {
+          FOut.Advance(16);
+          at += 16;
+        }
         continue;
       }
 #endif
@@ -231,7 +306,7 @@ class THtmlRenderer {
         Put("&quot;", 6);
         break;
       case '\t':
-        FOut.Write(FTabText);
+        WriteMarkup(FTab);
         break;
       case '\r': {
         const bool more = at + 1 < bytes.data() + bytes.size();
@@ -270,15 +345,56 @@ class THtmlRenderer {
     FOut.Advance(size);
   }
 
+  // A markup text (or the spaces of a tab) as the hot paths write it: kept
+  // in a buffer of kCopy bytes, so that a short one is stored in one
+  // fixed-size move of all of them, of which only its own are taken.
+  static constexpr std::size_t kCopy = 32;
+  struct TCopyText {
+    char Bytes[kCopy] = {};
+    std::size_t Size = 0;
+    const std::string* Long = nullptr;  // the text, when it does not fit
+  };
+  struct TMarkupCopy {
+    TCopyText Start;
+    TCopyText End;
+  };
+  static TCopyText CopyTextOf(const std::string& text);
+
   // A word (letters, digits and underscores only, nothing to escape) between
-  // its markup, in one room.
-  void WriteWord(const TMarkup& markup, std::string_view word) {
-    const std::size_t start = markup.Start.size(), end = markup.End.size();
+  // its markup, in one room. A word of up to sixteen bytes that may be read
+  // sixteen at a time, between markup that fits its buffers, is stored in
+  // fixed-size moves.
+  void WriteWord(const TMarkupCopy& markup, std::string_view word) {
+    const std::size_t start = markup.Start.Size, end = markup.End.Size;
+    if (markup.Start.Long == nullptr && markup.End.Long == nullptr && word.size() <= 16 &&
+        word.data() >= FReadableBegin && FReadableEnd - word.data() >= 16) [[likely]] {
+      char* out = FOut.Room(kCopy + 16 + kCopy);
+      std::memcpy(out, markup.Start.Bytes, kCopy);
+      std::memcpy(out + start, word.data(), 16);
+      std::memcpy(out + start + word.size(), markup.End.Bytes, kCopy);
+      FOut.Advance(start + word.size() + end);
+      return;
+    }
     char* out = FOut.Room(start + word.size() + end);
-    std::memcpy(out, markup.Start.data(), start);
+    std::memcpy(out, MarkupBytes(markup.Start), start);
     std::memcpy(out + start, word.data(), word.size());
-    std::memcpy(out + start + word.size(), markup.End.data(), end);
+    std::memcpy(out + start + word.size(), MarkupBytes(markup.End), end);
     FOut.Advance(start + word.size() + end);
+  }
+
+  static const char* MarkupBytes(const TCopyText& text) {
+    return text.Long != nullptr ? text.Long->data() : text.Bytes;
+  }
+
+  void WriteMarkup(const TCopyText& text) {
+    if (text.Size == 0)
+      return;
+    if (text.Long != nullptr) [[unlikely]] {
+      FOut.Write(*text.Long);
+      return;
+    }
+    std::memcpy(FOut.Room(kCopy), text.Bytes, kCopy);
+    FOut.Advance(text.Size);
   }
 
   void WriteMarkup(const std::string& text) {
@@ -301,6 +417,8 @@ class THtmlRenderer {
   const char* FReadableEnd;
   const char* FReleaseAt;  // where the next release is due; never without Release
   const std::string FTabText;
+  const TCopyText FTab;
+  std::array<TMarkupCopy, kTokenKindCount> FMarkup;
   const bool FNumbering;
   const bool FLines;  // line breaks need a look: numbering or CR LF
   const bool FControls;

@@ -88,7 +88,7 @@ class TPascalScanner
         return;
       }
     }
-    const TWordTable::THit hit = FWords.Find(word);
+    const TWordTable::THit hit = FWords.Find(word, FText.data() + FText.size());
     if (hit.Lists & kReservedWord)
       Emit(TTokenKind::ReservedWord, start, end);
     else if ((hit.Lists & kDirective) && IsDirectiveInContext(hit.Lower, FLeadingWord))
@@ -199,9 +199,13 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
 
 TScanState ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
                           bool more, TScanState from, std::size_t stop) {
-  if (more)
-    return TPascalScanner<THtmlRenderer, true>(text, words, sink, from, stop).Run();
-  return TPascalScanner<THtmlRenderer, false>(text, words, sink, from, stop).Run();
+  TScanState end;
+  sink.WithFixedVariant([&](auto& fixed) {
+    using Sink = std::remove_reference_t<decltype(fixed)>;
+    end = more ? TPascalScanner<Sink, true>(text, words, fixed, from, stop).Run()
+               : TPascalScanner<Sink, false>(text, words, fixed, from, stop).Run();
+  });
+  return end;
 }
 
 TRenderStyle RenderStyleOf(const TPascalCodeStyle& style) {

@@ -2,6 +2,7 @@
 #include "highlight/word_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -50,8 +51,9 @@ TWordTable::TWordTable(const std::vector<const TWordList*>& lists) {
   std::uint32_t bits = 4;
   while ((std::size_t{1} << bits) < entries * 4)  // a quarter full at most: short probes
     ++bits;
-  FSlots.assign(std::size_t{1} << bits, TSlot{});
-  FShift = 32 - bits;
+  FKeys.resize(std::size_t{1} << bits);
+  FMeta.resize(std::size_t{1} << bits);
+  FShift = 64 - bits;
   FMask = (1u << bits) - 1;
 
   for (std::size_t i = 0; i < lists.size(); ++i) {
@@ -63,27 +65,74 @@ TWordTable::TWordTable(const std::vector<const TWordList*>& lists) {
   }
 }
 
+namespace {
+
+std::uint64_t Lane(const char* key, std::size_t index) {
+  std::uint64_t lane;
+  std::memcpy(&lane, key + 8 * index, 8);
+  return lane;
+}
+
+}  // namespace
+
+bool TWordTable::HoldsKey(std::uint32_t slot, const TFullKey& key, std::size_t size) const {
+  if (FMeta[slot].Size != size)
+    return false;
+  if (size <= kShortKey)
+    return std::memcmp(FKeys[slot].Bytes, key.Bytes, kShortKey) == 0;
+  return std::memcmp(FFullKeys[slot].Bytes, key.Bytes, kKeySize) == 0;
+}
+
 void TWordTable::Add(const std::string& lower, unsigned in_list) {
-  if (lower.size() >= kSlotText) {
+  if (lower.size() > kKeySize) {
     FLongWords[lower] |= in_list;
     return;
   }
-  std::uint32_t slot = Hash(lower) >> FShift;
-  std::size_t probes = 1;
-  while (FSlots[slot].Size != 0 &&
-         !(FSlots[slot].Size == lower.size() && EqualsLower(FSlots[slot].Text, lower))) {
+  TFullKey key;
+  lower.copy(key.Bytes, lower.size());
+  const std::uint32_t home =
+      SlotOf(Lane(key.Bytes, 0), Lane(key.Bytes, 1), Lane(key.Bytes, 2), Lane(key.Bytes, 3));
+  std::uint32_t slot = home, beyond = 0;
+  while (FMeta[slot].Size != 0 && !HoldsKey(slot, key, lower.size())) {
     slot = (slot + 1) & FMask;
-    ++probes;
+    ++beyond;
   }
-  FLongestProbe = std::max(FLongestProbe, probes);
-  TSlot& entry = FSlots[slot];
-  entry.Size = static_cast<std::uint8_t>(lower.size());
-  entry.Lists = static_cast<std::uint8_t>(entry.Lists | in_list);
-  lower.copy(entry.Text, lower.size());
-  FLengths[static_cast<unsigned char>(lower[0])] |= 1u << lower.size();
+  FLongestProbe = std::max<std::size_t>(FLongestProbe, beyond + 1);
+  FMeta[home].Reach = std::max(FMeta[home].Reach, beyond);
+  FMeta[slot].Size = static_cast<std::uint8_t>(lower.size());
+  FMeta[slot].Lists = static_cast<std::uint8_t>(FMeta[slot].Lists | in_list);
+  std::memcpy(FKeys[slot].Bytes, key.Bytes, kShortKey);
+  if (lower.size() > kShortKey) {
+    if (FFullKeys.empty())
+      FFullKeys.resize(FKeys.size());
+    FFullKeys[slot] = key;
+  }
+}
+
+TWordTable::THit TWordTable::FindPadded(std::string_view word) const {
+  const std::size_t size = word.size();
+  if (size > kKeySize)
+    return FindLong(word);
+  if (size > kShortKey && FFullKeys.empty())
+    return {};
+  TFullKey key;
+  for (std::size_t i = 0; i < size; ++i)
+    key.Bytes[i] = LowerAscii(word[i]);
+  const std::uint32_t home =
+      SlotOf(Lane(key.Bytes, 0), Lane(key.Bytes, 1), Lane(key.Bytes, 2), Lane(key.Bytes, 3));
+  for (std::uint32_t slot = home, left = FMeta[home].Reach;; slot = (slot + 1) & FMask) {
+    if (HoldsKey(slot, key, size)) {
+      const char* lower = size <= kShortKey ? FKeys[slot].Bytes : FFullKeys[slot].Bytes;
+      return {FMeta[slot].Lists, std::string_view(lower, size)};
+    }
+    if (left-- == 0)
+      return {};
+  }
 }
 
 TWordTable::THit TWordTable::FindLong(std::string_view word) const {
+  if (FLongWords.empty())
+    return {};
   auto found = FLongWords.find(LowerAscii(word));
   if (found == FLongWords.end())
     return {};

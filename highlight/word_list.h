@@ -12,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define QUILLMAR_WORD_KEY_SSE2 1
+#endif
+
 #include "base/ascii.h"
 #include "highlight/highlight_context.h"
 
@@ -44,6 +49,12 @@ class TWordList {
 // of the cost. A word is found by a search exactly when one of its probes
 // equals it, so a list's findable words are its entries whose own search
 // finds them.
+//
+// Most words of a source are no keyword, so a lookup is built to turn them
+// away at once: a word of up to 32 bytes is lower-cased into a zero-padded
+// key (sixteen bytes in one go with SSE2), which picks its home slot; the home
+// slot's reach says how far past it the words that hash there were stored,
+// and for most homes that is nowhere, so one compare of keys and sizes decides.
 class TWordTable {
  public:
   explicit TWordTable(const std::vector<const TWordList*>& lists);
@@ -54,83 +65,96 @@ class TWordTable {
   };
 
   // Which lists hold word, in any case. word must not be empty.
-  THit Find(std::string_view word) const {
+  THit Find(std::string_view word) const { return Find(word, word.data() + word.size()); }
+
+  // The same, where the bytes from the word's start up to readable_end may be
+  // read (a word inside a longer text): a short word is then loaded in one move.
+  THit Find(std::string_view word, const char* readable_end) const {
+#if defined(QUILLMAR_WORD_KEY_SSE2)
     const std::size_t size = word.size();
-    if (size >= kSlotText)
-      return FindLong(word);
-    if (!(FLengths[static_cast<unsigned char>(LowerAscii(word[0]))] >> size & 1u))
-      return {};
-    for (std::uint32_t slot = Hash(word) >> FShift;; slot = (slot + 1) & FMask) {
-      const TSlot& entry = FSlots[slot];
-      if (entry.Size == 0)
-        return {};
-      if (entry.Size == size && EqualsLower(entry.Text, word))
-        return {entry.Lists, std::string_view(entry.Text, size)};
+    if (size <= kShortKey && readable_end - word.data() >= 16) [[likely]] {
+      const __m128i key =
+          LowerKey16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data())), size);
+      const std::uint32_t home = SlotOf(KeyLow(key), KeyHigh(key), 0, 0);
+      for (std::uint32_t slot = home, left = FMeta[home].Reach;; slot = (slot + 1) & FMask) {
+        const TMeta& meta = FMeta[slot];
+        const __m128i stored = _mm_load_si128(reinterpret_cast<const __m128i*>(FKeys[slot].Bytes));
+        if (meta.Size == size && _mm_movemask_epi8(_mm_cmpeq_epi8(key, stored)) == 0xFFFF)
+          return {meta.Lists, std::string_view(FKeys[slot].Bytes, size)};
+        if (left-- == 0)
+          return {};
+      }
     }
+#endif
+    static_cast<void>(readable_end);
+    return FindPadded(word);
   }
 
   // The most slots one word's insertion looked at: for tests of the hash.
-  std::size_t LongestProbe() const { return FLongestProbe; }
+  std::size_t LongestProbe() const {
+    return FLongestProbe;
+  }
 
  private:
-  static constexpr std::size_t kSlotText = 30;
-  struct TSlot {
+  static constexpr std::size_t kShortKey = 16;  // most words, and all of most lists
+  static constexpr std::size_t kKeySize = 32;   // longer words are in FLongWords
+  // The first sixteen bytes of a slot's key: the word lower-cased, zeros after it.
+  struct alignas(16) TKey {
+    char Bytes[kShortKey] = {};
+  };
+  struct TFullKey {
+    char Bytes[kKeySize] = {};
+  };
+  struct TMeta {
+    // How many slots after this one hold words whose home this is.
+    std::uint32_t Reach = 0;
     std::uint8_t Size = 0;  // 0 for a free slot
     std::uint8_t Lists = 0;
-    char Text[kSlotText];  // lower-cased
   };
 
-  // Every byte of the word counts, so no list of words, however alike, makes
-  // the probes long. Bytes are folded with 0x20, which takes A-Z onto a-z (and
-  // may join some other pairs, which the compare then tells apart); eight at a
-  // time, spread by multiplications.
-  static std::uint32_t Hash(std::string_view word) {
-    constexpr std::uint64_t kFold = 0x2020202020202020u;
-    constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;
-    const char* at = word.data();
-    std::size_t left = word.size();
-    std::uint64_t hash = left * kSpread;
-    for (; left > 8; left -= 8, at += 8) {
-      std::uint64_t chunk;
-      std::memcpy(&chunk, at, 8);
-      hash = (hash ^ (chunk | kFold)) * kSpread;
-    }
-    // The last one to eight bytes in two loads that may overlap: the length,
-    // already in the hash, tells the cases apart.
-    std::uint64_t chunk = 0;
-    if (left >= 4) {
-      std::uint32_t first, last;
-      std::memcpy(&first, at, 4);
-      std::memcpy(&last, at + left - 4, 4);
-      chunk = first | std::uint64_t{last} << 32;
-    } else if (left != 0) {
-      chunk = static_cast<unsigned char>(at[0]) |
-              std::uint64_t{static_cast<unsigned char>(at[left / 2])} << 8 |
-              std::uint64_t{static_cast<unsigned char>(at[left - 1])} << 16;
-    }
-    // A multiplication carries every bit of what it is given into the top
-    // bits, which pick the slot.
-    return static_cast<std::uint32_t>(((hash ^ (chunk | kFold)) * kSpread) >> 32);
+  // Every byte of the key counts, so no list of words, however alike, makes
+  // the probes long: each eight-byte lane is spread by a multiplication of its
+  // own, whose top bits carry every bit of the lane and pick the slot. The
+  // multiplications do not wait for each other; lanes of zeros add nothing.
+  std::uint32_t SlotOf(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) const {
+    const std::uint64_t hash = (a * 0x9E3779B97F4A7C15u) ^ (b * 0xC2B2AE3D27D4EB4Fu) ^
+                               (c * 0x165667B19E3779F9u) ^ (d * 0xD6E8FEB86659FD93u);
+    return static_cast<std::uint32_t>(hash >> FShift);
   }
 
-  static bool EqualsLower(const char* lower, std::string_view word) {
-    for (std::size_t i = 0; i < word.size(); ++i)
-      if (lower[i] != LowerAscii(word[i]))
-        return false;
-    return true;
+#if defined(QUILLMAR_WORD_KEY_SSE2)
+  // The first size bytes of v lower-cased, the rest zeros. Exact for any byte:
+  // only A to Z change.
+  static __m128i LowerKey16(__m128i v, std::size_t size) {
+    static constexpr char kFirst[32] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                        -1, -1, -1, -1, -1, -1, -1, -1};  // then zeros
+    v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst + 16 - size)));
+    // A to Z moved onto -128 to -103, the lowest signed bytes.
+    const __m128i moved = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>('A' + 128)));
+    const __m128i upper = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+    return _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
   }
+  static std::uint64_t KeyLow(__m128i key) {
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(key));
+  }
+  static std::uint64_t KeyHigh(__m128i key) {
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key)));
+  }
+#endif
 
+  THit FindPadded(std::string_view word) const;  // any word, by way of a copy
   THit FindLong(std::string_view word) const;
   void Add(const std::string& lower, unsigned in_list);  // in_list: the list's bit
+  bool HoldsKey(std::uint32_t slot, const TFullKey& key, std::size_t size) const;
 
-  std::vector<TSlot> FSlots;
-  std::uint32_t FShift = 32;  // the hash's top bits pick the slot
+  std::vector<TKey> FKeys;
+  std::vector<TMeta> FMeta;
+  // The whole keys of slots that hold words longer than kShortKey; empty while none does.
+  std::vector<TFullKey> FFullKeys;
+  std::uint32_t FShift = 64;  // the hash's top bits pick the slot
   std::uint32_t FMask = 0;
   std::size_t FLongestProbe = 0;
-  // For each first letter, bit n set when a findable word of n characters
-  // begins with it: most words of a source are turned away here.
-  std::array<std::uint32_t, 256> FLengths{};
-  std::map<std::string, unsigned, std::less<>> FLongWords;  // too long for a slot
+  std::map<std::string, unsigned, std::less<>> FLongWords;  // too long for a key
 };
 
 // The word lists of a highlighter, each from the first data folder that holds

@@ -45,6 +45,46 @@ TEST(HtmlRenderer, EscapesEveryKindAndExpandsTabsInPlainCodeOnly) {
             "<Q>&quot;\t&amp;&quot;</Q><E>\r\n");
 }
 
+// Inside a text that may be read sixteen bytes at a time, the escape looks
+// at whole blocks: every byte value, in every place of a block, must come
+// out as the byte-by-byte rule says, in plain code and in a comment.
+TEST(HtmlRenderer, EscapesEveryByteInEveryPlaceOfAReadableText) {
+  auto escaped = [](char ch, bool code) -> std::string {
+    switch (ch) {
+      case '&':
+        return "&amp;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      case '"':
+        return "&quot;";
+      case '\t':
+        return code ? "  " : "\t";
+      default:
+        return std::string(1, ch);
+    }
+  };
+  const TRenderStyle style = TestStyle();
+  for (int value = 1; value < 256; ++value) {
+    const char ch = static_cast<char>(value);
+    for (std::size_t place = 0; place < 18; ++place) {
+      std::string text(40, 'x');
+      text[place] = ch;
+      for (const bool code : {true, false}) {
+        TStringWriter out;
+        THtmlRenderer renderer(style, out, {text, false, {}});
+        renderer.Token(code ? TTokenKind::Code : TTokenKind::Comment,
+                       std::string_view(text).substr(0, 20));
+        const std::string expected = (code ? "" : "<C>") + std::string(place, 'x') +
+                                     escaped(ch, code) + std::string(19 - place, 'x') +
+                                     (code ? "" : "</C>");
+        ASSERT_EQ(out.GetText(), expected) << "byte " << value << " at " << place;
+      }
+    }
+  }
+}
+
 // Each line's number goes before its first byte, and before the markup of
 // the token that starts it; a token that spans lines gets it inside. A
 // break at the very end starts no line.

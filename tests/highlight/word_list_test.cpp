@@ -104,6 +104,34 @@ TEST(WordList, WordTableProbesStayShortForWordsThatLookAlike) {
   EXPECT_EQ(table.Find("a0000000m0000000z").Lists, 0u);
 }
 
+// A word inside a text is loaded together with the bytes after it, which
+// must not count: every piece of a text, up to past the longest key, answers
+// as the same word on its own.
+TEST(WordList, WordsInsideATextAreFoundAsOnTheirOwn) {
+  std::vector<std::string> entries = {
+      "begin", "end", "x", "Program", "reinterpret_cast", "abcdefghijklmnopq", "a_9"};
+  std::sort(entries.begin(), entries.end(),
+            [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
+  const TWordList list(entries);
+  const TWordTable table({&list});
+  const std::string text =
+      "BEGIN endx X REINTERPRET_cast ABCdefghijklmnopq a_9 A_90 program\x80"
+      "end" +
+      std::string(40, ' ');
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    for (std::size_t size = 1; size <= 18 && pos + size <= text.size(); ++size) {
+      const std::string alone = text.substr(pos, size);
+      const TWordTable::THit hit =
+          table.Find(std::string_view(text).substr(pos, size), text.data() + text.size());
+      ASSERT_EQ(hit.Lists, table.Find(alone).Lists) << alone;
+      ASSERT_EQ(hit.Lists != 0, list.Contains(alone)) << alone;
+      if (hit.Lists != 0) {
+        EXPECT_EQ(hit.Lower, LowerAscii(alone));
+      }
+    }
+  }
+}
+
 TEST(WordList, ShippedListsAreSortedAndClean) {
   for (const char* name : {"keyword.txt", "reserved_words.txt", "directives.txt"}) {
     const auto lines =
