@@ -50,6 +50,11 @@ void TDescriptorSink::Flush() {
   WriteOut(held);
 }
 
+void TDescriptorSink::WriteBlock(std::string_view bytes) {
+  Flush();
+  WriteOut(bytes);
+}
+
 void TDescriptorSink::MakeRoom(std::size_t n) {
   Flush();
   if (n > FChunkSize) {

@@ -36,6 +36,10 @@ class TByteSink {
     *FNext++ = ch;
   }
 
+  // A large block, handed on as it stands where the sink can do that (a
+  // descriptor's write) rather than copied into its buffer first.
+  virtual void WriteBlock(std::string_view bytes) { Write(bytes); }
+
   void WriteLine(std::string_view text) {
     Write(text);
     Write("\r\n");
@@ -121,6 +125,8 @@ class TDescriptorSink final : public TByteSink {
   explicit TDescriptorSink(int fd, std::size_t chunk_size = kChunkSize);
 
   void Flush();
+  // What is held first, then the block, each in as few writes as it takes.
+  void WriteBlock(std::string_view bytes) override;
   // Every byte taken so far, written or still in the chunk.
   std::uint64_t Size() const override {
     return FHanded + static_cast<std::uint64_t>(FNext - FChunk.get());

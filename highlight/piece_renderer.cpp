@@ -124,9 +124,10 @@ class TPieceBuffer final : public TByteSink {
   }
   void MakeRoom(std::size_t n) override {
     const std::size_t used = Text().size();
+    // Room for the markup of any usual piece from the start, so that it is
+    // not copied as it grows: pages are only taken once they are written.
     const std::size_t capacity =
-        std::max({used + n, 2 * static_cast<std::size_t>(FEnd - FData.get()),
-                  static_cast<std::size_t>(BlockRoom(kPieceSize))});
+        std::max({used + n, 2 * static_cast<std::size_t>(FEnd - FData.get()), 8 * kPieceSize});
     std::unique_ptr<char[]> data(new char[capacity]);
     if (used > 0)
       std::memcpy(data.get(), FData.get(), used);
@@ -201,7 +202,7 @@ class TPieceRun {
         slot.Out.Clear();
         slot.End = Scan(state, position, piece.Stop, slot.Out, slot.EndPosition);
       }
-      out.Write(slot.Out.Text());
+      out.WriteBlock(slot.Out.Text());
       state = slot.End;
       position = slot.EndPosition;
       if (release && piece.Begin - released >= kReleaseStep) {
