@@ -214,7 +214,7 @@ namespace {
 constexpr std::size_t kTemporarySlots = 1100;  // more than the most jobs at once
 struct TTemporarySlot {
   std::atomic<int> State;  // 0 free, 1 being filled, 2 holds a name
-  char Path[PATH_MAX];
+  char Path[PATH_MAX] = {};
 };
 // Zeros from the start, not filled in when the program starts: that would
 // touch each of its thousand pages before the first conversion.
