@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/text_buffer.h"
 #include "bench/resident_memory.h"
 #include "bench/source_generator.h"
 #include "highlight/c_highlighter.h"
-#include "highlight/pascal_highlighter.h"
 #include "highlight/highlighter.h"
-#include "base/text_buffer.h"
+#include "highlight/pascal_highlighter.h"
 
 namespace quillmar {
 namespace {
@@ -87,8 +87,8 @@ void BM_ConvertPascalCode(benchmark::State& state) {
 // write them.
 template <TLanguage Language, bool More = false>
 void BM_RenderCode(benchmark::State& state) {
-  static const std::string source = Language == TLanguage::C ? bench::GenerateC(kSourceSize)
-                                                             : bench::GeneratePascal(kSourceSize);
+  static const std::string source =
+      Language == TLanguage::C ? bench::GenerateC(kSourceSize) : bench::GeneratePascal(kSourceSize);
   static const TRenderStyle style = [] {
     TRenderStyle style =
         Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
@@ -125,7 +125,9 @@ class TReusedChunk final : public TByteSink {
     FNext = FChunk.data();
     FEnd = FNext + FChunk.size();
   }
-  std::uint64_t Size() const override { return FTaken + static_cast<std::uint64_t>(FNext - FChunk.data()); }
+  std::uint64_t Size() const override {
+    return FTaken + static_cast<std::uint64_t>(FNext - FChunk.data());
+  }
 
  protected:
   void WriteSlow(std::string_view bytes) override {
@@ -152,36 +154,34 @@ class TReusedChunk final : public TByteSink {
   std::uint64_t FTaken = 0;
 };
 
+// The source rendered into the reused chunk on threads threads.
 template <TLanguage Language>
-void BM_Highlight(benchmark::State& state) {
-  static const std::string source = Language == TLanguage::C ? bench::GenerateC(kSourceSize)
-                                                             : bench::GeneratePascal(kSourceSize);
+void HighlightIntoChunk(benchmark::State& state, unsigned threads) {
+  static const std::string source =
+      Language == TLanguage::C ? bench::GenerateC(kSourceSize) : bench::GeneratePascal(kSourceSize);
   static const TRenderStyle style =
       Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
   const std::optional<TWordTable> words = LoadLanguageWords(Language, Context());
+  TSourceOptions options;
+  options.Threads = threads;
   TReusedChunk out;
   for (auto _ : state)
-    RenderCode(Language, source, *words, style, out);
+    RenderCode(Language, source, *words, style, out, options);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
   state.counters["output_x_source"] =
       static_cast<double>(out.Size()) / static_cast<double>(state.iterations() * source.size());
+}
+
+template <TLanguage Language>
+void BM_Highlight(benchmark::State& state) {
+  HighlightIntoChunk<Language>(state, 1);
 }
 
 // The same on several threads, a piece each, as the command line renders one
 // large file; the pieces are copied into the chunk in order.
 template <TLanguage Language>
 void BM_HighlightOnThreads(benchmark::State& state) {
-  static const std::string source = Language == TLanguage::C ? bench::GenerateC(kSourceSize)
-                                                             : bench::GeneratePascal(kSourceSize);
-  static const TRenderStyle style =
-      Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
-  const std::optional<TWordTable> words = LoadLanguageWords(Language, Context());
-  TSourceOptions options;
-  options.Threads = static_cast<unsigned>(state.range(0));
-  TReusedChunk out;
-  for (auto _ : state)
-    RenderCode(Language, source, *words, style, out, options);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+  HighlightIntoChunk<Language>(state, static_cast<unsigned>(state.range(0)));
 }
 
 // A small file: what a conversion costs besides the text itself, such as

@@ -94,7 +94,6 @@ class THtmlRenderer {
 
   // Where it stands now. Only line numbers depend on it.
   TLinePosition Position() const { return {FLine, FLinePending}; }
-  bool Numbering() const { return FNumbering; }
 
   // The renderer with its variant (line breaks that need a look, stand-ins
   // for control characters) fixed at compile time, as the scanners take it:
