@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace quillmar {
@@ -34,6 +35,20 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
       FLine(at.Line) {
   for (std::size_t i = 0; i < kTokenKindCount; ++i)
     FMarkup[i] = {CopyTextOf(style.Kinds[i].Start), CopyTextOf(style.Kinds[i].End)};
+  // Bytes that are no stop, CR and LF among them, stay above kStopText: they
+  // never come from the table.
+  FStopSize.fill(kStopText + 1);
+  const auto set = [this](char byte, std::string_view text) {
+    const auto at = static_cast<unsigned char>(byte);
+    FStopSize[at] = static_cast<std::uint8_t>(std::min(text.size(), kStopText + 1));
+    if (text.size() <= kStopText)
+      text.copy(FStopText[at].Bytes, text.size());
+  };
+  set('&', "&amp;");
+  set('<', "&lt;");
+  set('>', "&gt;");
+  set('"', "&quot;");
+  set('\t', FTabText);
 }
 
 THtmlRenderer::TCopyText THtmlRenderer::CopyTextOf(const std::string& text) {

@@ -291,21 +291,17 @@ class THtmlRenderer {
   // many bytes it took: one, or the whole of a control character.
   template <bool Lines, bool Controls>
   std::size_t WriteStop(const char* at, std::string_view bytes) {
+    const auto byte = static_cast<unsigned char>(*at);
+    // The entities and a tab's spaces, the most of what is escaped, come from
+    // a table in one move: which of them a byte is would be hard to foretell.
+    if (byte < kStopTexts && FStopSize[byte] <= kStopText) [[likely]] {
+      std::memcpy(FOut.Room(kStopText), FStopText[byte].Bytes, kStopText);
+      FOut.Advance(FStopSize[byte]);
+      return 1;
+    }
     switch (*at) {
-      case '&':
-        Put("&amp;", 5);
-        break;
-      case '<':
-        Put("&lt;", 4);
-        break;
-      case '>':
-        Put("&gt;", 4);
-        break;
-      case '"':
-        Put("&quot;", 6);
-        break;
       case '\t':
-        WriteMarkup(FTab);
+        WriteMarkup(FTab);  // more spaces than the table holds
         break;
       case '\r': {
         const bool more = at + 1 < bytes.data() + bytes.size();
@@ -358,6 +354,17 @@ class THtmlRenderer {
     TCopyText End;
   };
   static TCopyText CopyTextOf(const std::string& text);
+
+  // What each byte below kStopTexts that is escaped becomes, when it is no
+  // longer than kStopText (as written into the table: a longer one has a
+  // size above it): the four entities and the spaces of a tab.
+  static constexpr std::size_t kStopTexts = 64;
+  static constexpr std::size_t kStopText = 16;
+  struct TStopText {
+    char Bytes[kStopText] = {};
+  };
+  std::array<TStopText, kStopTexts> FStopText{};
+  std::array<std::uint8_t, kStopTexts> FStopSize{};
 
   // A word (letters, digits and underscores only, nothing to escape) between
   // its markup, in one room. A word of up to sixteen bytes that may be read

@@ -40,9 +40,15 @@ TEST(HtmlRenderer, EscapesEveryKindAndExpandsTabsInPlainCodeOnly) {
                           {TTokenKind::Comment, "/*\t<x>*/"},
                           {TTokenKind::String, "\"\t&\""},
                           {TTokenKind::Code, ""}};
-  EXPECT_EQ(Render(TestStyle(), tokens),
-            "<S>\r\na  &lt;&amp;&gt;&quot;b <K>int</K><C>/*\t&lt;x&gt;*/</C>"
-            "<Q>&quot;\t&amp;&quot;</Q><E>\r\n");
+  // Short tabs come from the escape table, long ones are written on their own.
+  for (const int tab : {0, 2, 16, 17, 40}) {
+    TRenderStyle style = TestStyle();
+    style.TabLength = tab;
+    EXPECT_EQ(Render(style, tokens), "<S>\r\na" + std::string(static_cast<std::size_t>(tab), ' ') +
+                                         "&lt;&amp;&gt;&quot;b <K>int</K><C>/*\t&lt;x&gt;*/</C>"
+                                         "<Q>&quot;\t&amp;&quot;</Q><E>\r\n")
+        << tab;
+  }
 }
 
 // Inside a text that may be read sixteen bytes at a time, the escape looks
