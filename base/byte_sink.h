@@ -58,6 +58,12 @@ class TByteSink {
   }
   void Advance(std::size_t count) { FNext += count; }
 
+  // For a loop that writes through a pointer of its own, kept in a register
+  // rather than in the sink at each write: the room's end after Room, and
+  // Settle with where the loop's writes end, before any other write.
+  char* RoomEnd() const { return FEnd; }
+  void Settle(char* next) { FNext = next; }
+
  protected:
   TByteSink() = default;
   ~TByteSink() = default;

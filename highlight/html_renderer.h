@@ -244,20 +244,43 @@ class THtmlRenderer {
     // Most tokens lie inside the text with sixteen bytes after them: then every
     // load can be made, and the bits from the token's end on mark a stop that
     // ends the token. Plain is at most sixteen, past which nothing was looked at.
+    // The output pointer stays in a register: each write through the sink
+    // would wait for the one before it to be stored.
     if (at >= FReadableBegin && FReadableEnd - end >= 16) [[likely]] {
+      constexpr std::size_t kRoom = 16 + kStopText;  // sixteen bytes and a stop's text
+      char* out = FOut.Room(kRoom);
+      const char* room_end = FOut.RoomEnd();
       for (;;) {
+        if (static_cast<std::size_t>(room_end - out) < kRoom) [[unlikely]] {
+          FOut.Settle(out);
+          out = FOut.Room(kRoom);
+          room_end = FOut.RoomEnd();
+        }
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(16)), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
         const std::size_t left = std::min<std::size_t>(static_cast<std::size_t>(end - at), 16);
         const unsigned mask = Stops::Mask16(v) | ~0u << left;
         const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask));
-        FOut.Advance(plain);
+        out += plain;
         at += plain;
         if (at == end)
-          return;
-        if (plain < 16)
-          at += WriteStop<Lines, Controls>(at, bytes);
+          break;
+        if (plain < 16) {
+          const auto byte = static_cast<unsigned char>(*at);
+          if (byte < kStopTexts && FStopSize[byte] <= kStopText) [[likely]] {
+            std::memcpy(out, FStopText[byte].Bytes, kStopText);
+            out += FStopSize[byte];
+            ++at;
+          } else {
+            FOut.Settle(out);
+            at += WriteStop<Lines, Controls>(at, bytes);
+            out = FOut.Room(kRoom);
+            room_end = FOut.RoomEnd();
+          }
+        }
       }
+      FOut.Settle(out);
+      return;
     }
 #endif
     while (at < end) {
