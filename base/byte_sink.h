@@ -58,11 +58,26 @@ class TByteSink {
   }
   void Advance(std::size_t count) { FNext += count; }
 
-  // For a loop that writes through a pointer of its own, kept in a register
-  // rather than in the sink at each write: the room's end after Room, and
-  // Settle with where the loop's writes end, before any other write.
-  char* RoomEnd() const { return FEnd; }
-  void Settle(char* next) { FNext = next; }
+  // The room as a writer that writes much holds it: where the next byte goes
+  // and where the room ends, in locals that the compiler may keep in
+  // registers. Each write through the sink itself goes by way of memory and
+  // waits for the one before it to be stored. Taken with Claim; handed back
+  // with Settle before the sink is used in any other way.
+  struct TCursor {
+    char* Next = nullptr;
+    char* End = nullptr;
+  };
+  TCursor Claim() const { return {FNext, FEnd}; }
+  void Settle(const TCursor& cursor) { FNext = cursor.Next; }
+  // Room for at least n bytes at the cursor, as Room gives it.
+  char* Room(TCursor& cursor, std::size_t n) {
+    if (static_cast<std::size_t>(cursor.End - cursor.Next) < n) [[unlikely]] {
+      FNext = cursor.Next;
+      MakeRoom(n);
+      cursor = {FNext, FEnd};
+    }
+    return cursor.Next;
+  }
 
  protected:
   TByteSink() = default;

@@ -54,11 +54,14 @@ class TCScanner : public TCodeScanner<TCScanner<Sink, More>,
             std::size_t stop)
       : Base(text, sink, from.Pos, stop), FKeywords(keywords) {}
 
-  // One loop with everything it calls inlined: the per-token calls are most of
-  // the work.
-  [[gnu::flatten]] TScanState Run() {
-    Base::ScanCode();
-    return {FPos, {}};
+  // One loop with everything it calls inlined, the scanner a local of it:
+  // the per-token calls are most of the work, and the scanner's state and the
+  // output's cursor may then stay in registers.
+  [[gnu::flatten]] static TScanState Scan(std::string_view text, const TWordTable& keywords,
+                                          Sink& sink, TScanState from, std::size_t stop) {
+    TCScanner scanner(text, keywords, sink, from, stop);
+    scanner.ScanCode();
+    return {scanner.FPos, {}};
   }
 
  private:
@@ -257,8 +260,8 @@ TScanState ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRen
   TScanState end;
   sink.WithFixedVariant([&](auto& fixed) {
     using Sink = std::remove_reference_t<decltype(fixed)>;
-    end = more ? TCScanner<Sink, true>(text, keywords, fixed, from, stop).Run()
-               : TCScanner<Sink, false>(text, keywords, fixed, from, stop).Run();
+    end = more ? TCScanner<Sink, true>::Scan(text, keywords, fixed, from, stop)
+               : TCScanner<Sink, false>::Scan(text, keywords, fixed, from, stop);
   });
   return end;
 }

@@ -80,6 +80,7 @@ class TCodeScanner {
       FPos = std::max(next, FPos);  // past next only for a word across a stop
     }
     FlushCode(FPos);
+    FSink.Settle();
   }
 
   char Peek() const { return FPos < FText.size() ? FText[FPos] : '\0'; }
@@ -131,7 +132,9 @@ class TCodeScanner {
 
   Derived& Self() { return static_cast<Derived&>(*this); }
 
-  Sink& FSink;
+  // The scanner's own copy of the sink, the one that writes: in a scanner
+  // that is a local of its loop, its output cursor may stay in a register.
+  Sink FSink;
   const std::size_t FStop;  // the scan ends at the first token boundary from here on
   std::size_t FCodeStart;   // where the plain code not yet handed on begins
 };

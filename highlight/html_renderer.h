@@ -99,16 +99,22 @@ class THtmlRenderer {
   // for control characters) fixed at compile time, as the scanners take it:
   // their loops then hold one variant of the markup and escape code at each
   // place that hands on a token, rather than a choice among all of them.
+  // It holds the output's room as a cursor of its own: a scanner that keeps
+  // its copy of it in its frame lets the compiler keep the output pointer in
+  // a register. Only one copy writes, and Settle hands its room back.
   template <bool Lines, bool Controls>
   class TFixed {
    public:
-    explicit TFixed(THtmlRenderer& renderer) : FRenderer(renderer) {}
+    explicit TFixed(THtmlRenderer& renderer)
+        : FRenderer(&renderer), FCursor(renderer.FOut.Claim()) {}
     void Token(TTokenKind kind, std::string_view bytes) {
-      FRenderer.TokenFixed<Lines, Controls>(kind, bytes);
+      FRenderer->TokenFixed<Lines, Controls>(kind, bytes, FCursor);
     }
+    void Settle() { FRenderer->FOut.Settle(FCursor); }
 
    private:
-    THtmlRenderer& FRenderer;
+    THtmlRenderer* FRenderer;
+    TByteSink::TCursor FCursor;
   };
 
   // Calls scan with this renderer as the TFixed of its variant.
@@ -132,46 +138,61 @@ class THtmlRenderer {
   }
 
   void Token(TTokenKind kind, std::string_view bytes) {
-    WithFixedVariant([&](auto& fixed) { fixed.Token(kind, bytes); });
+    WithFixedVariant([&](auto& fixed) {
+      fixed.Token(kind, bytes);
+      fixed.Settle();
+    });
   }
 
  private:
   // Lines: line breaks need a look (numbering, CR LF). Controls: control
   // characters become stand-ins.
+  // The writes of a token go to the cursor c, which holds the output's room.
+  using TCursor = TByteSink::TCursor;
+
   template <bool Lines, bool Controls>
-  void TokenOf(TTokenKind kind, std::string_view bytes) {
+  void TokenOf(TTokenKind kind, std::string_view bytes, TCursor& c) {
     // A line's number comes before the markup of the token that starts it.
     if constexpr (Lines)
       if (FLinePending)
-        StartLine();
+        Through(c, [&] { StartLine(); });
     const TMarkupCopy& markup = FMarkup[IndexOf(kind)];
     switch (kind) {
       case TTokenKind::Code:
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
-        WriteMarkup(markup.Start);
-        WriteBytes<true, Lines, Controls>(bytes);
-        WriteMarkup(markup.End);
+        WriteMarkup(markup.Start, c);
+        WriteBytes<true, Lines, Controls>(bytes, c);
+        WriteMarkup(markup.End, c);
         break;
       case TTokenKind::Keyword:
       case TTokenKind::ReservedWord:
       case TTokenKind::Directive:
-        WriteWord(markup, bytes);
+        WriteWord(markup, bytes, c);
         break;
       default:
-        WriteMarkup(markup.Start);
-        WriteBytes<false, Lines, Controls>(bytes);
-        WriteMarkup(markup.End);
+        WriteMarkup(markup.Start, c);
+        WriteBytes<false, Lines, Controls>(bytes, c);
+        WriteMarkup(markup.End, c);
         break;
     }
   }
 
   template <bool Lines, bool Controls>
-  void TokenFixed(TTokenKind kind, std::string_view bytes) {
+  void TokenFixed(TTokenKind kind, std::string_view bytes, TCursor& c) {
     if (bytes.empty())
       return;
     if (bytes.data() >= FReleaseAt) [[unlikely]]
       ReleaseBehind(bytes.data());
-    TokenOf<Lines, Controls>(kind, bytes);
+    TokenOf<Lines, Controls>(kind, bytes, c);
+  }
+
+  // Does write with the sink itself, the cursor's room handed back first and
+  // taken again after.
+  template <typename Write>
+  void Through(TCursor& c, Write&& write) {
+    FOut.Settle(c);
+    write();
+    c = FOut.Claim();
   }
 
   // The four bytes that become entities, and Extra.
@@ -236,7 +257,7 @@ class THtmlRenderer {
   // are stored, and as many taken as come before the first byte to escape, so
   // plain runs cost no copy of their own.
   template <bool Tabs, bool Lines, bool Controls>
-  void WriteBytes(std::string_view bytes) {
+  void WriteBytes(std::string_view bytes, TCursor& c) {
     using Stops = TStops<TBaseStops<Tabs, Lines>, Controls>;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
@@ -244,43 +265,22 @@ class THtmlRenderer {
     // Most tokens lie inside the text with sixteen bytes after them: then every
     // load can be made, and the bits from the token's end on mark a stop that
     // ends the token. Plain is at most sixteen, past which nothing was looked at.
-    // The output pointer stays in a register: each write through the sink
-    // would wait for the one before it to be stored.
     if (at >= FReadableBegin && FReadableEnd - end >= 16) [[likely]] {
       constexpr std::size_t kRoom = 16 + kStopText;  // sixteen bytes and a stop's text
-      char* out = FOut.Room(kRoom);
-      const char* room_end = FOut.RoomEnd();
       for (;;) {
-        if (static_cast<std::size_t>(room_end - out) < kRoom) [[unlikely]] {
-          FOut.Settle(out);
-          out = FOut.Room(kRoom);
-          room_end = FOut.RoomEnd();
-        }
+        char* const out = FOut.Room(c, kRoom);
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
         const std::size_t left = std::min<std::size_t>(static_cast<std::size_t>(end - at), 16);
         const unsigned mask = Stops::Mask16(v) | ~0u << left;
         const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask));
-        out += plain;
+        c.Next += plain;
         at += plain;
         if (at == end)
-          break;
-        if (plain < 16) {
-          const auto byte = static_cast<unsigned char>(*at);
-          if (byte < kStopTexts && FStopSize[byte] <= kStopText) [[likely]] {
-            std::memcpy(out, FStopText[byte].Bytes, kStopText);
-            out += FStopSize[byte];
-            ++at;
-          } else {
-            FOut.Settle(out);
-            at += WriteStop<Lines, Controls>(at, bytes);
-            out = FOut.Room(kRoom);
-            room_end = FOut.RoomEnd();
-          }
-        }
+          return;
+        if (plain < 16)
+          at += WriteStop<Lines, Controls>(at, bytes, c);
       }
-      FOut.Settle(out);
-      return;
     }
 #endif
     while (at < end) {
@@ -288,24 +288,25 @@ class THtmlRenderer {
 #if defined(__SSE2__)
       if (left >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(16)), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(c, 16)), v);
         if (const unsigned mask = Stops::Mask16(v); mask != 0) {
           const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask));
-          FOut.Advance(plain);
+          c.Next += plain;
           at += plain;
-          at += WriteStop<Lines, Controls>(at, bytes);
+          at += WriteStop<Lines, Controls>(at, bytes, c);
         } else {
-          FOut.Advance(16);
+          c.Next += 16;
           at += 16;
         }
         continue;
       }
 #endif
       if (!Stops::Contains(*at)) {
-        FOut.WriteChar(*at);
+        *FOut.Room(c, 1) = *at;
+        ++c.Next;
         ++at;
       } else {
-        at += WriteStop<Lines, Controls>(at, bytes);
+        at += WriteStop<Lines, Controls>(at, bytes, c);
       }
     }
   }
@@ -313,40 +314,42 @@ class THtmlRenderer {
   // What a byte that needs escaping becomes; at points into bytes. Gives how
   // many bytes it took: one, or the whole of a control character.
   template <bool Lines, bool Controls>
-  std::size_t WriteStop(const char* at, std::string_view bytes) {
+  std::size_t WriteStop(const char* at, std::string_view bytes, TCursor& c) {
     const auto byte = static_cast<unsigned char>(*at);
     // The entities and a tab's spaces, the most of what is escaped, come from
     // a table in one move: which of them a byte is would be hard to foretell.
     if (byte < kStopTexts && FStopSize[byte] <= kStopText) [[likely]] {
-      std::memcpy(FOut.Room(kStopText), FStopText[byte].Bytes, kStopText);
-      FOut.Advance(FStopSize[byte]);
+      std::memcpy(FOut.Room(c, kStopText), FStopText[byte].Bytes, kStopText);
+      c.Next += FStopSize[byte];
       return 1;
     }
     switch (*at) {
       case '\t':
-        WriteMarkup(FTab);  // more spaces than the table holds
+        Through(c, [&] { WriteMarkup(FTab); });  // more spaces than the table holds
         break;
       case '\r': {
         const bool more = at + 1 < bytes.data() + bytes.size();
         if (more && at[1] == '\n') {
-          FOut.WriteChar('\r');
+          Put("\r", 1, c);
           break;  // the line ends at the LF
         }
-        Put("\r\n", FSource.CrLfLineBreaks ? 2 : 1);
-        LineBroken(more);
+        Put("\r\n", FSource.CrLfLineBreaks ? 2 : 1, c);
+        LineBroken(more, c);
         break;
       }
       case '\n':
         if (FSource.CrLfLineBreaks && !(at > bytes.data() && at[-1] == '\r'))
-          Put("\r\n", 2);
+          Put("\r\n", 2, c);
         else
-          FOut.WriteChar('\n');
-        LineBroken(at + 1 < bytes.data() + bytes.size());
+          Put("\n", 1, c);
+        LineBroken(at + 1 < bytes.data() + bytes.size(), c);
         break;
       default:
         if constexpr (Controls) {
           const std::size_t from = static_cast<std::size_t>(at - bytes.data());
-          return WriteControl(bytes, from) - from;
+          std::size_t to = from + 1;
+          Through(c, [&] { to = WriteControl(bytes, from); });
+          return to - from;
         }
         break;
     }
@@ -356,11 +359,11 @@ class THtmlRenderer {
   // A short text, stored in one move: text has at least eight bytes to read
   // (a literal's own and whatever follows it in the program's constants would
   // not do), so the eight are copied from a padded copy.
-  void Put(const char* text, std::size_t size) {
+  void Put(const char* text, std::size_t size, TCursor& c) {
     char padded[8] = {};
     std::memcpy(padded, text, size);
-    std::memcpy(FOut.Room(8), padded, 8);
-    FOut.Advance(size);
+    std::memcpy(FOut.Room(c, 8), padded, 8);
+    c.Next += size;
   }
 
   // A markup text (or the spaces of a tab) as the hot paths write it: kept
@@ -393,22 +396,22 @@ class THtmlRenderer {
   // its markup, in one room. A word of up to sixteen bytes that may be read
   // sixteen at a time, between markup that fits its buffers, is stored in
   // fixed-size moves.
-  void WriteWord(const TMarkupCopy& markup, std::string_view word) {
+  void WriteWord(const TMarkupCopy& markup, std::string_view word, TCursor& c) {
     const std::size_t start = markup.Start.Size, end = markup.End.Size;
     if (markup.Start.Long == nullptr && markup.End.Long == nullptr && word.size() <= 16 &&
         word.data() >= FReadableBegin && FReadableEnd - word.data() >= 16) [[likely]] {
-      char* out = FOut.Room(kCopy + 16 + kCopy);
+      char* out = FOut.Room(c, kCopy + 16 + kCopy);
       std::memcpy(out, markup.Start.Bytes, kCopy);
       std::memcpy(out + start, word.data(), 16);
       std::memcpy(out + start + word.size(), markup.End.Bytes, kCopy);
-      FOut.Advance(start + word.size() + end);
+      c.Next += start + word.size() + end;
       return;
     }
-    char* out = FOut.Room(start + word.size() + end);
+    char* out = FOut.Room(c, start + word.size() + end);
     std::memcpy(out, MarkupBytes(markup.Start), start);
     std::memcpy(out + start, word.data(), word.size());
     std::memcpy(out + start + word.size(), MarkupBytes(markup.End), end);
-    FOut.Advance(start + word.size() + end);
+    c.Next += start + word.size() + end;
   }
 
   static const char* MarkupBytes(const TCopyText& text) {
@@ -426,6 +429,17 @@ class THtmlRenderer {
     FOut.Advance(text.Size);
   }
 
+  void WriteMarkup(const TCopyText& text, TCursor& c) {
+    if (text.Size == 0)
+      return;
+    if (text.Long != nullptr) [[unlikely]] {
+      Through(c, [&] { FOut.Write(*text.Long); });
+      return;
+    }
+    std::memcpy(FOut.Room(c, kCopy), text.Bytes, kCopy);
+    c.Next += text.Size;
+  }
+
   void WriteMarkup(const std::string& text) {
     if (!text.empty())
       FOut.Write(text);
@@ -437,6 +451,10 @@ class THtmlRenderer {
   std::size_t WriteControl(std::string_view bytes, std::size_t at);
   // A line ended; more_follows when the token goes on after the break.
   void LineBroken(bool more_follows);
+  void LineBroken(bool more_follows, TCursor& c) {
+    if (FNumbering)  // else nothing is written
+      Through(c, [&] { LineBroken(more_follows); });
+  }
   void StartLine();
 
   const TRenderStyle& FStyle;

@@ -69,11 +69,14 @@ class TPascalScanner
                  std::size_t stop)
       : Base(text, sink, from.Pos, stop), FWords(words), FLeadingWord(from.LeadingWord) {}
 
-  // One loop with everything it calls inlined: the per-token calls are most of
-  // the work.
-  [[gnu::flatten]] TScanState Run() {
-    Base::ScanCode();
-    return {FPos, FLeadingWord};
+  // One loop with everything it calls inlined, the scanner a local of it:
+  // the per-token calls are most of the work, and the scanner's state and the
+  // output's cursor may then stay in registers.
+  [[gnu::flatten]] static TScanState Scan(std::string_view text, const TWordTable& words,
+                                          Sink& sink, TScanState from, std::size_t stop) {
+    TPascalScanner scanner(text, words, sink, from, stop);
+    scanner.ScanCode();
+    return {scanner.FPos, scanner.FLeadingWord};
   }
 
  private:
@@ -202,8 +205,8 @@ TScanState ScanPascalCode(std::string_view text, const TWordTable& words, THtmlR
   TScanState end;
   sink.WithFixedVariant([&](auto& fixed) {
     using Sink = std::remove_reference_t<decltype(fixed)>;
-    end = more ? TPascalScanner<Sink, true>(text, words, fixed, from, stop).Run()
-               : TPascalScanner<Sink, false>(text, words, fixed, from, stop).Run();
+    end = more ? TPascalScanner<Sink, true>::Scan(text, words, fixed, from, stop)
+               : TPascalScanner<Sink, false>::Scan(text, words, fixed, from, stop);
   });
   return end;
 }
