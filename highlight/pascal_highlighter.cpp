@@ -182,7 +182,7 @@ class TPascalScanner
     return end;
   }
 
-  const TWordTable& FWords;       // list 0 the reserved words, list 1 the directives
+  const TWordTable::TView FWords;  // list 0 the reserved words, list 1 the directives
   std::string_view FLeadingWord;  // the current statement's first word, as written
 };
 
