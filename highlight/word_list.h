@@ -77,9 +77,7 @@ class TWordTable {
   class TView;
 
   // The most slots one word's insertion looked at: for tests of the hash.
-  std::size_t LongestProbe() const {
-    return FLongestProbe;
-  }
+  std::size_t LongestProbe() const { return FLongestProbe; }
 
  private:
   static constexpr std::size_t kShortKey = 16;  // most words, and all of most lists
