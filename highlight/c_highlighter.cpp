@@ -15,8 +15,8 @@ namespace {
 
 // Bytes of code that may begin a string or a comment; with more categories
 // also a character literal, a preprocessor line or a number such as .5.
-using CodeStops = TByteSet<false, '"', '/'>;
-using MoreCodeStops = TByteSet<false, '"', '/', '\'', '#', '.'>;
+using CodeStops = TCodeStops<TByteSet<false, '"', '/'>>;
+using MoreCodeStops = TCodeStops<TByteSet<false, '"', '/', '\'', '#', '.'>>;
 using StringStops = TByteSet<false, '"', '\\'>;
 
 constexpr std::size_t kMaxRawDelimiter = 16;

@@ -17,8 +17,80 @@ namespace quillmar {
 // each run of bytes is, with sink.Token(kind, bytes). Plain code between marked
 // tokens goes out as one Code token, so the sink sees few, long runs.
 //
+// A byte that matters in code only when Second follows it, as the slash of //.
+template <char First, char Second>
+struct TBytePair {};
+
+// The bytes of code a scanner acts on: each of Singles wherever it stands,
+// and the first byte of each of Pairs where the pair's second follows it. A
+// pair keeps the bytes that need no action (a parenthesis without an
+// asterisk) out of the loop's decisions.
+template <typename Singles, typename... Pairs>
+struct TCodeStops;
+
+template <typename Singles, char... First, char... Second>
+struct TCodeStops<Singles, TBytePair<First, Second>...> {
+  static constexpr bool kPairs = sizeof...(First) > 0;
+  // Whether ch, with next after it ('\0' at the end of the text), is a stop.
+  static constexpr bool Contains(char ch, char next) {
+    return Singles::Contains(ch) || ((ch == First && next == Second) || ...);
+  }
+#if defined(__SSE2__)
+  // The same for the sixteen bytes v, with the sixteen that follow each of
+  // them in next.
+  static unsigned Mask16(__m128i v, __m128i next) {
+    unsigned mask = Singles::Mask16(v);
+    ((mask |= static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(First)),
+                                          _mm_cmpeq_epi8(next, _mm_set1_epi8(Second)))))),
+     ...);
+    return mask;
+  }
+#endif
+};
+
+// The 64 bytes of code from pos (fewer at the text's end) as two bit masks:
+// bit i of Identifiers is set when byte pos + i is an identifier character,
+// of Stops_ when it is a stop. Bits past the end of the text are clear.
+// Whole blocks take four sixteen-byte compares (and the bytes after them, for
+// pairs) rather than a look at each byte.
+template <typename Stops>
+struct TCodeMasks {
+  std::uint64_t Identifiers = 0;
+  std::uint64_t Stops_ = 0;
+  std::size_t Count = 0;  // bytes covered, 64 but at the end of the text
+
+  TCodeMasks(std::string_view text, std::size_t pos) {
+    const std::size_t left = text.size() - pos;
+#if defined(__SSE2__)
+    // A pair's second may be the byte after the block.
+    if (left >= (Stops::kPairs ? 65 : 64)) {
+      Count = 64;
+      for (int i = 0; i < 4; ++i) {
+        const char* at = text.data() + pos + 16 * i;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next =
+            Stops::kPairs ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)) : v;
+        Identifiers |= std::uint64_t{TIdentifierChars::Mask16(v)} << (16 * i);
+        Stops_ |= std::uint64_t{Stops::Mask16(v, next)} << (16 * i);
+      }
+      return;
+    }
+#endif
+    Count = left < 64 ? left : 64;
+    for (std::size_t i = 0; i < Count; ++i) {
+      const char ch = text[pos + i];
+      if (IsIdentifierChar(ch))
+        Identifiers |= std::uint64_t{1} << i;
+      if (Stops::Contains(ch, i + 1 < left ? text[pos + i + 1] : '\0'))
+        Stops_ |= std::uint64_t{1} << i;
+    }
+  }
+};
+
 // Derived supplies Word(start, end) for each word of code and Act(ch) for each
-// byte of code in CodeStops (ch has been read; FPos stands behind it). Either
+// stop of code in CodeStops, a TCodeStops (ch has been read; FPos stands
+// behind it). Either
 // may Emit a token; every byte it does not emit stays plain code. The loops
 // skip whole runs of bytes that need no decision, with the same result as
 // deciding byte by byte. A scan may start at any state a scan of the same
@@ -40,7 +112,7 @@ class TCodeScanner {
   void ScanCode() {
     while (FPos < FStop) {
       const std::size_t base = FPos;
-      const TBlockMasks<CodeStops> block(FText, base);
+      const TCodeMasks<CodeStops> block(FText, base);
       const std::uint64_t starts = block.Identifiers & ~(block.Identifiers << 1);
       std::uint64_t events = starts | block.Stops_;
       std::size_t next = base + block.Count;

@@ -13,11 +13,13 @@ namespace quillmar {
 
 namespace {
 
-// Bytes of code that may begin a string or a comment, or end a statement;
-// with more categories also a number written with a sign in front: $FF,
-// #13, &777, %1010.
-using CodeStops = TByteSet<false, '\'', '(', '/', ';', '{'>;
-using MoreCodeStops = TByteSet<false, '\'', '(', '/', ';', '{', '$', '#', '&', '%'>;
+// Bytes of code that begin a string or a comment (the parenthesis only before
+// an asterisk, the slash before a slash), or end a statement; with more
+// categories also a number written with a sign in front: $FF, #13, &777, %1010.
+using CodeStops = TCodeStops<TByteSet<false, '\'', ';', '{'>, TBytePair<'(', '*'>,
+                             TBytePair<'/', '/'>>;
+using MoreCodeStops = TCodeStops<TByteSet<false, '\'', ';', '{', '$', '#', '&', '%'>,
+                                 TBytePair<'(', '*'>, TBytePair<'/', '/'>>;
 
 constexpr bool IsDigit(char ch) {
   return ch >= '0' && ch <= '9';

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "base/text_file.h"
+#include "highlight/code_scanner.h"
 #include "highlight/highlighter.h"
 #include "highlight/string_writer.h"
 #include "reference_highlighter.h"
@@ -27,6 +28,38 @@ std::string RandomText(std::mt19937& random) {
   for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i)
     text += pieces[random() % pieces.size()];
   return text;
+}
+
+// The sixteen-at-a-time masks must say of every byte what the byte-by-byte
+// test says: each byte value in each place of a block, among bytes of both
+// answers and the pairs' firsts and seconds, in a whole block with the byte
+// after it (which a pair may end in), without it, and in a part of one.
+template <typename Stops>
+void ExpectMasksAgreeForEveryByte() {
+  for (int value = 0; value < 256; ++value) {
+    for (std::size_t place = 0; place < 16; ++place) {
+      std::string text = "aZ_9(*//\x80\xFF. (a_*";
+      text[place] = static_cast<char>(value);
+      const std::string block = text + text + text + text + "*";
+      for (const std::size_t size : {block.size(), std::size_t{64}, std::size_t{40}}) {
+        const std::string_view view(block.data(), size);
+        const TCodeMasks<Stops> masks(view, 0);
+        for (std::size_t i = 0; i < std::min<std::size_t>(size, 64); ++i) {
+          const char next = i + 1 < size ? block[i + 1] : '\0';
+          ASSERT_EQ((masks.Identifiers >> i) & 1, IsIdentifierChar(block[i]) ? 1u : 0u)
+              << "byte " << value << " at " << i << " of " << size;
+          ASSERT_EQ((masks.Stops_ >> i) & 1, Stops::Contains(block[i], next) ? 1u : 0u)
+              << "byte " << value << " at " << i << " of " << size;
+        }
+      }
+    }
+  }
+}
+
+TEST(ScannerAgreement, CodeMasksAgreeWithTheByteTests) {
+  ExpectMasksAgreeForEveryByte<TCodeStops<TByteSet<false, '"', '/'>>>();
+  ExpectMasksAgreeForEveryByte<
+      TCodeStops<TByteSet<false, '\'', '{'>, TBytePair<'(', '*'>, TBytePair<'/', '/'>>>();
 }
 
 TEST(ScannerAgreement, BothHighlightersMatchTheirReferences) {
