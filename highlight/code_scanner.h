@@ -40,9 +40,8 @@ struct TCodeStops<Singles, TBytePair<First, Second>...> {
   // them in next.
   static unsigned Mask16(__m128i v, __m128i next) {
     unsigned mask = Singles::Mask16(v);
-    ((mask |= static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(First)),
-                                          _mm_cmpeq_epi8(next, _mm_set1_epi8(Second)))))),
+    ((mask |= static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+          _mm_cmpeq_epi8(v, _mm_set1_epi8(First)), _mm_cmpeq_epi8(next, _mm_set1_epi8(Second)))))),
      ...);
     return mask;
   }
