@@ -38,7 +38,7 @@ struct TCodeStops<Singles, TBytePair<First, Second>...> {
 #if defined(__SSE2__)
   // The same for the sixteen bytes v, with the sixteen that follow each of
   // them in next.
-  static unsigned Mask16(__m128i v, __m128i next) {
+  static unsigned Mask16(__m128i v, [[maybe_unused]] __m128i next) {
     unsigned mask = Singles::Mask16(v);
     ((mask |= static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
           _mm_cmpeq_epi8(v, _mm_set1_epi8(First)), _mm_cmpeq_epi8(next, _mm_set1_epi8(Second)))))),
