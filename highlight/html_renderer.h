@@ -145,11 +145,11 @@ class THtmlRenderer {
   }
 
  private:
-  // Lines: line breaks need a look (numbering, CR LF). Controls: control
-  // characters become stand-ins.
   // The writes of a token go to the cursor c, which holds the output's room.
   using TCursor = TByteSink::TCursor;
 
+  // Lines: line breaks need a look (numbering, CR LF). Controls: control
+  // characters become stand-ins.
   template <bool Lines, bool Controls>
   void TokenOf(TTokenKind kind, std::string_view bytes, TCursor& c) {
     // A line's number comes before the markup of the token that starts it.
@@ -266,11 +266,9 @@ class THtmlRenderer {
     // load can be made, and the bits from the token's end on mark a stop that
     // ends the token. Plain is at most sixteen, past which nothing was looked at.
     if (at >= FReadableBegin && FReadableEnd - end >= 16) [[likely]] {
-      constexpr std::size_t kRoom = 16 + kStopText;  // sixteen bytes and a stop's text
       for (;;) {
-        char* const out = FOut.Room(c, kRoom);
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(c, 16)), v);
         const std::size_t left = std::min<std::size_t>(static_cast<std::size_t>(end - at), 16);
         const unsigned mask = Stops::Mask16(v) | ~0u << left;
         const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask));
