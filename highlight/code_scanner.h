@@ -13,10 +13,6 @@
 
 namespace quillmar {
 
-// What both highlighters share: one pass over the text that tells a sink what
-// each run of bytes is, with sink.Token(kind, bytes). Plain code between marked
-// tokens goes out as one Code token, so the sink sees few, long runs.
-//
 // A byte that matters in code only when Second follows it, as the slash of //.
 template <char First, char Second>
 struct TBytePair {};
@@ -87,13 +83,17 @@ struct TCodeMasks {
   }
 };
 
+// What both highlighters share: one pass over the text that tells a sink what
+// each run of bytes is, with sink.Token(kind, bytes). Plain code between marked
+// tokens goes out as one Code token, so the sink sees few, long runs.
+//
 // Derived supplies Word(start, end) for each word of code and Act(ch) for each
 // stop of code in CodeStops, a TCodeStops (ch has been read; FPos stands
-// behind it). Either
-// may Emit a token; every byte it does not emit stays plain code. The loops
-// skip whole runs of bytes that need no decision, with the same result as
-// deciding byte by byte. A scan may start at any state a scan of the same
-// text passed through, and stop at the first token boundary from stop on.
+// behind it). Either may Emit a token; every byte it does not emit stays plain
+// code. The loops skip whole runs of bytes that need no decision, with the
+// same result as deciding byte by byte. A scan may start at any state a scan
+// of the same text passed through, and stop at the first token boundary from
+// stop on.
 template <typename Derived, typename CodeStops, typename Sink>
 class TCodeScanner {
  protected:
