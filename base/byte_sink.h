@@ -48,16 +48,6 @@ class TByteSink {
   // Every byte taken so far.
   virtual std::uint64_t Size() const = 0;
 
-  // Room for at least n bytes, at the place returned, to write into directly;
-  // Advance then takes the first count of them. Bytes written past those are
-  // not taken. Any n will do; a small one is what it is for.
-  char* Room(std::size_t n) {
-    if (static_cast<std::size_t>(FEnd - FNext) < n) [[unlikely]]
-      MakeRoom(n);
-    return FNext;
-  }
-  void Advance(std::size_t count) { FNext += count; }
-
   // The room as a writer that writes much holds it: where the next byte goes
   // and where the room ends, in locals that the compiler may keep in
   // registers. Each write through the sink itself goes by way of memory and
@@ -69,7 +59,9 @@ class TByteSink {
   };
   TCursor Claim() const { return {FNext, FEnd}; }
   void Settle(const TCursor& cursor) { FNext = cursor.Next; }
-  // Room for at least n bytes at the cursor, as Room gives it.
+  // Room for at least n bytes at the cursor, at the place returned, to write
+  // into directly; moving cursor.Next on takes them. Bytes written past it are
+  // not taken. Any n will do; a small one is what it is for.
   char* Room(TCursor& cursor, std::size_t n) {
     if (static_cast<std::size_t>(cursor.End - cursor.Next) < n) [[unlikely]] {
       FNext = cursor.Next;

@@ -323,7 +323,7 @@ class THtmlRenderer {
     }
     switch (*at) {
       case '\t':
-        Through(c, [&] { WriteMarkup(FTab); });  // more spaces than the table holds
+        WriteMarkup(FTab, c);  // more spaces than the table holds
         break;
       case '\r': {
         const bool more = at + 1 < bytes.data() + bytes.size();
@@ -414,17 +414,6 @@ class THtmlRenderer {
 
   static const char* MarkupBytes(const TCopyText& text) {
     return text.Long != nullptr ? text.Long->data() : text.Bytes;
-  }
-
-  void WriteMarkup(const TCopyText& text) {
-    if (text.Size == 0)
-      return;
-    if (text.Long != nullptr) [[unlikely]] {
-      FOut.Write(*text.Long);
-      return;
-    }
-    std::memcpy(FOut.Room(kCopy), text.Bytes, kCopy);
-    FOut.Advance(text.Size);
   }
 
   void WriteMarkup(const TCopyText& text, TCursor& c) {
