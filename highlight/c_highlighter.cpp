@@ -250,7 +250,7 @@ class TCScanner : public TCodeScanner<TCScanner<Sink, More>,
     Emit(TTokenKind::Preprocessor, start, pos);
   }
 
-  const TWordTable::TView FKeywords;
+  const TWordTable& FKeywords;
 };
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace {
 // Bytes of code that begin a string or a comment (the parenthesis only before
 // an asterisk, the slash before a slash), or end a statement; with more
 // categories also a number written with a sign in front: $FF, #13, &777, %1010.
-using CodeStops = TCodeStops<TByteSet<false, '\'', ';', '{'>, TBytePair<'(', '*'>,
-                             TBytePair<'/', '/'>>;
+using CodeStops =
+    TCodeStops<TByteSet<false, '\'', ';', '{'>, TBytePair<'(', '*'>, TBytePair<'/', '/'>>;
 using MoreCodeStops = TCodeStops<TByteSet<false, '\'', ';', '{', '$', '#', '&', '%'>,
                                  TBytePair<'(', '*'>, TBytePair<'/', '/'>>;
 
@@ -184,7 +184,7 @@ class TPascalScanner
     return end;
   }
 
-  const TWordTable::TView FWords;  // list 0 the reserved words, list 1 the directives
+  const TWordTable& FWords;       // list 0 the reserved words, list 1 the directives
   std::string_view FLeadingWord;  // the current statement's first word, as written
 };
 

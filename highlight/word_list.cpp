@@ -91,8 +91,7 @@ void TWordTable::Add(const std::string& lower, unsigned in_list) {
   TFullKey key;
   lower.copy(key.Bytes, lower.size());
   const std::uint32_t home =
-      SlotOf(Lane(key.Bytes, 0), Lane(key.Bytes, 1), Lane(key.Bytes, 2), Lane(key.Bytes, 3),
-             FShift);
+      SlotOf(Lane(key.Bytes, 0), Lane(key.Bytes, 1), Lane(key.Bytes, 2), Lane(key.Bytes, 3));
   std::uint32_t slot = home, beyond = 0;
   while (FMeta[slot].Size != 0 && !HoldsKey(slot, key, lower.size())) {
     slot = (slot + 1) & FMask;
@@ -120,8 +119,7 @@ TWordTable::THit TWordTable::FindPadded(std::string_view word) const {
   for (std::size_t i = 0; i < size; ++i)
     key.Bytes[i] = LowerAscii(word[i]);
   const std::uint32_t home =
-      SlotOf(Lane(key.Bytes, 0), Lane(key.Bytes, 1), Lane(key.Bytes, 2), Lane(key.Bytes, 3),
-             FShift);
+      SlotOf(Lane(key.Bytes, 0), Lane(key.Bytes, 1), Lane(key.Bytes, 2), Lane(key.Bytes, 3));
   for (std::uint32_t slot = home, left = FMeta[home].Reach;; slot = (slot + 1) & FMask) {
     if (HoldsKey(slot, key, size)) {
       const char* lower = size <= kShortKey ? FKeys[slot].Bytes : FFullKeys[slot].Bytes;

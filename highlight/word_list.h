@@ -70,14 +70,30 @@ class TWordTable {
   // The same, where the bytes from the word's start up to readable_end may be
   // read (a word inside a longer text): a short word is then loaded in one move.
   THit Find(std::string_view word, const char* readable_end) const {
-    return TView(*this).Find(word, readable_end);
+#if defined(QUILLMAR_WORD_KEY_SSE2)
+    const std::size_t size = word.size();
+    if (size <= kShortKey && readable_end - word.data() >= 16) [[likely]] {
+      const __m128i key =
+          LowerKey16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data())), size);
+      const std::uint32_t home = SlotOf(KeyLow(key), KeyHigh(key), 0, 0);
+      for (std::uint32_t slot = home, left = FMeta[home].Reach;; slot = (slot + 1) & FMask) {
+        const TMeta& meta = FMeta[slot];
+        const __m128i stored = _mm_load_si128(reinterpret_cast<const __m128i*>(FKeys[slot].Bytes));
+        if (meta.Size == size && _mm_movemask_epi8(_mm_cmpeq_epi8(key, stored)) == 0xFFFF)
+          return {meta.Lists, std::string_view(FKeys[slot].Bytes, size)};
+        if (left-- == 0)
+          return {};
+      }
+    }
+#endif
+    static_cast<void>(readable_end);
+    return FindPadded(word);
   }
 
-  // The table as a scanner's loop looks words up in it (below).
-  class TView;
-
   // The most slots one word's insertion looked at: for tests of the hash.
-  std::size_t LongestProbe() const { return FLongestProbe; }
+  std::size_t LongestProbe() const {
+    return FLongestProbe;
+  }
 
  private:
   static constexpr std::size_t kShortKey = 16;  // most words, and all of most lists
@@ -100,11 +116,10 @@ class TWordTable {
   // the probes long: each eight-byte lane is spread by a multiplication of its
   // own, whose top bits carry every bit of the lane and pick the slot. The
   // multiplications do not wait for each other; lanes of zeros add nothing.
-  static std::uint32_t SlotOf(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d,
-                              std::uint32_t shift) {
+  std::uint32_t SlotOf(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) const {
     const std::uint64_t hash = (a * 0x9E3779B97F4A7C15u) ^ (b * 0xC2B2AE3D27D4EB4Fu) ^
                                (c * 0x165667B19E3779F9u) ^ (d * 0xD6E8FEB86659FD93u);
-    return static_cast<std::uint32_t>(hash >> shift);
+    return static_cast<std::uint32_t>(hash >> FShift);
   }
 
 #if defined(QUILLMAR_WORD_KEY_SSE2)
@@ -140,49 +155,6 @@ class TWordTable {
   std::uint32_t FMask = 0;
   std::size_t FLongestProbe = 0;
   std::map<std::string, unsigned, std::less<>> FLongWords;  // too long for a key
-
- public:
-  // The table as a scanner's loop looks words up in it: the addresses and
-  // sizes that a lookup reads, copied, so that a loop that holds a view keeps
-  // them in registers rather than reading them from the table at each word.
-  class TView {
-   public:
-    explicit TView(const TWordTable& table)
-        : FTable(&table),
-          FKeys(table.FKeys.data()),
-          FMeta(table.FMeta.data()),
-          FMask(table.FMask),
-          FShift(table.FShift) {}
-
-    THit Find(std::string_view word, const char* readable_end) const {
-#if defined(QUILLMAR_WORD_KEY_SSE2)
-      const std::size_t size = word.size();
-      if (size <= kShortKey && readable_end - word.data() >= 16) [[likely]] {
-        const __m128i key =
-            LowerKey16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data())), size);
-        const std::uint32_t home = SlotOf(KeyLow(key), KeyHigh(key), 0, 0, FShift);
-        for (std::uint32_t slot = home, left = FMeta[home].Reach;; slot = (slot + 1) & FMask) {
-          const TMeta& meta = FMeta[slot];
-          const __m128i stored =
-              _mm_load_si128(reinterpret_cast<const __m128i*>(FKeys[slot].Bytes));
-          if (meta.Size == size && _mm_movemask_epi8(_mm_cmpeq_epi8(key, stored)) == 0xFFFF)
-            return {meta.Lists, std::string_view(FKeys[slot].Bytes, size)};
-          if (left-- == 0)
-            return {};
-        }
-      }
-#endif
-      static_cast<void>(readable_end);
-      return FTable->FindPadded(word);
-    }
-
-   private:
-    const TWordTable* FTable;
-    const TKey* FKeys;
-    const TMeta* FMeta;
-    std::uint32_t FMask;
-    std::uint32_t FShift;
-  };
 };
 
 // The word lists of a highlighter, each from the first data folder that holds
