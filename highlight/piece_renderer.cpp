@@ -140,86 +140,71 @@ class TPieceBuffer final : public TByteSink {
   std::unique_ptr<char[]> FData;
 };
 
-// A piece in the making: a thread's until it is Ready, then the writer's.
+// How many pieces a thread may have rendered and not yet written: while one
+// waits for its turn, the thread renders the next.
+constexpr std::size_t kBuffersPerThread = 2;
+
+// A thread's buffers and which pieces are in them.
+struct TWorker {
+  static constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+  TPieceBuffer Buffers[kBuffersPerThread];
+  std::size_t Pieces[kBuffersPerThread] = {kFree, kFree};  // the piece in each, until written
+  std::condition_variable Written;  // one of its pieces was written, or the run stops
+};
+
+// A piece rendered, waiting to be written.
 struct TSlot {
   TPiece Piece;
-  TPieceBuffer Out;
+  TWorker* Owner = nullptr;
+  TPieceBuffer* Out = nullptr;  // one of the owner's buffers
   TScanState End;
   TLinePosition EndPosition;
-  std::exception_ptr Error;
   bool Ready = false;
 };
 
+// Every piece, rendered by the threads and written in order by whichever of
+// them finds the next one ready: the thread that renders the piece next in
+// line writes it and those behind it that are ready, so no thread has to be
+// woken for a write to happen, and the writing goes on for as long as the
+// others keep ahead of it. A thread blocks only when all of its buffers hold
+// pieces still to be written.
 class TPieceRun {
  public:
   TPieceRun(TLanguage language, std::string_view source, const TWordTable& words,
-            const TRenderStyle& style, const TSourceOptions& options)
-      : FLanguage(language), FSource(source), FWords(words), FStyle(style) {
+            const TRenderStyle& style, const TSourceOptions& options, TByteSink& out)
+      : FLanguage(language),
+        FSource(source),
+        FWords(words),
+        FStyle(style),
+        FOut(out),
+        FRelease(options.Release) {
     FPieceOptions.Readable = source;
     FPieceOptions.CrLfLineBreaks = options.CrLfLineBreaks;
     FNumbering = static_cast<bool>(style.LineStart);
     FThreadCount =
         std::clamp<std::size_t>(source.size() / kPieceSize, 1, std::max(options.Threads, 1u));
-    // The piece being written, and two for each thread: one ready, one in the
-    // making, so that a thread seldom waits for the writer.
-    FSlots = std::vector<TSlot>(2 * FThreadCount + 1);
-    FThreads.reserve(FThreadCount);
+    FSlots = std::vector<TSlot>(kBuffersPerThread * FThreadCount);
+    FWorkers.reserve(FThreadCount);
+  }
+
+  // False, with nothing written, when no thread could be started besides
+  // this one, which is one of the threads.
+  bool Run() {
+    std::vector<std::thread> helpers;
+    helpers.reserve(FThreadCount - 1);
     try {
-      for (std::size_t i = 0; i < FThreadCount; ++i)
-        FThreads.emplace_back([this] { Work(); });
+      while (helpers.size() + 1 < FThreadCount)
+        helpers.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
-      if (FThreads.empty())
-        throw;  // no thread to be had at all
+      if (helpers.empty())
+        return false;
     }
-  }
-
-  ~TPieceRun() {
-    {
-      std::lock_guard lock(FLock);
-      FStopping = true;
-    }
-    FFree.notify_all();
-    for (std::thread& thread : FThreads)
-      thread.join();
-  }
-
-  void WriteTo(TByteSink& out, const std::function<void(const char*)>& release) {
-    TScanState state;
-    TLinePosition position;
-    std::size_t released = 0;
-    for (std::size_t i = 0;; ++i) {
-      TSlot& slot = FSlots[i % FSlots.size()];
-      {
-        std::unique_lock lock(FLock);
-        FReady.wait(lock, [&] { return slot.Ready; });
-      }
-      if (slot.Error)
-        std::rethrow_exception(slot.Error);
-      const TPiece piece = slot.Piece;
-      if (state != piece.Assumed() || (FNumbering && position != piece.AssumedPosition())) {
-        // The piece before ended elsewhere: inside a comment, a string or a
-        // statement. Made again from there, as one scan would go on.
-        slot.Out.Clear();
-        slot.End = Scan(state, position, piece.Stop, slot.Out, slot.EndPosition);
-      }
-      out.WriteBlock(slot.Out.Text());
-      state = slot.End;
-      position = slot.EndPosition;
-      if (release && piece.Begin - released >= kReleaseStep) {
-        release(FSource.data() + piece.Begin);
-        released = piece.Begin;
-      }
-      {
-        std::lock_guard lock(FLock);
-        slot.Ready = false;
-        ++FWritten;
-      }
-      // One slot is free: one thread may take a piece. Waking them all costs
-      // a wake-up each for every piece, which the writer pays.
-      FFree.notify_one();
-      if (piece.Stop == FSource.size())
-        return;
-    }
+    Work();
+    for (std::thread& helper : helpers)
+      helper.join();
+    if (FError)
+      std::rethrow_exception(FError);
+    return true;
   }
 
  private:
@@ -248,53 +233,144 @@ class TPieceRun {
     return next;
   }
 
+  // Pieces in flight are those from FWritten to FNext, at most one per
+  // buffer: no two of them share a slot.
+  TSlot& SlotOf(std::size_t piece) { return FSlots[piece % FSlots.size()]; }
+
+  // A buffer of worker's whose piece has been written, or none.
+  std::optional<std::size_t> FreeBuffer(const TWorker& worker) const {
+    for (std::size_t b = 0; b < kBuffersPerThread; ++b)
+      if (worker.Pieces[b] == TWorker::kFree || worker.Pieces[b] < FWritten)
+        return b;
+    return std::nullopt;
+  }
+
+  // Until every piece is taken: take the next into a free buffer, render it,
+  // and write it and the ready ones behind it when it is next in line.
   void Work() {
+    TWorker worker;
+    std::unique_lock lock(FLock);
+    FWorkers.push_back(&worker);
     for (;;) {
-      std::size_t i;
-      {
-        std::unique_lock lock(FLock);
-        FFree.wait(lock, [&] {
-          return FStopping || FPlanned.Stop == FSource.size() || FNext < FWritten + FSlots.size();
-        });
-        if (FStopping || FPlanned.Stop == FSource.size())
-          return;
-        i = FNext++;
-        FSlots[i % FSlots.size()].Piece = PlanNext(i);
-      }
-      TSlot& slot = FSlots[i % FSlots.size()];
-      const TPiece& piece = slot.Piece;
-      slot.Out.Clear();
+      std::optional<std::size_t> b;
+      worker.Written.wait(lock, [&] {
+        b = FreeBuffer(worker);
+        return FStopping || b.has_value();
+      });
+      if (FStopping || FPlanned.Stop == FSource.size())
+        break;
+      const std::size_t i = FNext++;
+      const TPiece piece = PlanNext(i);
+      worker.Pieces[*b] = i;
+      lock.unlock();
+      TSlot rendered{piece, &worker, &worker.Buffers[*b], {}, {}, true};
       try {
-        slot.End =
-            Scan(piece.Assumed(), piece.AssumedPosition(), piece.Stop, slot.Out, slot.EndPosition);
+        rendered.Out->Clear();
+        rendered.End = Scan(piece.Assumed(), piece.AssumedPosition(), piece.Stop, *rendered.Out,
+                            rendered.EndPosition);
       } catch (...) {
-        slot.Error = std::current_exception();
+        Stop(std::current_exception());
+        lock.lock();
+        break;
       }
-      {
-        std::lock_guard lock(FLock);
-        slot.Ready = true;
-      }
-      FReady.notify_one();
+      lock.lock();
+      SlotOf(i) = rendered;
+      if (!FWriting && FWritten == i)
+        WriteReady(lock);
     }
+    // The buffers go with this thread: not before their pieces are written,
+    // or no writer will touch them again.
+    worker.Written.wait(lock, [&] {
+      if (FStopping)
+        return !FWriting;
+      return std::all_of(std::begin(worker.Pieces), std::end(worker.Pieces),
+                         [&](std::size_t i) { return i == TWorker::kFree || i < FWritten; });
+    });
+    FWorkers.erase(std::find(FWorkers.begin(), FWorkers.end(), &worker));
+  }
+
+  // Writes the pieces in line while they are ready, the lock held but while
+  // writing. Only one thread at a time does: until it is done, the output
+  // and where the pieces before ended are its own.
+  void WriteReady(std::unique_lock<std::mutex>& lock) {
+    FWriting = true;
+    while (!FStopping && FWritten < FNext && SlotOf(FWritten).Ready) {
+      TSlot& slot = SlotOf(FWritten);
+      lock.unlock();
+      try {
+        if (FState != slot.Piece.Assumed() ||
+            (FNumbering && FPosition != slot.Piece.AssumedPosition())) {
+          // The piece before ended elsewhere: inside a comment, a string or a
+          // statement. Made again from there, as one scan would go on; the
+          // buffer stays its owner's until the piece is written.
+          slot.Out->Clear();
+          slot.End = Scan(FState, FPosition, slot.Piece.Stop, *slot.Out, slot.EndPosition);
+        }
+        FOut.WriteBlock(slot.Out->Text());
+        FState = slot.End;
+        FPosition = slot.EndPosition;
+        if (FRelease && slot.Piece.Begin - FReleased >= kReleaseStep) {
+          FRelease(FSource.data() + slot.Piece.Begin);
+          FReleased = slot.Piece.Begin;
+        }
+      } catch (...) {
+        Stop(std::current_exception());
+        lock.lock();
+        FWriting = false;
+        NotifyAll();
+        return;
+      }
+      lock.lock();
+      slot.Ready = false;
+      ++FWritten;
+      // With the lock held: once it is let go, the owner may find all its
+      // pieces written and be gone.
+      slot.Owner->Written.notify_one();
+    }
+    FWriting = false;
+    if (FStopping)
+      NotifyAll();
+  }
+
+  // A thread failed: the others stop at their next piece or wait.
+  void Stop(std::exception_ptr error) {
+    std::lock_guard lock(FLock);
+    if (!FError)
+      FError = std::move(error);
+    FStopping = true;
+    NotifyAll();
+  }
+
+  // Wakes every thread; the lock is held.
+  void NotifyAll() {
+    for (TWorker* worker : FWorkers)
+      worker->Written.notify_all();
   }
 
   const TLanguage FLanguage;
   const std::string_view FSource;
   const TWordTable& FWords;
   const TRenderStyle& FStyle;
-  TSourceOptions FPieceOptions;  // the source's, but the release, which the writer does
+  TByteSink& FOut;
+  const std::function<void(const char*)>& FRelease;
+  TSourceOptions FPieceOptions;  // the source's, but the release, which the writing thread does
   bool FNumbering = false;
-  std::size_t FThreadCount = 1;  // the threads meant to run
+  std::size_t FThreadCount = 1;  // the threads meant to run, this one included
 
   std::mutex FLock;
-  std::condition_variable FReady;  // a slot became ready: for the writer
-  std::condition_variable FFree;   // a slot was written, or the run stops: for the threads
-  std::vector<TSlot> FSlots;       // piece i in slot i % size
-  TPiece FPlanned;                 // the last piece a thread took
-  std::size_t FNext = 0;           // the next piece a thread takes
-  std::size_t FWritten = 0;        // the pieces written
+  std::vector<TSlot> FSlots;  // piece i in slot i % size, while it waits to be written
+  std::vector<TWorker*> FWorkers;  // the threads in Work
+  TPiece FPlanned;           // the last piece a thread took
+  std::size_t FNext = 0;     // the next piece a thread takes
+  std::size_t FWritten = 0;  // the pieces written
+  bool FWriting = false;     // a thread is in WriteReady
   bool FStopping = false;
-  std::vector<std::thread> FThreads;
+  std::exception_ptr FError;  // the first failure of a thread
+
+  // The writing thread's, whichever that is.
+  TScanState FState;
+  TLinePosition FPosition;
+  std::size_t FReleased = 0;
 };
 
 }  // namespace
@@ -303,14 +379,7 @@ bool RenderPieces(TLanguage language, std::string_view source, const TWordTable&
                   const TRenderStyle& style, TByteSink& out, const TSourceOptions& options) {
   if (source.empty())
     return true;
-  std::optional<TPieceRun> run;
-  try {
-    run.emplace(language, source, words, style, options);
-  } catch (const std::system_error&) {
-    return false;
-  }
-  run->WriteTo(out, options.Release);
-  return true;
+  return TPieceRun(language, source, words, style, options, out).Run();
 }
 
 }  // namespace quillmar

@@ -22,7 +22,8 @@ inline constexpr std::size_t kPieceSize = std::size_t{1} << 18;
 // began there, outside any comment or string, which is what is found at most
 // line starts. A piece whose start the piece before did not end at in that
 // state is rendered again from where it did, so the bytes are always those
-// of one scan. The pieces go out in order, a few at a time in memory.
+// of one scan. Each thread writes the pieces it renders to out, in order and
+// never two threads at once; a piece per thread is held in memory.
 bool RenderPieces(TLanguage language, std::string_view source, const TWordTable& words,
                   const TRenderStyle& style, TByteSink& out, const TSourceOptions& options);
 

@@ -4,6 +4,7 @@
 // can be in at a line start.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "highlight/highlighter.h"
@@ -89,6 +90,56 @@ TEST(PieceRenderer, PiecesGiveTheBytesOfOneScan) {
         EXPECT_TRUE(one == pieces);
       }
     }
+  }
+}
+
+// Takes the blocks of pieces until the one numbered failing, which fails as a
+// full disk would.
+class TFailingSink final : public TByteSink {
+ public:
+  explicit TFailingSink(std::size_t failing) : FFailing(failing) {
+    FNext = FEnd = FRoom;  // no room: every write goes by WriteSlow
+  }
+  void WriteBlock(std::string_view bytes) override {
+    if (FBlocks++ == FFailing)
+      throw TSinkWriteError(ENOSPC);
+    FTaken += bytes.size();
+  }
+  std::uint64_t Size() const override { return FTaken; }
+  std::size_t Blocks() const { return FBlocks; }
+
+ protected:
+  void WriteSlow(std::string_view bytes) override { FTaken += bytes.size(); }
+  void MakeRoom(std::size_t) override {
+    FNext = FRoom;
+    FEnd = FRoom + sizeof FRoom;
+  }
+
+ private:
+  std::size_t FFailing;
+  std::size_t FBlocks = 0;
+  std::uint64_t FTaken = 0;
+  char FRoom[64];
+};
+
+// A write that fails stops every thread and reaches the caller, wherever in
+// the pieces it falls, and nothing is written after it.
+TEST(PieceRenderer, AFailedWriteStopsThePiecesAndPassesThrough) {
+  test::TTempFolder data;
+  data.Write("keyword.txt", "int\nreturn\n");
+  const auto words = LoadLanguageWords(TLanguage::C, {data.Path(), {}});
+  ASSERT_TRUE(words);
+  std::string text;
+  while (text.size() < 12 * kPieceSize)
+    text += "int f(int a) { return a < 1; } // \"&\"\r\n";
+  TRenderStyle style;
+  TSourceOptions options;
+  options.Threads = 4;
+  for (const std::size_t failing : {0, 1, 5, 15}) {
+    SCOPED_TRACE(failing);
+    TFailingSink out(failing);
+    EXPECT_THROW(RenderPieces(TLanguage::C, text, *words, style, out, options), TSinkWriteError);
+    EXPECT_EQ(out.Blocks(), failing + 1);
   }
 }
 
