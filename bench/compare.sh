@@ -30,20 +30,43 @@ python3 "$top/bench/generate_sources.py" c "$size" "$work/input.c"
 python3 "$top/bench/generate_sources.py" delphi "$size" "$work/input.pas"
 
 # quillmar-convert and cp take milliseconds and a shared machine's noise is of
-# that order, so they run at least 30 times; the others RUNS times.
+# that order, so they run at least 30 times, in rounds of five that take turns
+# (a spell of load then falls on both, not on whichever ran in it); the others
+# RUNS times.
 fast_runs=$((runs > 30 ? runs : 30))
+rounds=$(((fast_runs + 4) / 5))
 run_language() {
-  local language=$1 input=$2 out=$work/out.html fast=() slow=() i
+  local language=$1 input=$2 out=$work/out.html fast=() swapped=() slow=() i
   peer_commands "$language" "$input" "$out"
   for i in "${!peer_names[@]}"; do
     case ${peer_names[$i]} in
-      quillmar-convert | cp) fast+=(-n "${peer_names[$i]}" "${peer_lines[$i]}") ;;
+      quillmar-convert | cp)
+        fast+=(-n "${peer_names[$i]}" "${peer_lines[$i]}")
+        swapped=(-n "${peer_names[$i]}" "${peer_lines[$i]}" "${swapped[@]}")
+        ;;
       *) slow+=(-n "${peer_names[$i]}" "${peer_lines[$i]}") ;;
     esac
   done
   # Every run writes a new file, as a conversion into a fresh folder would.
-  hyperfine --style basic --warmup 3 --runs "$fast_runs" --prepare "rm -f $out" \
-    --export-json "$results/compare-$language-fast.json" "${fast[@]}" >&2
+  for ((i = 0; i < rounds; i++)); do
+    if ((i % 2 == 0)); then set -- "${fast[@]}"; else set -- "${swapped[@]}"; fi
+    hyperfine --style basic --warmup 1 --runs 5 --prepare "rm -f $out" \
+      --export-json "$work/round-$i.json" "$@" >&2
+  done
+  python3 - "$results/compare-$language-fast.json" "$work"/round-*.json <<'PY'
+import json, statistics, sys
+merged = {}
+for name in sys.argv[2:]:
+    with open(name) as f:
+        for r in json.load(f)["results"]:
+            merged.setdefault(r["command"], []).extend(r["times"])
+results = [{"command": c, "mean": statistics.mean(t), "stddev": statistics.stdev(t),
+            "median": statistics.median(t), "min": min(t), "max": max(t), "times": t}
+           for c, t in merged.items()]
+with open(sys.argv[1], "w") as f:
+    json.dump({"results": results}, f, indent=1)
+PY
+  rm -f "$work"/round-*.json
   hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f $out" \
     --export-json "$results/compare-$language.json" "${slow[@]}" >&2
 }
@@ -58,7 +81,7 @@ echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //');" \
   "load average $load_start at the start, $load_end at the end"
 echo "Input: ${size_mb} MiB of generated source per language; code-only HTML; mean of $runs runs" \
-  "($fast_runs for quillmar-convert and cp); highlight.js $hljs_version on node $(node --version)"
+  "($((rounds * 5)) for quillmar-convert and cp, in turns of 5); highlight.js $hljs_version on node $(node --version)"
 echo
 python3 - "$results" "$size" <<'PY'
 import json, sys
