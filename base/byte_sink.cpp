@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "base/byte_sink.h"
 
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -32,13 +37,38 @@ int WriteToDescriptor(int fd, std::string_view bytes) {
   return 0;
 }
 
+bool ReserveFileSpace(int fd, std::uint64_t offset, std::uint64_t size) {
+  struct statfs system {};
+  if (::fstatfs(fd, &system) != 0 || system.f_type != EXT4_SUPER_MAGIC)
+    return false;
+  return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                     static_cast<off_t>(size)) == 0;
+}
+
 TDescriptorSink::TDescriptorSink(int fd, std::size_t chunk_size)
     : FFd(fd), FChunkSize(chunk_size), FChunk(new char[chunk_size]) {
   FNext = FChunk.get();
   FEnd = FNext + FChunkSize;
 }
 
+void TDescriptorSink::ReserveAhead() {
+  FReserving = true;
+  FReservedTo = FHanded + FChunkSize;  // an output of one chunk goes out as it is
+}
+
+void TDescriptorSink::ReserveFor(std::uint64_t end) {
+  const std::uint64_t from = std::max(FReservedTo, FHanded);
+  const std::uint64_t to = end + kReserveStep;
+  // Where the file system has no use for it, or no room, the writes go on
+  // without; the space they need is found as they come.
+  FReserving = ReserveFileSpace(FFd, from, to - from);
+  FReserved = FReserved || FReserving;
+  FReservedTo = to;
+}
+
 void TDescriptorSink::WriteOut(std::string_view bytes) {
+  if (FReserving && FHanded + bytes.size() > FReservedTo) [[unlikely]]
+    ReserveFor(FHanded + bytes.size());
   if (int error = WriteToDescriptor(FFd, bytes))
     throw TSinkWriteError(error);
   FHanded += bytes.size();
@@ -48,6 +78,19 @@ void TDescriptorSink::Flush() {
   const std::string_view held(FChunk.get(), static_cast<std::size_t>(FNext - FChunk.get()));
   FNext = FChunk.get();
   WriteOut(held);
+}
+
+void TDescriptorSink::Finish() {
+  Flush();
+  if (!FReserved)
+    return;
+  // The file's own size: truncating to it keeps every byte and lets go of the
+  // blocks past it. Should that fail, the output is whole all the same, only
+  // a few MB of disk stay taken until the file is written again.
+  struct stat file {};
+  if (::fstat(FFd, &file) == 0)
+    static_cast<void>(::ftruncate(FFd, file.st_size));
+  FReserved = FReserving = false;
 }
 
 void TDescriptorSink::WriteBlock(std::string_view bytes) {

@@ -135,9 +135,21 @@ class TDescriptorSink final : public TByteSink {
  public:
   static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
+  // Steps in which ReserveAhead reserves a file's blocks.
+  static constexpr std::uint64_t kReserveStep = std::uint64_t{8} << 20;
+
   explicit TDescriptorSink(int fd, std::size_t chunk_size = kChunkSize);
 
+  // For a new regular file that only this sink writes: its disk blocks are
+  // reserved up to kReserveStep ahead of the writes (ReserveFileSpace), from
+  // the second chunk on, so that a large output is allocated in a few steps
+  // rather than page by page as it is written. The file's size stays what has
+  // been written; Finish gives back the blocks reserved past it.
+  void ReserveAhead();
+
   void Flush();
+  // Flush, then the blocks reserved past the end given back.
+  void Finish();
   // What is held first, then the block, each in as few writes as it takes.
   void WriteBlock(std::string_view bytes) override;
   // Every byte taken so far, written or still in the chunk.
@@ -151,15 +163,28 @@ class TDescriptorSink final : public TByteSink {
 
  private:
   void WriteOut(std::string_view bytes);
+  void ReserveFor(std::uint64_t end);
 
   int FFd;
   std::size_t FChunkSize;
   std::unique_ptr<char[]> FChunk;
   std::uint64_t FHanded = 0;  // bytes handed to the descriptor
+  bool FReserving = false;
+  bool FReserved = false;         // some blocks were reserved
+  std::uint64_t FReservedTo = 0;  // writes up to here need no reservation
 };
 
 // Writes all of bytes to a descriptor, as TDescriptorSink does. Returns 0, or
 // the errno of the write that failed.
 int WriteToDescriptor(int fd, std::string_view bytes);
+
+// Reserves the disk blocks of the size bytes from offset of the regular file
+// fd, its size left as it is, where that makes writing them faster: on ext4,
+// which otherwise finds blocks for the bytes page by page as they are written
+// (a quarter of the time of writing a large new file). Not on other file
+// systems: on tmpfs, for one, a reservation is memory zeroed for nothing.
+// Gives whether the blocks were reserved; where they were not (another file
+// system, no room for them), writes go on as before and fail as they would.
+bool ReserveFileSpace(int fd, std::uint64_t offset, std::uint64_t size);
 
 }  // namespace quillmar

@@ -395,6 +395,9 @@ void TAtomicFile::Commit(TDurability durability) {
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          TDurability durability) {
   TAtomicFile file(path);
+  // Found in one step rather than page by page, the blocks of a large file.
+  if (file.Fresh() && bytes.size() >= TDescriptorSink::kChunkSize)
+    ReserveFileSpace(file.Fd(), 0, bytes.size());
   if (int error = WriteToDescriptor(file.Fd(), bytes))
     file.Fail(error);
   file.Commit(durability);

@@ -81,6 +81,9 @@ class TAtomicFile {
 
   // Where the bytes go.
   int Fd() const { return FFd; }
+  // Whether Fd is a new, empty file of this object's own (else the target is
+  // written in place).
+  bool Fresh() const { return !FInPlace; }
   // Puts the written file in the target's place.
   void Commit(TDurability durability);
   // Gives up: removes the temporary and throws error's reason, naming the target.

@@ -160,8 +160,10 @@ int RunToOutputFile(const std::string& file, const std::filesystem::path& output
     TOutputFile target(output);
     try {
       TDescriptorSink sink(target.Fd());
+      if (target.Fresh())
+        sink.ReserveAhead();
       ConvertSource(source, setup, sink);
-      sink.Flush();
+      sink.Finish();
     } catch (const TSinkWriteError& error) {
       target.WriteFailed(error.Error());
     } catch (const std::exception& error) {

@@ -81,6 +81,10 @@ int TOutputFile::Fd() const {
   return FAtomic ? FAtomic->Fd() : FDirect;
 }
 
+bool TOutputFile::Fresh() const {
+  return FAtomic && FAtomic->Fresh();
+}
+
 void TOutputFile::Commit() {
   if (FAtomic) {
     FAtomic->Commit(kOutputDurability);

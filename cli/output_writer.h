@@ -35,6 +35,8 @@ class TOutputFile {
   TOutputFile& operator=(const TOutputFile&) = delete;
 
   int Fd() const;
+  // Whether Fd is a new, empty file that only this object's writer writes.
+  bool Fresh() const;
   void Commit();
   // A write to Fd failed with error: gives up and throws its reason.
   [[noreturn]] void WriteFailed(int error);

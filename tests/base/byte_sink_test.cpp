@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,40 @@ TEST(TextBuffer, GrowsFarPastItsRoom) {
   ASSERT_EQ(buffer.View().size(), 40000u * 1000u);
   for (std::size_t i = 0; i < 40000; i += 997)
     ASSERT_EQ(buffer.View()[i * 1000], static_cast<char>('a' + i % 26)) << i;
+}
+
+// A new file written with its blocks reserved ahead holds exactly the bytes
+// written, at every point its size; once finished, no more blocks than they
+// take (those reserved past the end are given back).
+TEST(DescriptorSink, AFileWithBlocksReservedAheadEndsAtItsBytes) {
+  test::TTempFolder folder;
+  const std::filesystem::path path = folder / "out";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string block(3 << 20, 'q');
+  std::uint64_t most_blocks = 0;
+  {
+    TDescriptorSink sink(fd, 1 << 16);
+    sink.ReserveAhead();
+    const std::string expected = WriteSequence(sink);
+    sink.WriteBlock(block);
+    sink.Flush();
+    struct stat file {};
+    ASSERT_EQ(::fstat(fd, &file), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(file.st_size), expected.size() + block.size());
+    most_blocks = static_cast<std::uint64_t>(file.st_blocks) * 512;
+    sink.Finish();
+    EXPECT_EQ(ReadTextFile(path), expected + block);
+  }
+  struct stat file {};
+  ASSERT_EQ(::fstat(fd, &file), 0);
+  ::close(fd);
+  const auto size = static_cast<std::uint64_t>(file.st_size);
+  EXPECT_LE(static_cast<std::uint64_t>(file.st_blocks) * 512, size + (1 << 20));
+  // Where the file system reserves at all, it did so ahead of the writes.
+  if (most_blocks > size + (1 << 20)) {
+    EXPECT_GE(most_blocks, size + TDescriptorSink::kReserveStep / 2);
+  }
 }
 
 TEST(DescriptorSink, AFailedWriteThrowsTheSystemsReason) {
