@@ -154,13 +154,16 @@ class TReusedChunk final : public TByteSink {
   std::uint64_t FTaken = 0;
 };
 
-// The source rendered into the reused chunk on threads threads.
+// The source rendered into the reused chunk on threads threads; with stand-ins
+// as every page flavour renders, control characters written as pictures of
+// them.
 template <TLanguage Language>
-void HighlightIntoChunk(benchmark::State& state, unsigned threads) {
+void HighlightIntoChunk(benchmark::State& state, unsigned threads, bool stand_ins = false) {
   static const std::string source =
       Language == TLanguage::C ? bench::GenerateC(kSourceSize) : bench::GeneratePascal(kSourceSize);
-  static const TRenderStyle style =
+  TRenderStyle style =
       Language == TLanguage::C ? RenderStyleOf(kCStyle) : RenderStyleOf(kPascalStyle);
+  style.ControlStandIns = stand_ins;
   const std::optional<TWordTable> words = LoadLanguageWords(Language, Context());
   TSourceOptions options;
   options.Threads = threads;
@@ -175,6 +178,11 @@ void HighlightIntoChunk(benchmark::State& state, unsigned threads) {
 template <TLanguage Language>
 void BM_Highlight(benchmark::State& state) {
   HighlightIntoChunk<Language>(state, 1);
+}
+
+template <TLanguage Language>
+void BM_HighlightStandIns(benchmark::State& state) {
+  HighlightIntoChunk<Language>(state, 1, true);
 }
 
 // The same on several threads, a piece each, as the command line renders one
@@ -206,6 +214,8 @@ BENCHMARK(BM_RenderCode<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BM_RenderCode<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Highlight<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Highlight<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_HighlightStandIns<TLanguage::C>)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_HighlightStandIns<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_HighlightOnThreads<TLanguage::C>)
     ->Arg(4)
     ->Arg(8)

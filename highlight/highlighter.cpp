@@ -18,6 +18,10 @@ std::optional<TWordTable> LoadLanguageWords(TLanguage language, const THighlight
 void RenderCode(TLanguage language, std::string_view source, const TWordTable& words,
                 const TRenderStyle& style, TByteSink& out, TSourceOptions options) {
   options.Readable = source;
+  // Most sources hold no control character: one look through all of them
+  // costs less than looking for one at every token.
+  if (style.ControlStandIns && options.MayHoldControls)
+    options.MayHoldControls = THtmlRenderer::MayHoldControls(source);
   THtmlRenderer renderer(style, out, options);
   renderer.Begin();
   const bool in_pieces = options.Threads > 1 && source.size() >= 2 * kPieceSize &&

@@ -93,6 +93,22 @@ TEST(PieceRenderer, PiecesGiveTheBytesOfOneScan) {
   }
 }
 
+// A text with one control character, in its last piece, still gets its
+// stand-in, on one thread and in pieces alike.
+TEST(PieceRenderer, AControlCharacterInTheLastPieceGetsItsStandIn) {
+  test::TTempFolder data;
+  data.Write("keyword.txt", "int\n");
+  const THighlightContext context{data.Path(), {}};
+  const auto words = LoadLanguageWords(TLanguage::C, context);
+  ASSERT_TRUE(words);
+  TRenderStyle style;
+  style.ControlStandIns = true;
+  const std::string text = Repeated("int a; /* b */\r\n") + "x = '\x01';\r\n";
+  const std::string one = Render(TLanguage::C, text, *words, style, false, 1);
+  EXPECT_NE(one.find("x = '\xE2\x90\x81';"), std::string::npos);
+  EXPECT_TRUE(one == Render(TLanguage::C, text, *words, style, false, 4));
+}
+
 // Takes the blocks of pieces until the one numbered failing, which fails as a
 // full disk would.
 class TFailingSink final : public TByteSink {
