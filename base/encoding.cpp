@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "base/encoding.h"
 
+#include "base/char_class.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -69,6 +72,24 @@ bool IsValidUtf8(std::string_view text) {
     at += length;
   }
   return true;
+}
+
+bool HoldsControlStarts(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+#if defined(__SSE2__)
+  // Sixty-four bytes to a test: a control character is rare, and a test of
+  // each sixteen would cost as much as their compares.
+  for (; end - at >= 64; at += 64) {
+    __m128i found = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i)
+      found = _mm_or_si128(found, TControlStarts::In16(_mm_loadu_si128(
+                                      reinterpret_cast<const __m128i*>(at) + i)));
+    if (_mm_movemask_epi8(found) != 0)
+      return true;
+  }
+#endif
+  return std::any_of(at, end, TControlStarts::Contains);
 }
 
 std::string Windows1252ToUtf8(std::string_view text) {

@@ -17,6 +17,10 @@ enum class TSourceEncoding {
 // no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+// Whether text holds a byte that may start a control character that a DTD
+// forbids (TControlStarts): a text that holds none needs no stand-ins.
+bool HoldsControlStarts(std::string_view text);
+
 // Windows-1252 (Latin-1 with its printable 0x80 to 0x9F) as UTF-8. The five
 // bytes that code page leaves undefined become the C1 controls of their value.
 std::string Windows1252ToUtf8(std::string_view text);

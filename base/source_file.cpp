@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/encoding.h"
 #include "base/shown_name.h"
 #include "base/text_file.h"
 
@@ -53,6 +54,7 @@ struct TPartFacts {
   std::size_t Nul = 0;  // where its first NUL is, or its end
   bool Utf8 = true;     // the bytes before that are UTF-8
   bool CrLf = true;     // and their line breaks CR LF
+  bool Controls = false;  // they hold a control character's start
 };
 
 // The part from from to to of the file all; with detect, whether it is UTF-8.
@@ -65,6 +67,7 @@ TPartFacts LookAtPart(std::string_view all, std::size_t from, std::size_t to, bo
   facts.Utf8 = !detect || IsValidUtf8(all.substr(from, facts.Nul - from));
   // A NUL ends the text: nothing behind it pairs with a CR before it.
   facts.CrLf = BreaksAreCrLf(nul != nullptr ? all.substr(0, facts.Nul) : all, from, facts.Nul);
+  facts.Controls = HoldsControlStarts(all.substr(from, facts.Nul - from));
   return facts;
 }
 
@@ -159,6 +162,8 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
       }
       if (!facts[k].CrLf)
         FRawBreaks = true;
+      if (facts[k].Controls)
+        FControls = true;
       if (facts[k].Nul < bounds[k + 1]) {
         end = facts[k].Nul;
         ended = true;

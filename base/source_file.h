@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,12 @@ class TSourceFile {
   std::string_view Text() const { return FText; }
   // Whether lone CRs and LFs are still in the text.
   bool RawLineBreaks() const { return FMap != nullptr && FRawBreaks; }
+  // Whether the text holds a byte that may start a control character
+  // (HoldsControlStarts), when it is known: a mapped file is looked through
+  // for them as it is mapped, a file read as lines is not.
+  std::optional<bool> HoldsControls() const {
+    return FMap != nullptr ? std::optional<bool>(FControls) : std::nullopt;
+  }
   // The text before done will not be read again soon: its pages may go.
   // Called by one thread at a time.
   void Release(const char* done) const;
@@ -55,6 +62,7 @@ class TSourceFile {
   std::size_t FMapSize = 0;
   std::size_t FWrittenFrom = static_cast<std::size_t>(-1);  // the first page we wrote to
   bool FRawBreaks = false;            // a line break of the mapped text is not a CR LF
+  bool FControls = false;             // the mapped text holds a control character's start
   mutable std::size_t FReleased = 0;  // the pages before this have been let go
   std::string FCopy;                  // when not mapped
   std::string_view FText;

@@ -322,6 +322,7 @@ void Convert(const TSourceFile& source, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out) {
   TSourceOptions options;
   options.CrLfLineBreaks = source.RawLineBreaks();
+  options.HoldsControls = source.HoldsControls();
   options.Release = [&source](const char* done) { source.Release(done); };
   Run(source.Text(), options, choices, preferences, host, out, nullptr);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "highlight/highlighter.h"
 
+#include "base/encoding.h"
 #include "base/text_file.h"
 #include "highlight/c_highlighter.h"
 #include "highlight/pascal_highlighter.h"
@@ -20,8 +21,8 @@ void RenderCode(TLanguage language, std::string_view source, const TWordTable& w
   options.Readable = source;
   // Most sources hold no control character: one look through all of them
   // costs less than looking for one at every token.
-  if (style.ControlStandIns && options.MayHoldControls)
-    options.MayHoldControls = THtmlRenderer::MayHoldControls(source);
+  if (style.ControlStandIns && !options.HoldsControls)
+    options.HoldsControls = HoldsControlStarts(source);
   THtmlRenderer renderer(style, out, options);
   renderer.Begin();
   const bool in_pieces = options.Threads > 1 && source.size() >= 2 * kPieceSize &&

@@ -30,7 +30,7 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
       FTab(CopyTextOf(FTabText)),
       FNumbering(static_cast<bool>(style.LineStart)),
       FLines(FNumbering || FSource.CrLfLineBreaks),
-      FControls(style.ControlStandIns && FSource.MayHoldControls),
+      FControls(style.ControlStandIns && FSource.HoldsControls.value_or(true)),
       FLinePending(at.Pending),
       FLine(at.Line) {
   for (std::size_t i = 0; i < kTokenKindCount; ++i)
@@ -49,24 +49,6 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
   set('>', "&gt;");
   set('"', "&quot;");
   set('\t', FTabText);
-}
-
-bool THtmlRenderer::MayHoldControls(std::string_view text) {
-  const char* at = text.data();
-  const char* const end = at + text.size();
-#if defined(__SSE2__)
-  // Sixty-four bytes to a test: a control character is rare, and the test of
-  // each sixteen would cost as much as their compares.
-  for (; end - at >= 64; at += 64) {
-    __m128i found = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i)
-      found = _mm_or_si128(found, TControlStarts::In16(_mm_loadu_si128(
-                                      reinterpret_cast<const __m128i*>(at) + i)));
-    if (_mm_movemask_epi8(found) != 0)
-      return true;
-  }
-#endif
-  return std::any_of(at, end, TControlStarts::Contains);
 }
 
 THtmlRenderer::TCopyText THtmlRenderer::CopyTextOf(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,10 +63,12 @@ struct TSourceOptions {
   // How many threads may render a large text, a piece each: the same bytes
   // come out, sooner.
   unsigned Threads = 1;
-  // False when the text is known to hold no byte that starts a control
-  // character: with ControlStandIns the renderer then looks for none, and the
-  // same bytes come out.
-  bool MayHoldControls = true;
+  // Whether the text holds a byte that may start a control character
+  // (HoldsControlStarts), where the caller knows: a mapped file is looked
+  // through as it is mapped. With ControlStandIns, a text that holds none is
+  // rendered without a look for them at every token, the same bytes out.
+  // Unknown, RenderCode looks through the text first.
+  std::optional<bool> HoldsControls = std::nullopt;
 };
 
 // Where a renderer stands in the source's lines: how many have started, and
@@ -90,11 +93,6 @@ class THtmlRenderer {
   // The copies of the markup may point at the renderer's own texts.
   THtmlRenderer(const THtmlRenderer&) = delete;
   THtmlRenderer& operator=(const THtmlRenderer&) = delete;
-
-  // Whether text holds a byte that may start a control character (the
-  // bytes ControlStandIns looks at); false lets a caller say so in
-  // TSourceOptions::MayHoldControls.
-  static bool MayHoldControls(std::string_view text);
 
   // CodeStart, a line break and CodeOpen.
   void Begin();
@@ -228,32 +226,6 @@ class THtmlRenderer {
   using TBaseStops = std::conditional_t<
       Lines, std::conditional_t<Tabs, TEntityStops<'\t', '\r', '\n'>, TEntityStops<'\r', '\n'>>,
       std::conditional_t<Tabs, TEntityStops<'\t'>, TEntityStops<>>>;
-
-  // Every byte that may start a control character: those below 0x20 but tab,
-  // LF and CR, DEL, and the lead bytes of C1 and U+FFFx.
-  struct TControlStarts {
-    static constexpr bool Contains(char ch) {
-      const auto byte = static_cast<unsigned char>(ch);
-      const bool control = byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r';
-      return control || byte == 0x7F || byte == 0xC2 || byte == 0xEF;
-    }
-#if defined(__SSE2__)
-    static __m128i In16(__m128i v) {
-      // Signed: 0x00 to 0x1F are the non-negative bytes below 0x20.
-      const __m128i below = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)),
-                                          _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-      const __m128i spacing = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
-                                           _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-      const __m128i low = _mm_andnot_si128(spacing, below);
-      const __m128i other =
-          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
-                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
-                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF)))));
-      return _mm_or_si128(low, other);
-    }
-#endif
-  };
 
   // The stops of a set, and with Controls the control characters' starts.
   template <typename Base, bool Controls>

@@ -180,7 +180,7 @@ class TPieceRun {
         FRelease(options.Release) {
     FPieceOptions.Readable = source;
     FPieceOptions.CrLfLineBreaks = options.CrLfLineBreaks;
-    FPieceOptions.MayHoldControls = options.MayHoldControls;
+    FPieceOptions.HoldsControls = options.HoldsControls;
     FNumbering = static_cast<bool>(style.LineStart);
     FThreadCount =
         std::clamp<std::size_t>(source.size() / kPieceSize, 1, std::max(options.Threads, 1u));

@@ -447,9 +447,10 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
   std::string crlf;
   while (crlf.size() < (6u << 20))
     crlf += "int x; /* a\r\n b */ // c\r\n\tbegin \"s\\\r\n\" end; { d }\r\n'e''f'\r\n";
-  std::string nul_late = crlf, latin_late = crlf, lone_late = crlf;
+  std::string nul_late = crlf, latin_late = crlf, lone_late = crlf, control_late = crlf;
   nul_late[(9u << 20) / 2] = '\0';
   latin_late[5u << 20] = '\xe9';
+  control_late[(11u << 20) / 2] = '\x01';
   lone_late.insert(lone_late.size() - 3, "\n");
   const std::string sources[] = {"",
                                  "int x;",
@@ -465,10 +466,12 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
                                  "a\r\nb\r\n",
                                  "a\r\nb",
                                  "a\r\n\n",
+                                 "a\x01b\x7F\r\n",
                                  crlf,
                                  nul_late,
                                  latin_late,
                                  lone_late,
+                                 control_late,
                                  large};
   test::TTempFolder folder;
   for (const std::string& source : sources) {

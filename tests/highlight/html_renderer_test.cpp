@@ -157,24 +157,5 @@ TEST(HtmlRenderer, ControlCharactersGetStandInsWhenAsked) {
             "<S>\r\na\fb\x7F\xC2\x85<E>\r\n");
 }
 
-// The look through a whole text finds a control character's start wherever it
-// stands: in the first sixteen bytes, at the end of a sixty-four-byte look, in
-// the bytes after the last one; and nothing in a text without one.
-TEST(HtmlRenderer, MayHoldControlsFindsAControlCharacterAnywhere) {
-  for (const char start : {'\0', '\x01', '\x1F', '\x7F', '\xC2', '\xEF'}) {
-    for (const std::size_t at : {0, 15, 63, 64, 127, 130}) {
-      SCOPED_TRACE(testing::Message() << static_cast<int>(start) << " at " << at);
-      std::string text(131, 'a');
-      text[at] = start;
-      EXPECT_TRUE(THtmlRenderer::MayHoldControls(text));
-    }
-  }
-  for (const std::string& text : {std::string(), std::string(200, '\t') + "\r\n\xC3\xA9\x80\xFF",
-                                 std::string(64, ' ') + "\xE2\x82\xAC"}) {
-    SCOPED_TRACE(text);
-    EXPECT_FALSE(THtmlRenderer::MayHoldControls(text));
-  }
-}
-
 }  // namespace
 }  // namespace quillmar
