@@ -71,6 +71,16 @@ std::size_t PieceSize(std::size_t index, std::size_t from, std::size_t total, st
   return std::max(kMinPieceSize, std::min(ramp, (total - from) / threads));
 }
 
+// How many threads render a source of size bytes, of at most allowed. Each
+// thread costs its start, the fresh memory of its buffers and the system's
+// work to end it, which four threads keep ahead of writing the output of
+// sources up to a few tens of MB; past that, one more for every kSourcePerThread.
+constexpr std::size_t kSourcePerThread = std::size_t{4} << 20;
+std::size_t ThreadsFor(std::size_t size, unsigned allowed) {
+  const std::size_t wanted = std::max<std::size_t>(4, size / kSourcePerThread);
+  return std::clamp<std::size_t>(std::min(wanted, size / kPieceSize), 1, std::max(allowed, 1u));
+}
+
 // The line breaks from from to to - 1, as the renderer counts them: each LF,
 // and each CR but the one of a CR LF.
 std::uint64_t LineBreaks(std::string_view text, std::size_t from, std::size_t to) {
@@ -182,8 +192,7 @@ class TPieceRun {
     FPieceOptions.CrLfLineBreaks = options.CrLfLineBreaks;
     FPieceOptions.HoldsControls = options.HoldsControls;
     FNumbering = static_cast<bool>(style.LineStart);
-    FThreadCount =
-        std::clamp<std::size_t>(source.size() / kPieceSize, 1, std::max(options.Threads, 1u));
+    FThreadCount = ThreadsFor(source.size(), options.Threads);
     FSlots = std::vector<TSlot>(kBuffersPerThread * FThreadCount);
     FWorkers.reserve(FThreadCount);
   }
