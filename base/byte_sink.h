@@ -141,11 +141,13 @@ class TDescriptorSink final : public TByteSink {
   explicit TDescriptorSink(int fd, std::size_t chunk_size = kChunkSize);
 
   // For a new regular file that only this sink writes: its disk blocks are
-  // reserved up to kReserveStep ahead of the writes (ReserveFileSpace), from
-  // the second chunk on, so that a large output is allocated in a few steps
-  // rather than page by page as it is written. The file's size stays what has
-  // been written; Finish gives back the blocks reserved past it.
-  void ReserveAhead();
+  // reserved ahead of the writes (ReserveFileSpace), from the second chunk
+  // on, so that a large output is allocated in one step or a few rather than
+  // page by page as it is written. The first reservation reaches expected
+  // bytes, about what the whole output will be, or kReserveStep past the
+  // writes; each later one kReserveStep past them. The file's size stays
+  // what has been written; Finish gives back the blocks reserved past it.
+  void ReserveAhead(std::uint64_t expected = 0);
 
   void Flush();
   // Flush, then the blocks reserved past the end given back.
@@ -172,6 +174,7 @@ class TDescriptorSink final : public TByteSink {
   bool FReserving = false;
   bool FReserved = false;         // some blocks were reserved
   std::uint64_t FReservedTo = 0;  // writes up to here need no reservation
+  std::uint64_t FExpected = 0;    // the output's expected size
 };
 
 // Writes all of bytes to a descriptor, as TDescriptorSink does. Returns 0, or
