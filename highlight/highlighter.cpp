@@ -19,14 +19,15 @@ std::optional<TWordTable> LoadLanguageWords(TLanguage language, const THighlight
 void RenderCode(TLanguage language, std::string_view source, const TWordTable& words,
                 const TRenderStyle& style, TByteSink& out, TSourceOptions options) {
   options.Readable = source;
-  // Most sources hold no control character: one look through all of them
-  // costs less than looking for one at every token.
-  if (style.ControlStandIns && !options.HoldsControls)
+  // Most sources hold no control character: on one thread, one look through
+  // all of the text costs less than a look for one at every token. Ahead of
+  // the threads of a text in pieces it would cost more than it saves.
+  const bool may_split = options.Threads > 1 && source.size() >= 2 * kPieceSize;
+  if (style.ControlStandIns && !options.HoldsControls && !may_split)
     options.HoldsControls = HoldsControlStarts(source);
   THtmlRenderer renderer(style, out, options);
   renderer.Begin();
-  const bool in_pieces = options.Threads > 1 && source.size() >= 2 * kPieceSize &&
-                         RenderPieces(language, source, words, style, out, options);
+  const bool in_pieces = may_split && RenderPieces(language, source, words, style, out, options);
   if (!in_pieces) {
     if (language == TLanguage::C)
       ScanCCode(source, words, renderer, style.MarkMore);
