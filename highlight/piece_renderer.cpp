@@ -73,8 +73,8 @@ std::size_t PieceSize(std::size_t index, std::size_t from, std::size_t total, st
 
 // How many threads render a source of size bytes, of at most allowed. Each
 // thread costs its start, the fresh memory of its buffers and the system's
-// work to end it, which four threads keep ahead of writing the output of
-// sources up to a few tens of MB; past that, one more for every kSourcePerThread.
+// work to end it; four keep ahead of writing the output of a source of up to
+// 16 MB, and past that there is one more for every kSourcePerThread.
 constexpr std::size_t kSourcePerThread = std::size_t{4} << 20;
 std::size_t ThreadsFor(std::size_t size, unsigned allowed) {
   const std::size_t wanted = std::max<std::size_t>(4, size / kSourcePerThread);
