@@ -117,13 +117,19 @@ struct TPiece {
 };
 
 // A piece's output, kept for the next piece rendered into it: its pages stay
-// touched, and no fresh memory is asked for once each buffer has grown.
+// touched, and no fresh memory is asked for once each buffer has grown. It
+// starts in room the run set aside for it (see TPieceRun::FRoom) and moves to
+// memory of its own only for a piece whose markup does not fit there.
 class TPieceBuffer final : public TByteSink {
  public:
-  void Clear() { FNext = FData.get(); }
-  std::string_view Text() const {
-    return {FData.get(), static_cast<std::size_t>(FNext - FData.get())};
+  static constexpr std::size_t kRoom = 8 * kPieceSize;
+
+  void Start(char* room) {
+    FStart = FNext = room;
+    FEnd = room + kRoom;
   }
+  void Clear() { FNext = FStart; }
+  std::string_view Text() const { return {FStart, static_cast<std::size_t>(FNext - FStart)}; }
   std::uint64_t Size() const override { return Text().size(); }
 
  protected:
@@ -134,20 +140,18 @@ class TPieceBuffer final : public TByteSink {
   }
   void MakeRoom(std::size_t n) override {
     const std::size_t used = Text().size();
-    // Room for the markup of any usual piece from the start, so that it is
-    // not copied as it grows: pages are only taken once they are written.
-    const std::size_t capacity =
-        std::max({used + n, 2 * static_cast<std::size_t>(FEnd - FData.get()), 8 * kPieceSize});
+    const std::size_t capacity = std::max(used + n, 2 * static_cast<std::size_t>(FEnd - FStart));
     std::unique_ptr<char[]> data(new char[capacity]);
-    if (used > 0)
-      std::memcpy(data.get(), FData.get(), used);
-    FData = std::move(data);
-    FNext = FData.get() + used;
-    FEnd = FData.get() + capacity;
+    std::memcpy(data.get(), FStart, used);
+    FOwn = std::move(data);
+    FStart = FOwn.get();
+    FNext = FStart + used;
+    FEnd = FStart + capacity;
   }
 
  private:
-  std::unique_ptr<char[]> FData;
+  char* FStart = nullptr;
+  std::unique_ptr<char[]> FOwn;  // when the room it started in was too small
 };
 
 // How many pieces a thread may have rendered and not yet written: while one
@@ -194,6 +198,7 @@ class TPieceRun {
     FNumbering = static_cast<bool>(style.LineStart);
     FThreadCount = ThreadsFor(source.size(), options.Threads);
     FSlots = std::vector<TSlot>(kBuffersPerThread * FThreadCount);
+    FRoom.reset(new char[kBuffersPerThread * FThreadCount * TPieceBuffer::kRoom]);
     FWorkers.reserve(FThreadCount);
   }
 
@@ -260,6 +265,8 @@ class TPieceRun {
   void Work() {
     TWorker worker;
     std::unique_lock lock(FLock);
+    for (TPieceBuffer& buffer : worker.Buffers)
+      buffer.Start(FRoom.get() + FRoomsTaken++ * TPieceBuffer::kRoom);
     FWorkers.push_back(&worker);
     for (;;) {
       std::optional<std::size_t> b;
@@ -370,6 +377,12 @@ class TPieceRun {
   std::mutex FLock;
   std::vector<TSlot> FSlots;  // piece i in slot i % size, while it waits to be written
   std::vector<TWorker*> FWorkers;  // the threads in Work
+  // The room of every thread's buffers, asked for before the threads start
+  // and given back once they are gone: while one thread maps or unmaps
+  // memory, every other one that touches a page not yet mapped waits for it.
+  // Only the pages written are ever taken.
+  std::unique_ptr<char[]> FRoom;
+  std::size_t FRoomsTaken = 0;  // buffers handed to the threads so far
   TPiece FPlanned;           // the last piece a thread took
   std::size_t FNext = 0;     // the next piece a thread takes
   std::size_t FWritten = 0;  // the pieces written

@@ -109,6 +109,24 @@ TEST(PieceRenderer, AControlCharacterInTheLastPieceGetsItsStandIn) {
   EXPECT_TRUE(one == Render(TLanguage::C, text, *words, style, false, 4));
 }
 
+// Markup many times longer than its piece moves out of the room set aside
+// for each piece's output, and its bytes go with it.
+TEST(PieceRenderer, MarkupLongerThanItsRoomKeepsItsBytes) {
+  test::TTempFolder data;
+  data.Write("keyword.txt", "int\n");
+  const THighlightContext context{data.Path(), {}};
+  const auto words = LoadLanguageWords(TLanguage::C, context);
+  ASSERT_TRUE(words);
+  TRenderStyle style;
+  for (std::size_t i = 1; i < kTokenKindCount; ++i)
+    style.Kinds[i] = {"<span class=\"" + std::string(100, 'k') + std::to_string(i) + "\">",
+                      "</span>"};
+  const std::string text = Repeated("int a;int b;\r\n");
+  const std::string one = Render(TLanguage::C, text, *words, style, false, 1);
+  ASSERT_GT(one.size(), 16 * text.size());
+  EXPECT_TRUE(one == Render(TLanguage::C, text, *words, style, false, 4));
+}
+
 // Takes the blocks of pieces until the one numbered failing, which fails as a
 // full disk would.
 class TFailingSink final : public TByteSink {
