@@ -186,8 +186,8 @@ void BM_HighlightStandIns(benchmark::State& state) {
 }
 
 // The same on several threads, a piece each, as the command line renders one
-// large file; the pieces are copied into the chunk in order. A source of this
-// size is rendered on four threads at most, however many are allowed.
+// large file (on up to eight threads); the pieces are copied into the chunk in
+// order.
 template <TLanguage Language>
 void BM_HighlightOnThreads(benchmark::State& state) {
   HighlightIntoChunk<Language>(state, static_cast<unsigned>(state.range(0)));
@@ -219,11 +219,13 @@ BENCHMARK(BM_HighlightStandIns<TLanguage::C>)->Unit(benchmark::kMillisecond)->Mi
 BENCHMARK(BM_HighlightStandIns<TLanguage::Delphi>)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_HighlightOnThreads<TLanguage::C>)
     ->Arg(4)
+    ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->UseRealTime();
 BENCHMARK(BM_HighlightOnThreads<TLanguage::Delphi>)
     ->Arg(4)
+    ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->UseRealTime();

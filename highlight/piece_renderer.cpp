@@ -71,14 +71,12 @@ std::size_t PieceSize(std::size_t index, std::size_t from, std::size_t total, st
   return std::max(kMinPieceSize, std::min(ramp, (total - from) / threads));
 }
 
-// How many threads render a source of size bytes, of at most allowed. Each
-// thread costs its start, the fresh memory of its buffers and the system's
-// work to end it; four keep ahead of writing the output of a source of up to
-// 16 MB, and past that there is one more for every kSourcePerThread.
-constexpr std::size_t kSourcePerThread = std::size_t{4} << 20;
+// How many threads render a source of size bytes, of at most allowed: one for
+// every piece up to that. Each thread's buffers start in room asked for
+// before any of them starts (TPieceRun::FRoom), so that a thread costs its
+// start and little more, and more threads keep further ahead of writing.
 std::size_t ThreadsFor(std::size_t size, unsigned allowed) {
-  const std::size_t wanted = std::max<std::size_t>(4, size / kSourcePerThread);
-  return std::clamp<std::size_t>(std::min(wanted, size / kPieceSize), 1, std::max(allowed, 1u));
+  return std::clamp<std::size_t>(size / kPieceSize, 1, std::max(allowed, 1u));
 }
 
 // The line breaks from from to to - 1, as the renderer counts them: each LF,
