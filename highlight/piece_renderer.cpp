@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "highlight/piece_renderer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "base/char_class.h"
+#include "base/huge_pages.h"
 #include "highlight/c_highlighter.h"
 #include "highlight/pascal_highlighter.h"
 #include "highlight/scan_state.h"
@@ -152,6 +157,41 @@ class TPieceBuffer final : public TByteSink {
   std::unique_ptr<char[]> FOwn;  // when the room it started in was too small
 };
 
+// The room of every thread's buffers, asked for in one piece before the
+// threads start and given back once they are gone: while one thread maps or
+// unmaps memory, every other one that touches a page not yet mapped waits for
+// it. With large_pages, in 2 MB pages where the system has them, which cost a
+// fault each rather than one per 4 KB, and a few calls to give back rather
+// than thousands; each is cleared as a whole, which pays once a buffer is
+// filled with a piece or more.
+class TBufferRoom {
+ public:
+  static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+  TBufferRoom(std::size_t size, bool large_pages) : FSize(size + kLargePage) {
+    void* data = ::mmap(nullptr, FSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (data == MAP_FAILED)
+      throw std::bad_alloc();
+    FData = static_cast<char*>(data);
+    if (large_pages)
+      AdviseHugePages(FData, FSize);
+    const auto start = reinterpret_cast<std::uintptr_t>(FData);
+    FStart = FData + ((kLargePage - start % kLargePage) % kLargePage);
+  }
+  ~TBufferRoom() { ::munmap(FData, FSize); }
+  TBufferRoom(const TBufferRoom&) = delete;
+  TBufferRoom& operator=(const TBufferRoom&) = delete;
+
+  // Where the room starts, on a large page's start.
+  char* Start() const { return FStart; }
+
+ private:
+  std::size_t FSize;
+  char* FData = nullptr;
+  char* FStart = nullptr;
+};
+
 // How many pieces a thread may have rendered and not yet written: while one
 // waits for its turn, the thread renders the next.
 constexpr std::size_t kBuffersPerThread = 2;
@@ -196,7 +236,8 @@ class TPieceRun {
     FNumbering = static_cast<bool>(style.LineStart);
     FThreadCount = ThreadsFor(source.size(), options.Threads);
     FSlots = std::vector<TSlot>(kBuffersPerThread * FThreadCount);
-    FRoom.reset(new char[kBuffersPerThread * FThreadCount * TPieceBuffer::kRoom]);
+    const std::size_t buffers = kBuffersPerThread * FThreadCount;
+    FRoom.emplace(buffers * TPieceBuffer::kRoom, source.size() >= buffers * kPieceSize);
     FWorkers.reserve(FThreadCount);
   }
 
@@ -264,7 +305,7 @@ class TPieceRun {
     TWorker worker;
     std::unique_lock lock(FLock);
     for (TPieceBuffer& buffer : worker.Buffers)
-      buffer.Start(FRoom.get() + FRoomsTaken++ * TPieceBuffer::kRoom);
+      buffer.Start(FRoom->Start() + FRoomsTaken++ * TPieceBuffer::kRoom);
     FWorkers.push_back(&worker);
     for (;;) {
       std::optional<std::size_t> b;
@@ -375,11 +416,7 @@ class TPieceRun {
   std::mutex FLock;
   std::vector<TSlot> FSlots;  // piece i in slot i % size, while it waits to be written
   std::vector<TWorker*> FWorkers;  // the threads in Work
-  // The room of every thread's buffers, asked for before the threads start
-  // and given back once they are gone: while one thread maps or unmaps
-  // memory, every other one that touches a page not yet mapped waits for it.
-  // Only the pages written are ever taken.
-  std::unique_ptr<char[]> FRoom;
+  std::optional<TBufferRoom> FRoom;  // where the threads' buffers start
   std::size_t FRoomsTaken = 0;  // buffers handed to the threads so far
   TPiece FPlanned;           // the last piece a thread took
   std::size_t FNext = 0;     // the next piece a thread takes
