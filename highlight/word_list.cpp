@@ -88,6 +88,8 @@ void TWordTable::Add(const std::string& lower, unsigned in_list) {
     FLongWords[lower] |= in_list;
     return;
   }
+  if (lower.size() <= kShortKey)
+    FStarts[lower.size()][Bucket(lower[0])] |= 1u << SecondBucket(lower);
   TFullKey key;
   lower.copy(key.Bytes, lower.size());
   const std::uint32_t home =

@@ -70,8 +70,10 @@ class TWordTable {
   // The same, where the bytes from the word's start up to readable_end may be
   // read (a word inside a longer text): a short word is then loaded in one move.
   THit Find(std::string_view word, const char* readable_end) const {
-#if defined(QUILLMAR_WORD_KEY_SSE2)
     const std::size_t size = word.size();
+    if (size <= kShortKey && (FStarts[size][Bucket(word[0])] >> SecondBucket(word) & 1u) == 0)
+      return {};
+#if defined(QUILLMAR_WORD_KEY_SSE2)
     if (size <= kShortKey && readable_end - word.data() >= 16) [[likely]] {
       const __m128i key =
           LowerKey16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data())), size);
@@ -112,6 +114,15 @@ class TWordTable {
     std::uint8_t Lists = 0;
   };
 
+  // The low five bits of a word's first two bytes, which a letter's case
+  // leaves alone. Which of them the stored words of each size start with
+  // turns most words of a source away with two lookups of bits, before any
+  // hashing.
+  static unsigned Bucket(char ch) { return static_cast<unsigned char>(ch) & 31u; }
+  static unsigned SecondBucket(std::string_view word) {
+    return word.size() > 1 ? Bucket(word[1]) : 0;
+  }
+
   // Every byte of the key counts, so no list of words, however alike, makes
   // the probes long: each eight-byte lane is spread by a multiplication of its
   // own, whose top bits carry every bit of the lane and pick the slot. The
@@ -147,6 +158,9 @@ class TWordTable {
   void Add(const std::string& lower, unsigned in_list);  // in_list: the list's bit
   bool HoldsKey(std::uint32_t slot, const TFullKey& key, std::size_t size) const;
 
+  // Bit b of FStarts[size][a]: a word of size bytes, up to kShortKey, starts
+  // with bytes in buckets a and b (b 0 for a word of one byte).
+  std::array<std::array<std::uint32_t, 32>, kShortKey + 1> FStarts{};
   std::vector<TKey> FKeys;
   std::vector<TMeta> FMeta;
   // The whole keys of slots that hold words longer than kShortKey; empty while none does.
