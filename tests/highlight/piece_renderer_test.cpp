@@ -4,6 +4,7 @@
 // can be in at a line start.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -93,13 +94,17 @@ TEST(PieceRenderer, PiecesGiveTheBytesOfOneScan) {
   }
 }
 
+// The C/C++ words of a keyword list that holds int alone.
+std::optional<TWordTable> IntOnly() {
+  test::TTempFolder data;
+  data.Write("keyword.txt", "int\n");
+  return LoadLanguageWords(TLanguage::C, THighlightContext{data.Path(), {}});
+}
+
 // A text with one control character, in its last piece, still gets its
 // stand-in, on one thread and in pieces alike.
 TEST(PieceRenderer, AControlCharacterInTheLastPieceGetsItsStandIn) {
-  test::TTempFolder data;
-  data.Write("keyword.txt", "int\n");
-  const THighlightContext context{data.Path(), {}};
-  const auto words = LoadLanguageWords(TLanguage::C, context);
+  const std::optional<TWordTable> words = IntOnly();
   ASSERT_TRUE(words);
   TRenderStyle style;
   style.ControlStandIns = true;
@@ -112,10 +117,7 @@ TEST(PieceRenderer, AControlCharacterInTheLastPieceGetsItsStandIn) {
 // Markup many times longer than its piece moves out of the room set aside
 // for each piece's output, and its bytes go with it.
 TEST(PieceRenderer, MarkupLongerThanItsRoomKeepsItsBytes) {
-  test::TTempFolder data;
-  data.Write("keyword.txt", "int\n");
-  const THighlightContext context{data.Path(), {}};
-  const auto words = LoadLanguageWords(TLanguage::C, context);
+  const std::optional<TWordTable> words = IntOnly();
   ASSERT_TRUE(words);
   TRenderStyle style;
   for (std::size_t i = 1; i < kTokenKindCount; ++i)
