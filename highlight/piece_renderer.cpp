@@ -235,8 +235,8 @@ class TPieceRun {
     FPieceOptions.HoldsControls = options.HoldsControls;
     FNumbering = static_cast<bool>(style.LineStart);
     FThreadCount = ThreadsFor(source.size(), options.Threads);
-    FSlots = std::vector<TSlot>(kBuffersPerThread * FThreadCount);
     const std::size_t buffers = kBuffersPerThread * FThreadCount;
+    FSlots = std::vector<TSlot>(buffers);
     FRoom.emplace(buffers * TPieceBuffer::kRoom, source.size() >= buffers * kPieceSize);
     FWorkers.reserve(FThreadCount);
   }
