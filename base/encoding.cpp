@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "base/encoding.h"
 
-#include "base/char_class.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +9,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "base/char_class.h"
 
 namespace quillmar {
 
