@@ -35,37 +35,86 @@ constexpr std::size_t kLookAhead = std::size_t{64} << 10;
 // The source behind the pieces written is let go this often.
 constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
 
+constexpr std::size_t kNoBreak = static_cast<std::size_t>(-1);
+
+// Where the first line break from at on (starting before to) ends: past the
+// LF of a CR LF, past a lone CR or a lone LF. The byte after a CR is looked at
+// even at to, so a CR LF is never cut in two. kNoBreak when there is none.
+std::size_t BreakEnd(std::string_view text, std::size_t at, std::size_t to) {
+  const char* const data = text.data();
+#if defined(__SSE2__)
+  for (; at + 16 <= to; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+    if (breaks != 0) {
+      at += static_cast<unsigned>(__builtin_ctz(breaks));
+      break;
+    }
+  }
+#endif
+  while (at < to && data[at] != '\n' && data[at] != '\r')
+    ++at;
+  if (at >= to)
+    return kNoBreak;
+  return data[at] == '\r' && at + 1 < text.size() && data[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
+// Where a piece ends, and whether a line starts there.
+struct TPieceEnd {
+  std::size_t End = 0;
+  bool LineStart = true;
+};
+
+// Where to cut a line longer than a piece, between from and to: past the last
+// semicolon, where a statement ends, else past the last blank, where a scan
+// of plain code is between two tokens and no word or literal's prefix runs on
+// over the cut. The scan of the piece before ends at the first token boundary
+// from there on; when that is not the cut (in a comment, a string or a Delphi
+// statement), the next piece is made again from where it did end. None when
+// the line has neither.
+std::optional<std::size_t> LineCut(std::string_view text, std::size_t from, std::size_t to) {
+  for (const char wanted : {';', ' '})
+    for (std::size_t at = to; at > from; --at)
+      if (text[at - 1] == wanted || (wanted == ' ' && text[at - 1] == '\t'))
+        return at;
+  return std::nullopt;
+}
+
 // Where the piece that starts at from, about size bytes long, ends: at a
-// line start, best one behind a line that ends in a semicolon, where a scan
-// is most likely between two statements (a Delphi statement carries its first
-// word over line breaks) and outside comments. The rest of the text when that
-// is less than one and a half pieces.
-std::size_t PieceEnd(std::string_view text, std::size_t from, std::size_t size) {
+// line start (after an LF, a lone CR or a CR LF), best one behind a line that
+// ends in a semicolon, where a scan is most likely between two statements (a
+// Delphi statement carries its first word over line breaks) and outside
+// comments. A line that runs on past the look ahead is cut (LineCut), so that
+// a text of long lines or of one line is rendered in pieces too. The rest of
+// the text when that is less than one and a half pieces.
+TPieceEnd PieceEnd(std::string_view text, std::size_t from, std::size_t size) {
   if (text.size() - from < size + size / 2)
-    return text.size();
+    return {text.size()};
   const char* const data = text.data();
   const std::size_t look_until = std::min(text.size(), from + size + kLookAhead);
-  std::size_t first = 0;  // the first line start found
-  for (std::size_t at = from + size; at < look_until;) {
-    const void* lf = std::memchr(data + at, '\n', look_until - at);
-    if (lf == nullptr)
+  std::size_t first = kNoBreak;  // the first line start found
+  for (std::size_t at = from + size;;) {
+    const std::size_t end = BreakEnd(text, at, look_until);
+    if (end == kNoBreak)
       break;
-    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
-    if (first == 0)
+    if (first == kNoBreak)
       first = end;
-    std::size_t last = end - 1;
-    while (last > from &&
-           (data[last - 1] == '\r' || data[last - 1] == ' ' || data[last - 1] == '\t'))
+    // The line's last byte before its break, blanks left out.
+    std::size_t last = end - (data[end - 1] == '\n' && data[end - 2] == '\r' ? 2 : 1);
+    while (last > from && (data[last - 1] == ' ' || data[last - 1] == '\t'))
       --last;
     if (last > from && data[last - 1] == ';')
-      return end;
+      return {end};
     at = end;
   }
-  if (first != 0)
-    return first;
-  const void* lf = std::memchr(data + look_until, '\n', text.size() - look_until);
-  return lf == nullptr ? text.size()
-                       : static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+  if (first != kNoBreak)
+    return {first};
+  // The line goes on past the look ahead.
+  if (const std::optional<std::size_t> cut = LineCut(text, from + size / 2, look_until))
+    return {*cut, false};
+  const std::size_t end = BreakEnd(text, look_until, text.size());
+  return {end == kNoBreak ? text.size() : end};
 }
 
 // How long the piece number index that starts at from is meant to be: short
@@ -114,9 +163,10 @@ struct TPiece {
   std::size_t Begin = 0;
   std::size_t Stop = 0;           // its scan ends at the first token boundary from here on
   std::uint64_t LinesBefore = 0;  // line breaks before Begin, when lines are numbered
+  bool LineStart = true;          // a line starts at Begin, rather than a line cut there
 
   TScanState Assumed() const { return {Begin, {}}; }
-  TLinePosition AssumedPosition() const { return {LinesBefore, true}; }
+  TLinePosition AssumedPosition() const { return {LinesBefore, LineStart}; }
 };
 
 // A piece's output, kept for the next piece rendered into it: its pages stay
@@ -279,8 +329,11 @@ class TPieceRun {
   TPiece PlanNext(std::size_t index) {
     TPiece next;
     next.Begin = FPlanned.Stop;
-    next.Stop =
+    next.LineStart = FPlannedEndsLine;
+    const TPieceEnd end =
         PieceEnd(FSource, next.Begin, PieceSize(index, next.Begin, FSource.size(), FThreadCount));
+    next.Stop = end.End;
+    FPlannedEndsLine = end.LineStart;
     if (FNumbering)
       next.LinesBefore = FPlanned.LinesBefore + LineBreaks(FSource, FPlanned.Begin, FPlanned.Stop);
     FPlanned = next;
@@ -414,14 +467,15 @@ class TPieceRun {
   std::size_t FThreadCount = 1;  // the threads meant to run, this one included
 
   std::mutex FLock;
-  std::vector<TSlot> FSlots;  // piece i in slot i % size, while it waits to be written
-  std::vector<TWorker*> FWorkers;  // the threads in Work
+  std::vector<TSlot> FSlots;         // piece i in slot i % size, while it waits to be written
+  std::vector<TWorker*> FWorkers;    // the threads in Work
   std::optional<TBufferRoom> FRoom;  // where the threads' buffers start
-  std::size_t FRoomsTaken = 0;  // buffers handed to the threads so far
-  TPiece FPlanned;           // the last piece a thread took
-  std::size_t FNext = 0;     // the next piece a thread takes
-  std::size_t FWritten = 0;  // the pieces written
-  bool FWriting = false;     // a thread is in WriteReady
+  std::size_t FRoomsTaken = 0;       // buffers handed to the threads so far
+  TPiece FPlanned;                   // the last piece a thread took
+  bool FPlannedEndsLine = true;      // a line starts where it stops
+  std::size_t FNext = 0;             // the next piece a thread takes
+  std::size_t FWritten = 0;          // the pieces written
+  bool FWriting = false;             // a thread is in WriteReady
   bool FStopping = false;
   std::exception_ptr FError;  // the first failure of a thread
 

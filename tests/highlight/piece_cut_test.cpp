@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// Where a large block is cut into pieces: at line breaks of every kind, and
+// inside lines longer than a piece, always with the bytes of one scan.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "highlight/c_highlighter.h"
+#include "highlight/highlighter.h"
+#include "highlight/pascal_highlighter.h"
+#include "highlight/piece_renderer.h"
+#include "highlight/string_writer.h"
+#include "tests/support/temp_folder.h"
+
+namespace quillmar {
+namespace {
+
+// Counts the blocks it is given: one for each piece rendered apart.
+class TBlockCounter final : public TByteSink {
+ public:
+  TBlockCounter() { FNext = FEnd = FRoom; }
+  void WriteBlock(std::string_view bytes) override {
+    ++FBlocks;
+    Settle();
+    FText.append(bytes);
+  }
+  std::uint64_t Size() const override { return FText.size() + (FNext - FRoom); }
+  std::size_t Blocks() const { return FBlocks; }
+  const std::string& Text() {
+    Settle();
+    return FText;
+  }
+
+ protected:
+  void WriteSlow(std::string_view bytes) override {
+    Settle();
+    FText.append(bytes);
+  }
+  void MakeRoom(std::size_t n) override {
+    Settle();
+    if (n > sizeof FRoom)
+      throw std::length_error("no room");
+    FEnd = FRoom + sizeof FRoom;
+  }
+
+ private:
+  void Settle() {
+    if (FNext != FEnd || FEnd != FRoom)
+      FText.append(FRoom, static_cast<std::size_t>(FNext - FRoom));
+    FNext = FEnd = FRoom;
+  }
+  std::size_t FBlocks = 0;
+  std::string FText;
+  char FRoom[64];
+};
+
+std::string Repeated(std::string_view part, std::size_t size) {
+  std::string text;
+  while (text.size() < size)
+    text += part;
+  return text;
+}
+
+TEST(PieceCut, BreaksOfEveryKindAndLongLinesAreCutWithTheBytesOfOneScan) {
+  test::TTempFolder data;
+  data.Write("keyword.txt", "int\nreturn\nvoid\n");
+  data.Write("reserved_words.txt", "begin\nend\nproperty\n");
+  data.Write("directives.txt", "read\nwrite\n");
+  const THighlightContext context{data.Path(), {}};
+  const std::size_t size = 6 * kPieceSize;
+  struct {
+    TLanguage language;
+    const char* what;
+    std::string text;
+    bool raw_breaks;     // lone CRs and LFs written as CR LF
+    std::size_t pieces;  // at least this many
+  } cases[] = {
+      {TLanguage::C, "lone CR line ends",
+       Repeated("int f(void) { return 1; } // a \"b\"\r/* c\r d */ u8\"x\";\r", size), true, 4},
+      {TLanguage::C, "one line, statements", Repeated("int a = 1; x = u8\"s\" 'c'; /* k */ ", size),
+       false, 4},
+      {TLanguage::C, "one line, blanks but no semicolon", Repeated("int a b c d u8 \"e\" ", size),
+       false, 4},
+      {TLanguage::C, "one line in a comment", "/* " + Repeated("int a; ", size) + "*/\r\n", false,
+       1},
+      {TLanguage::C, "one line in a string", "\"" + Repeated("int a; ", size) + "\"\r\n", false, 1},
+      {TLanguage::C, "a preprocessor line", "#define X " + Repeated("int a; ", size) + "\r\n",
+       false, 1},
+      {TLanguage::Delphi, "one line, statements",
+       Repeated("begin x := 'a;'; { c; } property P read F write F; end; ", size), false, 4},
+      {TLanguage::Delphi, "lone CR line ends",
+       Repeated("property X: Integer\r  read FX write FX;\r(* a;\r *) begin end;\r", size), true,
+       4},
+      {TLanguage::C, "a long line among short ones",
+       Repeated("int a;\r\n", size / 2) + Repeated("x = y + z; ", size) + "\r\n" +
+           Repeated("int b;\n", size / 2),
+       true, 4},
+  };
+  for (const auto& c : cases) {
+    const auto words = LoadLanguageWords(c.language, context);
+    ASSERT_TRUE(words);
+    for (const bool more : {false, true}) {
+      for (const bool numbered : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.what << (more ? ", more" : "") << (numbered ? ", numbered" : ""));
+        TRenderStyle style;
+        style.MarkMore = more;
+        for (std::size_t i = 1; i < kTokenKindCount; ++i)
+          style.Kinds[i] = {"<" + std::to_string(i) + ">", "</>"};
+        if (numbered)
+          style.LineStart = [](TByteSink& out, std::uint64_t line) {
+            out.Write(std::to_string(line) + ": ");
+          };
+        TSourceOptions options;
+        options.Readable = c.text;
+        options.CrLfLineBreaks = c.raw_breaks;
+        options.Threads = 4;
+        TStringWriter one(BlockRoom(c.text.size()));
+        {
+          THtmlRenderer renderer(style, one, options);
+          if (c.language == TLanguage::C)
+            ScanCCode(c.text, *words, renderer, more);
+          else
+            ScanPascalCode(c.text, *words, renderer, more);
+        }
+        TBlockCounter pieces;
+        ASSERT_TRUE(RenderPieces(c.language, c.text, *words, style, pieces, options));
+        EXPECT_GE(pieces.Blocks(), c.pieces);
+        const std::string& whole = one.GetText();
+        const std::string& cut = pieces.Text();
+        const auto differ = std::mismatch(whole.begin(), whole.end(), cut.begin(), cut.end());
+        EXPECT_TRUE(differ.first == whole.end() && differ.second == cut.end())
+            << "first differs at " << (differ.first - whole.begin()) << " of " << whole.size()
+            << " and " << cut.size() << ": "
+            << whole.substr(static_cast<std::size_t>(differ.first - whole.begin()), 40) << " / "
+            << cut.substr(static_cast<std::size_t>(differ.second - cut.begin()), 40);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillmar
