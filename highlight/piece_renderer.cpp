@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +18,7 @@
 
 #include "base/char_class.h"
 #include "base/huge_pages.h"
+#include "base/line_breaks.h"
 #include "highlight/c_highlighter.h"
 #include "highlight/pascal_highlighter.h"
 #include "highlight/scan_state.h"
@@ -131,31 +131,6 @@ std::size_t PieceSize(std::size_t index, std::size_t from, std::size_t total, st
 // start and little more, and more threads keep further ahead of writing.
 std::size_t ThreadsFor(std::size_t size, unsigned allowed) {
   return std::clamp<std::size_t>(size / kPieceSize, 1, std::max(allowed, 1u));
-}
-
-// The line breaks from from to to - 1, as the renderer counts them: each LF,
-// and each CR but the one of a CR LF.
-std::uint64_t LineBreaks(std::string_view text, std::size_t from, std::size_t to) {
-  std::uint64_t count = 0;
-  std::size_t at = from;
-#if defined(__SSE2__)
-  for (; at + 16 < to; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1));
-    const auto lf =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-    const auto cr =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-    const auto lf_after =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(after, _mm_set1_epi8('\n'))));
-    count += static_cast<unsigned>(std::popcount(lf)) +
-             static_cast<unsigned>(std::popcount(cr & ~lf_after));
-  }
-#endif
-  for (; at < to; ++at)
-    count +=
-        text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
-  return count;
 }
 
 // A piece's place in the source, and what its scan takes for granted.
@@ -335,7 +310,8 @@ class TPieceRun {
     next.Stop = end.End;
     FPlannedEndsLine = end.LineStart;
     if (FNumbering)
-      next.LinesBefore = FPlanned.LinesBefore + LineBreaks(FSource, FPlanned.Begin, FPlanned.Stop);
+      next.LinesBefore =
+          FPlanned.LinesBefore + CountLineBreaks(FSource, FPlanned.Begin, FPlanned.Stop);
     FPlanned = next;
     return next;
   }
