@@ -1,44 +1,95 @@
 // SPDX-License-Identifier: MIT
 #include "base/shown_name.h"
 
+#include <algorithm>
+
 namespace quillmar {
 
-std::string ShownName(std::string_view name) {
+namespace {
+
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence of two or more bytes that starts at
+// text[i], or 0 when none does (a stray byte, a sequence cut short, an
+// overlong form, a surrogate, a value past U+10FFFF).
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the bounds of the second byte
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    low = lead == 0xE0 ? 0xA0 : 0x80;
+    high = lead == 0xED ? 0x9F : 0xBF;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (text.size() - i < length || byte(1) < low || byte(1) > high)
+    return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (!IsContinuation(byte(k)))
+      return 0;
+  return length;
+}
+
+void AppendEscaped(std::string& shown, unsigned char byte) {
   static constexpr char kHex[] = "0123456789abcdef";
+  switch (byte) {
+    case '\n':
+      shown += "\\n";
+      break;
+    case '\r':
+      shown += "\\r";
+      break;
+    case '\t':
+      shown += "\\t";
+      break;
+    case 0x1B:
+      shown += "\\e";
+      break;
+    default:
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+  }
+}
+
+}  // namespace
+
+std::string ShownName(std::string_view name) {
   std::string shown;
   shown.reserve(name.size());
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto byte = static_cast<unsigned char>(name[i]);
-    // U+0080 to U+009F in UTF-8: terminals may take them for controls too.
-    const bool c1 = byte == 0xC2 && i + 1 < name.size() &&
-                    static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(name[i + 1]) <= 0x9F;
-    if (byte >= 0x20 && byte != 0x7F && !c1) {
+    if (byte >= 0x20 && byte < 0x7F) {
       shown += name[i];
       continue;
     }
-    switch (byte) {
-      case '\n':
-        shown += "\\n";
-        break;
-      case '\r':
-        shown += "\\r";
-        break;
-      case '\t':
-        shown += "\\t";
-        break;
-      case 0x1B:
-        shown += "\\e";
-        break;
-      default: {
-        const auto shown_byte = c1 ? static_cast<unsigned char>(name[++i]) : byte;
-        if (c1)
-          shown += "\\xc2";
-        shown += "\\x";
-        shown += kHex[shown_byte >> 4];
-        shown += kHex[shown_byte & 15];
-      }
+    if (byte < 0x80) {
+      AppendEscaped(shown, byte);
+      continue;
     }
+    const std::size_t length = Utf8SequenceAt(name, i);
+    // U+0080 to U+009F: terminals may take them for controls too.
+    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+    if (length == 0 || c1) {
+      // A C1 control is shown as both its bytes; a broken sequence byte by byte.
+      for (std::size_t k = 0; k < (c1 ? 2 : 1); ++k)
+        AppendEscaped(shown, static_cast<unsigned char>(name[i + k]));
+      i += c1 ? 1 : 0;
+      continue;
+    }
+    shown.append(name.substr(i, length));
+    i += length - 1;
   }
   return shown;
 }
@@ -48,6 +99,27 @@ std::string QuotedName(const std::filesystem::path& path) {
   quoted += ShownName(path.string());
   quoted += '"';
   return quoted;
+}
+
+std::string Excerpt(std::string_view text) {
+  const std::size_t line_end = std::min(text.find_first_of("\r\n"), text.size());
+  std::string_view line = text.substr(0, line_end);
+  std::string_view rest = text.substr(line_end);
+  // The break of a file's only line is no more text.
+  const bool more = !(rest.empty() || rest == "\r\n" || rest == "\n" || rest == "\r");
+  if (line.size() <= kExcerptBytes && !more)
+    return std::string(line);
+  if (line.size() > kExcerptBytes) {
+    // Back to the start of the character the cut falls in: a UTF-8
+    // character has at most three bytes after its first.
+    std::size_t cut = kExcerptBytes;
+    for (int back = 0; back < 3 && IsContinuation(static_cast<unsigned char>(line[cut])); ++back)
+      --cut;
+    line = line.substr(0, cut);
+  }
+  std::string excerpt(line);
+  excerpt += "...";
+  return excerpt;
 }
 
 }  // namespace quillmar

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/shown_name.h"
+
 namespace quillmar {
 
 namespace {
@@ -42,8 +44,10 @@ class TFormatter {
   }
 
  private:
+  // The template is quoted by its start alone: it may be a whole page, or
+  // megabytes of some other file under a template's name.
   [[noreturn]] void Fail() const {
-    throw std::runtime_error("Format '" + std::string(FPattern) +
+    throw std::runtime_error("Format '" + Excerpt(FPattern) +
                              "' invalid or incompatible with argument list");
   }
 

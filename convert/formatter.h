@@ -13,7 +13,8 @@ namespace quillmar {
 // ["." precision] "s", and "%%" for a percent sign. A specifier without an
 // index takes the argument after the one the previous specifier used. The
 // arguments are put in as they stand and never scanned again. A missing
-// argument or a specifier of another kind throws std::runtime_error.
+// argument or a specifier of another kind throws std::runtime_error, quoting
+// the start of the pattern's first line (see Excerpt).
 //
 // Width and precision pad and cut by bytes. A width above 4096 throws too, so
 // that no template can make the result huge. Since every argument is a text,

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/shown_name.h"
+
 namespace quillmar {
 
 namespace {
@@ -23,7 +25,8 @@ bool IsDecimalDigit(char c) {
 }
 
 [[noreturn]] void ThrowInvalid(std::string_view text) {
-  throw std::runtime_error("'" + std::string(text) + "' is not a valid integer value");
+  // A settings file may hold megabytes on the line: it is quoted by its start.
+  throw std::runtime_error("'" + Excerpt(text) + "' is not a valid integer value");
 }
 
 }  // namespace

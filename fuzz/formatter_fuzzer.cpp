@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "base/shown_name.h"
+#include "base/text_file.h"
 #include "convert/formatter.h"
 #include "fuzz/fuzz_support.h"
-#include "base/text_file.h"
 
 namespace quillmar::fuzz {
 namespace {
@@ -105,7 +106,7 @@ std::optional<std::string> Actual(std::string_view pattern,
     return Format(pattern, arguments);
   } catch (const std::runtime_error& error) {
     // what() ends at a NUL that the template may hold.
-    const std::string named = "Format '" + std::string(pattern) + "'";
+    const std::string named = "Format '" + Excerpt(pattern) + "'";
     QUILLMAR_FUZZ_CHECK(std::string(error.what()).starts_with(CutAtNul(named)),
                         "the error does not name the template: " + Printable(error.what()));
     return std::nullopt;

@@ -14,9 +14,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/shown_name.h"
+#include "base/text_file.h"
 #include "convert/strict_int.h"
 #include "fuzz/fuzz_support.h"
-#include "base/text_file.h"
 
 namespace quillmar::fuzz {
 namespace {
@@ -88,7 +89,7 @@ std::optional<std::int32_t> Actual(std::string_view text) {
   } catch (const std::runtime_error& error) {
     // what() ends at a NUL that the text may hold.
     const std::string message = error.what();
-    const std::string quoted = "'" + std::string(text) + "' is not a valid integer value";
+    const std::string quoted = "'" + Excerpt(text) + "' is not a valid integer value";
     QUILLMAR_FUZZ_CHECK(message == CutAtNul(quoted),
                         "a refusal's message does not quote the text: " + Printable(message));
     return std::nullopt;

@@ -45,14 +45,62 @@ TEST(Encoding, DecodeSourceDetectsOrIsTold) {
   EXPECT_EQ(DecodeSource("caf\xC3\xA9", TSourceEncoding::Windows1252), "caf\xC3\x83\xC2\xA9");
 }
 
-TEST(ShownName, ControlBytesAreEscaped) {
-  EXPECT_EQ(ShownName("a b/\xC3\xA9.c"), "a b/\xC3\xA9.c");
-  EXPECT_EQ(ShownName("a\nquillmar-convert: b"), "a\\nquillmar-convert: b");
-  EXPECT_EQ(ShownName("\x1B[2J\r\t\x7F\x01"), "\\e[2J\\r\\t\\x7f\\x01");
-  EXPECT_EQ(ShownName("\xC2\x9B"
-                      "c"),
-            "\\xc2\\x9bc");  // C1 CSI
+TEST(ShownName, EscapesEveryByteThatIsNotPrintableText) {
+  struct {
+    std::string_view name;
+    std::string_view shown;
+  } cases[] = {
+      {"a b/\xC3\xA9.c \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "a b/\xC3\xA9.c \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"a\nquillmar-convert: b", "a\\nquillmar-convert: b"},
+      {"\x1B[2J\r\t\x7F\x01\x07", "\\e[2J\\r\\t\\x7f\\x01\\x07"},
+      {std::string_view("a\0b", 3), "a\\x00b"},
+      {"\xC2\x9B"
+       "c\xC2\xA0",
+       "\\xc2\\x9bc\xC2\xA0"},      // C1 CSI; a no-break space stays
+      {"caf\xE9.c", "caf\\xe9.c"},  // Windows-1252
+      {"\xC3", "\\xc3"},            // cut short
+      {"\xE2\x82"
+       "c",
+       "\\xe2\\x82c"},
+      {"\xC0\xAF", "\\xc0\\xaf"},                    // overlong
+      {"\xED\xA0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+      {"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // above U+10FFFF
+      {"\x80\xFF", "\\x80\\xff"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ShownName(c.name);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(ShownName(shown), shown);  // a message of shown names may be shown again
+  }
   EXPECT_EQ(QuotedName("x\ny"), "\"x\\ny\"");
+}
+
+TEST(Excerpt, QuotesTheStartOfTheFirstLine) {
+  const std::string long_line(200, 'x');
+  // Cuts that fall inside a two-, three- and four-byte character.
+  const std::string e_acute = std::string(79, 'a') + "\xC3\xA9";
+  const std::string euro = std::string(79, 'a') + "\xE2\x82\xAC";
+  const std::string emoji = std::string(78, 'a') + "\xF0\x9F\x98\x80";
+  struct {
+    std::string text;
+    std::string excerpt;
+  } cases[] = {
+      {"", ""},
+      {"%d", "%d"},
+      {"%d\r\n", "%d"},  // a one-line file's break is no more text
+      {"%d\n", "%d"},
+      {"<html>\r\n%d\r\n", "<html>..."},
+      {"\r\n%d", "..."},
+      {std::string(80, 'x'), std::string(80, 'x')},
+      {long_line + "\r\n", std::string(80, 'x') + "..."},
+      {e_acute + "\r\n", std::string(79, 'a') + "..."},
+      {euro, std::string(79, 'a') + "..."},
+      {emoji, std::string(78, 'a') + "..."},
+      {std::string(200, '\x80'), std::string(77, '\x80') + "..."},  // no character starts
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Excerpt(c.text), c.excerpt) << ShownName(c.text);
 }
 
 // The look through a whole text finds a control character's start wherever it
@@ -68,7 +116,7 @@ TEST(Encoding, HoldsControlStartsFindsOneAnywhere) {
     }
   }
   for (const std::string& text : {std::string(), std::string(200, '\t') + "\r\n\xC3\xA9\x80\xFF",
-                                 std::string(64, ' ') + "\xE2\x82\xAC"}) {
+                                  std::string(64, ' ') + "\xE2\x82\xAC"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(HoldsControlStarts(text));
   }

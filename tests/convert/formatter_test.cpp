@@ -79,16 +79,38 @@ TEST(Format, RejectsMissingArgumentsAndOtherKinds) {
   }
 }
 
+// A broken template of many lines, or megabytes of another file under a
+// template's name, is quoted by the start of its first line alone.
+TEST(Format, ErrorQuotesTheStartOfTheFirstLine) {
+  const std::string huge = "<html>\x1B\x07" + std::string(2 << 20, 'x') + "%d";
+  struct {
+    std::string pattern;
+    std::string quoted;
+  } cases[] = {
+      {"%d\r\n", "%d"},
+      {"<html>\r\n%s %s %s\r\n</html>\r\n", "<html>..."},
+      {huge, "<html>\x1B\x07" + std::string(72, 'x') + "..."},
+  };
+  for (const auto& c : cases) {
+    try {
+      FormatAround(c.pattern, std::vector<std::string_view>{"css"});
+      ADD_FAILURE() << c.quoted;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(),
+                "Format '" + c.quoted + "' invalid or incompatible with argument list");
+    }
+  }
+}
+
 TEST(FormatAround, SplitsWhereTheLastArgumentGoesOnceWhole) {
   const std::vector<std::string_view> sheet = {"css"};
   struct {
     const char* pattern;
     bool split;  // the last argument is put in once, whole and unpadded
   } cases[] = {
-      {"<%s|%s>", true},    {"%1:s", true},         {"%s", false},
-      {"none", false},      {"%1:s%1:s", false},    {"[%6s]", false},
-      {"[%-6s]", false},    {"[%.2s]", false},      {"%1:.9s %0:s", false},
-      {"%1:s %0:s %s", false}, {"%%%1:s%%", true},  {"%0:s%1:-0s", true},
+      {"<%s|%s>", true},      {"%1:s", true},          {"%s", false},      {"none", false},
+      {"%1:s%1:s", false},    {"[%6s]", false},        {"[%-6s]", false},  {"[%.2s]", false},
+      {"%1:.9s %0:s", false}, {"%1:s %0:s %s", false}, {"%%%1:s%%", true}, {"%0:s%1:-0s", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);

@@ -86,6 +86,13 @@ TEST(StrToInt, RejectedFormsQuoteTheText) {
       EXPECT_EQ(error.what(), "'" + std::string(text) + "' is not a valid integer value");
     }
   }
+  // A long text is quoted by its start.
+  try {
+    StrToInt(std::string(1 << 20, '9'));
+    ADD_FAILURE() << "a million nines gave a number";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(error.what(), "'" + std::string(80, '9') + "...' is not a valid integer value");
+  }
 }
 
 }  // namespace
