@@ -29,7 +29,11 @@ std::optional<int> MenuBarBottom(QWidget* window) {
 }  // namespace
 
 TMessageBox::TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* owner)
-    : QMessageBox(icon, title, text, QMessageBox::Ok, OwnerWindow(owner)) {}
+    : QMessageBox(icon, title, text, QMessageBox::Ok, OwnerWindow(owner)) {
+  // Messages quote file names and templates, which may hold markup: shown as
+  // rich text, a name such as "<h1>a</h1>.c" would be rendered, not named.
+  setTextFormat(Qt::PlainText);
+}
 
 void TMessageBox::showEvent(QShowEvent* event) {
   QMessageBox::showEvent(event);  // sizes the box and centres it over its owner

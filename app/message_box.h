@@ -7,7 +7,8 @@ namespace quillmar {
 
 // A message box that belongs to the window it comes from: Qt centres it over
 // that window, and it is moved down where it would cover the window's menu
-// bar, so the menus stay in sight while it waits.
+// bar, so the menus stay in sight while it waits. Its text is plain text,
+// never markup.
 class TMessageBox : public QMessageBox {
   Q_OBJECT
 

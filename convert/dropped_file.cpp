@@ -27,10 +27,15 @@ void SaveBeside(const std::filesystem::path& source, std::string_view result,
   const std::filesystem::path target = HtmlPathBeside(source);
   std::error_code error;
   // Writing over the source would replace it with its own converted form.
-  if (target == source || std::filesystem::equivalent(target, source, error))
+  if (target == source)
     throw std::runtime_error(QuotedName(source) +
                              " already has the extension .html; it is not overwritten with "
                              "its converted form.");
+  // So would writing through a link to it, or a hard link.
+  if (std::filesystem::equivalent(target, source, error))
+    throw std::runtime_error(QuotedName(target) + " is the same file as the source " +
+                             QuotedName(source) +
+                             "; it is not overwritten with its converted form.");
   // A result is nearly always lines already: written as it is, with no copy.
   if (result.find('\0') == std::string_view::npos && EveryLineEndsInCrLf(result))
     WriteFileAtomically(target, result, durability);

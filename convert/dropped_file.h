@@ -23,7 +23,8 @@ std::filesystem::path HtmlPathBeside(const std::filesystem::path& source);
 
 // Writes a conversion's result beside its source, as lines each followed by
 // CR LF, through a temporary file renamed over the target. Refuses, with an
-// error and without writing, when the target would be the source itself.
+// error naming both and without writing, when the target would be the source
+// itself: the same name, a link to it or a hard link.
 void SaveBeside(const std::filesystem::path& source, std::string_view result,
                 TDurability durability = TDurability::Flushed);
 

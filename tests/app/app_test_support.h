@@ -79,6 +79,7 @@ class TModalCloser {
     QString Text;
     QWidget* Owner;  // the window it was shown over
     QRect Place;     // on the screen
+    Qt::TextFormat Format;
   };
 
   explicit TModalCloser(std::function<void(QWidget*)> handler = {}) : FHandler(std::move(handler)) {
@@ -95,7 +96,8 @@ class TModalCloser {
     if (!modal)
       return;
     if (auto* box = qobject_cast<QMessageBox*>(modal))
-      FBoxes.push_back({box->windowTitle(), box->text(), box->parentWidget(), box->geometry()});
+      FBoxes.push_back({box->windowTitle(), box->text(), box->parentWidget(), box->geometry(),
+                        box->textFormat()});
     if (FHandler)
       FHandler(modal);
     modal->close();
