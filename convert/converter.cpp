@@ -108,7 +108,7 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
       TemplatePath(choices.DataFolders, std::string(language == TLanguage::C ? "c" : "pas") +
                                             SheetTemplateSuffix(choices.HtmlFlavour));
   const std::vector<std::string> values =
-      StyleSheetArguments(language, preferences, choices.HtmlFlavour, choices.MoreCategories);
+      StyleSheetArguments(language, preferences, choices.MoreCategories);
   const std::vector<std::string_view> views(values.begin(), values.end());
   std::string sheet = FillTemplate(LoadTemplate(sheet_path), views, sheet_path);
   // The rules of what more marks, of the page's background and of line
@@ -117,10 +117,10 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
   if (choices.MoreCategories)
     sheet += FillNamed(choices.DataFolders,
                        language == TLanguage::C ? "c_more_css.txt" : "pas_more_css.txt",
-                       MoreStyleSheetArguments(language, preferences, choices.HtmlFlavour));
+                       MoreStyleSheetArguments(language, preferences));
   if (const std::string page = preferences.Read(TPreference::PageBGColor); !page.empty())
-    sheet += FillNamed(choices.DataFolders, "page_css.txt",
-                       {choices.HtmlFlavour == kHtml5 ? StyleColour(page) : page});
+    sheet +=
+        FillNamed(choices.DataFolders, "page_css.txt", {ColourText(page, TColourContext::Style)});
   if (choices.LineNumbers) {
     const std::filesystem::path numbers_path = TemplatePath(choices.DataFolders, "numbers_css.txt");
     sheet += FillTemplate(LoadTemplate(numbers_path), {}, numbers_path);

@@ -62,66 +62,59 @@ TLanguageLook LookOf(TLanguage language) {
   return {TPreference::DelphiCodeColor, TPreference::DelphiCodeBGColor, kPascalKinds};
 }
 
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether the text is a colour's, in characters that end nothing: no quote,
+// "&", "<" or ">" (the attribute, the style element, a CDATA section), no
+// ";", "{", "}" or "!" (the declaration and its rule), no "*" or "\" (a CSS
+// comment after "/", an escape), and brackets only around a function's
+// arguments, so that none is left open to swallow the rules after it.
+bool IsColourText(std::string_view colour) {
+  if (colour.size() > 1 && colour[0] == '#') {
+    const std::size_t digits = colour.size() - 1;
+    return (digits == 3 || digits == 4 || digits == 6 || digits == 8) &&
+           std::all_of(colour.begin() + 1, colour.end(), IsHexDigit);
+  }
+  std::size_t name = 0;  // a colour's name, or a function's (color-mix)
+  while (name < colour.size() && (IsLetter(colour[name]) || (name > 0 && colour[name] == '-')))
+    ++name;
+  if (name == 0 || name > 32)
+    return false;
+  if (name == colour.size())
+    return colour.find('-') == std::string_view::npos;
+  if (colour[name] != '(' || colour.back() != ')')
+    return false;
+  constexpr std::string_view kArgumentSigns = "#.,%+-/ ";
+  return std::all_of(colour.begin() + name + 1, colour.end() - 1, [&](char c) {
+    return IsLetter(c) || IsDigit(c) || kArgumentSigns.find(c) != std::string_view::npos;
+  });
+}
+
 std::string FontStartTag(const std::string& colour) {
-  if (colour.empty())
-    return std::string();
-  std::string tag = "<font color=\"";
-  tag += EscapedColour(colour, TColourContext::Attribute);
-  tag += "\">";
-  return tag;
+  const std::string shown = ColourText(colour, TColourContext::FontColor);
+  return shown.empty() ? std::string() : "<font color=\"" + shown + "\">";
 }
 
 std::string FontEndTag(const std::string& colour) {
-  return colour.empty() ? std::string() : "</font>";
+  return ColourText(colour, TColourContext::FontColor).empty() ? std::string() : "</font>";
 }
 
 }  // namespace
 
-std::string EscapedColour(std::string_view colour, TColourContext context) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string escaped;
-  escaped.reserve(colour.size());
-  for (const char ch : colour) {
-    const auto byte = static_cast<unsigned char>(ch);
-    const bool control = byte < 0x20 || byte == 0x7F;
-    if (context == TColourContext::StyleSheet) {
-      if (control || ch == '<' || ch == '>' || ch == '&') {
-        // "\3c " is "<" to CSS; the space ends the escape.
-        escaped += '\\';
-        if (byte >= 0x10)
-          escaped += kHex[byte >> 4];
-        escaped += kHex[byte & 15];
-        escaped += ' ';
-      } else {
-        escaped += ch;
-      }
-      continue;
-    }
-    switch (ch) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      default:
-        if (byte == 0x7F) {
-          escaped += "\xE2\x90\xA1";
-        } else if (byte < 0x20) {
-          escaped += "\xE2\x90";
-          escaped += static_cast<char>(0x80 + byte);
-        } else {
-          escaped += ch;
-        }
-    }
-  }
-  return escaped;
+std::string ColourText(std::string_view colour, TColourContext context) {
+  if (IsColourText(colour))
+    return std::string(colour);
+  return context == TColourContext::Style ? "inherit" : "";
 }
 
 std::string CodeStartTags(const std::string& colour) {
@@ -156,20 +149,6 @@ std::string FontWeightText(bool bold) {
 
 std::string FontStyleText(bool italic) {
   return italic ? "italic" : "normal";
-}
-
-std::string StyleColour(const std::string& colour) {
-  auto hex = [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-  };
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  const std::size_t size = colour.size();
-  if (!colour.empty() && colour[0] == '#' && (size == 4 || size == 5 || size == 7 || size == 9) &&
-      std::all_of(colour.begin() + 1, colour.end(), hex))
-    return colour;
-  if (!colour.empty() && size <= 32 && std::all_of(colour.begin(), colour.end(), letter))
-    return colour;
-  return "inherit";
 }
 
 TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPreferenceValues& p,
@@ -217,10 +196,10 @@ TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
   const TLanguageLook look = LookOf(language);
   TRenderStyle style;
   style.MarkMore = more;
-  style.CodeStart = "<pre style=\"color:" + StyleColour(p.Read(look.CodeColour)) +
-                    ";background-color:" + StyleColour(p.Read(look.CodeBackground)) +
-                    ";font-family:monospace;tab-size:" + std::to_string(std::max(tab_length, 0)) +
-                    "\"";
+  style.CodeStart =
+      "<pre style=\"color:" + ColourText(p.Read(look.CodeColour), TColourContext::Style) +
+      ";background-color:" + ColourText(p.Read(look.CodeBackground), TColourContext::Style) +
+      ";font-family:monospace;tab-size:" + std::to_string(std::max(tab_length, 0)) + "\"";
   // The block's first line break goes inside the tag: not every rich-text
   // target drops a break after <pre> as browsers do, and would start the code
   // with an empty line.
@@ -229,7 +208,7 @@ TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
   for (const TMarkedKind& kind : look.Kinds) {
     if (kind.More && !more)
       continue;
-    std::string declarations = "color:" + StyleColour(p.Read(kind.Colour));
+    std::string declarations = "color:" + ColourText(p.Read(kind.Colour), TColourContext::Style);
     if (p.Flag(kind.Bold))
       declarations += ";font-weight:bold";
     if (p.Flag(kind.Italic))
@@ -247,14 +226,14 @@ void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_l
     return;
   }
   // Grey, upright and plain even inside a comment that spans lines.
+  const std::string grey = "#808080";
   std::string start, end;
   if (form == TLineNumbers::FontTag) {
-    start = "<font color=\"#808080\">";
-    end = " </font>";
+    start = FontStartTag(grey);
+    end = " " + FontEndTag(grey);
   } else {
-    start =
-        "<span style=\"color:#808080;font-style:normal;font-weight:normal;user-select:none;"
-        "-webkit-user-select:none\">";
+    start = "<span style=\"color:" + ColourText(grey, TColourContext::Style) +
+            ";font-style:normal;font-weight:normal;user-select:none;-webkit-user-select:none\">";
     end = " </span>";
   }
   const std::size_t width = std::to_string(std::max<std::uint64_t>(last_line, 1)).size();
@@ -273,13 +252,10 @@ void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_l
 namespace {
 
 // A kind's colour, weight and style for a sheet. A category without a colour
-// of its own takes the code's.
+// of its own takes the code's; one of those marked on request has none then.
 void AddKindArguments(std::vector<std::string>& arguments, const TMarkedKind& kind,
-                      const TPreferenceValues& p, int html_flavour) {
-  const std::string colour = p.Read(kind.Colour);
-  arguments.push_back(colour.empty() && kind.More ? std::string("inherit")
-                      : html_flavour == kHtml5 ? StyleColour(colour)
-                                               : EscapedColour(colour, TColourContext::StyleSheet));
+                      const TPreferenceValues& p) {
+  arguments.push_back(ColourText(p.Read(kind.Colour), TColourContext::Style));
   arguments.push_back(FontWeightText(p.Flag(kind.Bold)));
   arguments.push_back(FontStyleText(p.Flag(kind.Italic)));
 }
@@ -287,25 +263,22 @@ void AddKindArguments(std::vector<std::string>& arguments, const TMarkedKind& ki
 }  // namespace
 
 std::vector<std::string> StyleSheetArguments(TLanguage language, const TPreferenceValues& p,
-                                             int html_flavour, bool more) {
+                                             bool more) {
   const TLanguageLook look = LookOf(language);
-  auto colour = [&](TPreference value) {
-    return html_flavour == kHtml5 ? StyleColour(p.Read(value))
-                                  : EscapedColour(p.Read(value), TColourContext::StyleSheet);
-  };
-  std::vector<std::string> arguments{colour(look.CodeColour), colour(look.CodeBackground)};
+  std::vector<std::string> arguments{
+      ColourText(p.Read(look.CodeColour), TColourContext::Style),
+      ColourText(p.Read(look.CodeBackground), TColourContext::Style)};
   for (const TMarkedKind& kind : look.Kinds)
     if (more || !kind.More)
-      AddKindArguments(arguments, kind, p, html_flavour);
+      AddKindArguments(arguments, kind, p);
   return arguments;
 }
 
-std::vector<std::string> MoreStyleSheetArguments(TLanguage language, const TPreferenceValues& p,
-                                                 int html_flavour) {
+std::vector<std::string> MoreStyleSheetArguments(TLanguage language, const TPreferenceValues& p) {
   std::vector<std::string> arguments;
   for (const TMarkedKind& kind : LookOf(language).Kinds)
     if (kind.More)
-      AddKindArguments(arguments, kind, p, html_flavour);
+      AddKindArguments(arguments, kind, p);
   return arguments;
 }
 

@@ -14,16 +14,19 @@ namespace quillmar {
 
 // Where a colour from the preferences is written.
 enum class TColourContext {
-  Attribute,   // a quoted HTML attribute value (HTML 3.2's font color)
-  StyleSheet,  // a declaration's value in a style element
+  FontColor,  // HTML 3.2's <font color="...">
+  Style,      // a declaration's value, in a style sheet or a style attribute
 };
 
-// A colour as it may stand in its context: its text kept, but it cannot end
-// the attribute or the style element (nor an XHTML CDATA section) it is in.
-// In an attribute & < > " become entities; in a style sheet < > & become CSS
-// escapes, so a colour with ";" and more declarations still works. Control
-// bytes, which no page may hold, become CSS escapes or their control picture.
-std::string EscapedColour(std::string_view colour, TColourContext context);
+// Every colour of every flavour goes into the page through this: the colour
+// as written when it is the text of a colour (a hash sign and 3, 4, 6 or 8
+// hexadecimal digits; a name in letters; a function of numbers such as
+// "rgb(0, 128, 255)"), none of whose characters can end the attribute, the
+// style element, a CDATA section or the declaration it stands in. Any other
+// text is no colour there: "inherit" in a style, which looks as a browser
+// shows a colour it cannot read, and the empty text for a font tag, which is
+// then left out.
+std::string ColourText(std::string_view colour, TColourContext context);
 
 // HTML 3.2 tag builders: font outside, italic inside it, bold innermost.
 std::string CodeStartTags(const std::string& colour);
@@ -39,12 +42,6 @@ std::string FontStyleText(bool italic);
 // 4.01, 2 XHTML 1.0, 3 XHTML 1.1, 4 HTML5.
 inline constexpr int kHtml32 = 0;
 inline constexpr int kHtml5 = 4;
-
-// A colour as it may stand in a style sheet or a style attribute: a hash sign
-// and 3, 4, 6 or 8 hexadecimal digits, or a colour's name in letters, as it
-// is. Anything else could end the rule or the attribute it stands in, and
-// reads "inherit", which looks as a browser shows a colour it cannot read.
-std::string StyleColour(const std::string& colour);
 
 // How a code block of a language looks in a flavour: 0 HTML 3.2, with tags
 // from the preference values; 4 HTML5, <code> in the block and a <span> of
@@ -79,17 +76,16 @@ void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_l
 // code colour and background, then colour, weight and style of each marked
 // kind; with more, then those of the kinds it adds (C/C++: string, number,
 // preprocessor; Delphi: strings, numbers, compiler directives), after the
-// others, so a template made for the old values fills as before. A colour of
-// those added that is not set reads "inherit". HTML5's sheet takes its colours
-// through StyleColour.
+// others, so a template made for the old values fills as before. The colours
+// are those of ColourText, the same for every flavour: one of those added
+// that is not set reads "inherit".
 std::vector<std::string> StyleSheetArguments(TLanguage language,
                                              const TPreferenceValues& preferences,
-                                             int html_flavour = 1, bool more = false);
+                                             bool more = false);
 
 // The values of the kinds that more adds alone, in the same order: what the
 // rules for them (<language>_more_css.txt) are filled with.
 std::vector<std::string> MoreStyleSheetArguments(TLanguage language,
-                                                 const TPreferenceValues& preferences,
-                                                 int html_flavour = 1);
+                                                 const TPreferenceValues& preferences);
 
 }  // namespace quillmar

@@ -257,6 +257,54 @@ TEST_F(Converter, MoreCategoriesAndThePageBackgroundInPages) {
             "page #654321\r\n|<pre class=\"code\">\r\n1\r\n</pre>\r\n]\r\n");
 }
 
+// A colour set to a text that is no colour, in a settings file or a theme,
+// stands nowhere in the page: in a style it reads "inherit", as a colour that
+// really says so does, and HTML 3.2 leaves its font tag out.
+TEST_F(Converter, TextThatIsNoColourCannotLeaveItsPlace) {
+  const std::string hostile = "red;}</style><script>alert(1)</script><style>x{";
+  const char* const sources[] = {"#define N 1\r\nint x = 2; /* c */ \"s\";\r\n",
+                                 "{$R+} begin x := 2; virtual; { c } 's' end"};
+  TPreferenceValues looks = DistinctPreferences();
+  using P = TPreference;
+  for (P colour : {P::StringColor, P::NumberColor, P::PreprocessorColor, P::StringsColor,
+                   P::NumbersColor, P::CompilerDirectivesColor, P::PageBGColor})
+    looks.SetBoxText(colour, "#abcdef");
+  struct {
+    const char* where;
+    int flavour;
+    bool inline_styles;
+  } places[] = {
+      {"HTML 3.2", 0, false},  {"HTML 4.01", 1, false},  {"XHTML 1.0", 2, false},
+      {"XHTML 1.1", 3, false}, {"HTML5", kHtml5, false}, {"inline styles", 1, true},
+  };
+  for (const auto& place : places) {
+    for (int language : {0, 1}) {
+      TConvertChoices choices =
+          Choices(language, place.flavour, false, test::TTempDataFolder::ShippedDataFolder());
+      choices.InlineStyles = place.inline_styles;
+      choices.MoreCategories = true;
+      choices.LineNumbers = true;
+      for (const TPreferenceInfo& info : PreferenceTable()) {
+        if (info.Kind != TPreferenceKind::Colour)
+          continue;
+        SCOPED_TRACE(testing::Message()
+                     << place.where << ", language " << language << ", " << info.Name);
+        TPreferenceValues p = looks;
+        p.SetBoxText(info.Value, hostile);
+        const std::string page = Run(sources[language], choices, p);
+        EXPECT_EQ(page.find("alert"), std::string::npos) << page;
+        EXPECT_EQ(page.find("<script"), std::string::npos) << page;
+        if (place.flavour == 0) {
+          EXPECT_EQ(page.find("color=\"\""), std::string::npos) << page;
+        } else {
+          p.SetBoxText(info.Value, "inherit");
+          EXPECT_EQ(page, Run(sources[language], choices, p));
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Converter, TemplateLinesEndInCrLf) {
   FData.Write("html3.txt", "a\r\n%s\rb\nc");
   EXPECT_EQ(Run("x", Choices(1, 0, false)),
@@ -267,9 +315,9 @@ TEST_F(Converter, PercentSignsInArgumentsAreCopied) {
   FData.Write("html4.txt", "100%% %s|%s\n");
   FData.Write("c_css.txt", SheetFixture("%%", 8));
   TPreferenceValues preferences;
-  preferences.SetCCodeColor("%s");
+  preferences.SetCCodeColor("rgb(0%,0%,0%)");
   EXPECT_EQ(Run("a %s %d %", Choices(0, 1, false), preferences),
-            "100% % %s #ffffff %s bold normal #000077 normal normal\r\n|"
+            "100% % rgb(0%,0%,0%) #ffffff rgb(0%,0%,0%) bold normal #000077 normal normal\r\n|"
             "<pre class=\"code\">\r\na %s %d %\r\n</pre>\r\n\r\n");
 }
 

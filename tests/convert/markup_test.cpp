@@ -14,31 +14,63 @@ TEST(TagBuilders, CodeTags) {
   EXPECT_EQ(CodeEndTags("#123456"), "</font></pre>");
   EXPECT_EQ(CodeStartTags(""), "<pre>");
   EXPECT_EQ(CodeEndTags(""), "</pre>");
-  // The colour keeps its text but cannot leave its attribute.
-  EXPECT_EQ(CodeStartTags(" red\"&"), "<pre><font color=\" red&quot;&amp;\">");
-  EXPECT_EQ(CodeStartTags("\"><script>"), "<pre><font color=\"&quot;&gt;&lt;script&gt;\">");
+  // A text that is no colour gets no font tag, whose attribute it could end.
+  EXPECT_EQ(CodeStartTags("\"><script>"), "<pre>");
+  EXPECT_EQ(CodeEndTags("\"><script>"), "</pre>");
 }
 
-// A colour keeps its text, and its declarations still work, but it cannot
-// end the style element, the CDATA section around a sheet, or its attribute.
-TEST(TagBuilders, ColoursAreEscapedForWhereTheyStand) {
+// What a colour's text may be is the same everywhere; what stands for one
+// that is not depends on the place.
+TEST(ColourText, KeepsColoursAndNothingThatCouldEndItsPlace) {
   struct {
     const char* colour;
-    TColourContext context;
-    const char* written;
+    bool kept;
   } cases[] = {
-      {"#123456", TColourContext::StyleSheet, "#123456"},
-      {"red; font-size: 20pt", TColourContext::StyleSheet, "red; font-size: 20pt"},
-      {"red}</style><script>", TColourContext::StyleSheet, "red}\\3c /style\\3e \\3c script\\3e "},
-      {"]]>&", TColourContext::StyleSheet, "]]\\3e \\26 "},
-      {"#12\f3", TColourContext::StyleSheet, "#12\\c 3"},
-      {"\"><script>", TColourContext::Attribute, "&quot;&gt;&lt;script&gt;"},
-      {"#12\f3", TColourContext::Attribute,
-       "#12\xE2\x90\x8C"
-       "3"},
+      {"#0aF", true},
+      {"#0aF8", true},
+      {"#00aaFF", true},
+      {"#00aaFF80", true},
+      {"red", true},
+      {"DarkSlateGray", true},
+      {"rgb(0, 128, 255)", true},
+      {"hsl(120deg 100% 50% / 0.5)", true},
+      {"color-mix(in srgb, #f00 40%, blue)", true},
+      {"", false},
+      {"#", false},
+      {"#12", false},
+      {"#12345", false},
+      {"#ggg", false},
+      {" #fff", false},
+      {"#fff ", false},
+      {"dark-red", false},
+      {"abcdefghijklmnopqrstuvwxyzabcdefg", false},  // longer than any name
+      {"#12\f3", false},
+      {"red\n", false},
+      // The attribute.
+      {"red\" onmouseover=\"x", false},
+      {"red' x='", false},
+      {"#a0<b&c", false},
+      // The style element, an XHTML sheet's CDATA section.
+      {"red}</style><script>alert(1)</script><style>x{", false},
+      {"red]]>", false},
+      // The declaration and its rule.
+      {"red;x:y", false},
+      {"red}", false},
+      {"red{", false},
+      {"red !important", false},
+      {"red\\3b x", false},
+      {"rgb(1/*", false},
+      // A bracket left open would take in the rules after it.
+      {"rgb(1, 2, 3", false},
+      {"rgb(1, (2), 3)", false},
+      {"rgb(1)2)", false},
+      {"(1)", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(EscapedColour(c.colour, c.context), c.written) << c.colour;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "'" << c.colour << "'");
+    EXPECT_EQ(ColourText(c.colour, TColourContext::Style), c.kept ? c.colour : "inherit");
+    EXPECT_EQ(ColourText(c.colour, TColourContext::FontColor), c.kept ? c.colour : "");
+  }
 }
 
 TEST(TagBuilders, WordTagsNestFontItalicBold) {
@@ -179,32 +211,13 @@ TEST(MarkupRecords, InlineStylesCarryEveryColourAndEmphasis) {
             "<span style=\"color:#000000;font-weight:bold\">|</span>");
 }
 
-TEST(MarkupRecords, StyleColourKeepsOnlyWhatCannotBreakItsRule) {
-  struct {
-    const char* colour;
-    const char* expected;
-  } cases[] = {
-      {"#0aF", "#0aF"},       {"#0aF8", "#0aF8"},
-      {"#00aaFF", "#00aaFF"}, {"#00aaFF80", "#00aaFF80"},
-      {"red", "red"},         {"DarkSlateGray", "DarkSlateGray"},
-      {"", "inherit"},        {"#", "inherit"},
-      {"#12", "inherit"},     {"#12345", "inherit"},
-      {"#ggg", "inherit"},    {" #fff", "inherit"},
-      {"#a0<b&c", "inherit"}, {"red;x:y", "inherit"},
-      {"\"red\"", "inherit"}, {"rgb(1,2,3)", "inherit"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(StyleColour(c.colour), c.expected) << "'" << c.colour << "'";
-}
-
-TEST(StyleSheetArguments, Html5TakesItsColoursThroughStyleColour) {
+TEST(StyleSheetArguments, TakeTheirColoursThroughColourText) {
   TPreferenceValues p = test::DistinctPreferences();
   p.SetCCodeColor("#a0<b");
-  EXPECT_EQ(StyleSheetArguments(TLanguage::C, p, kHtml5),
+  p.SetCommentColor("rgb(1, 2, 3)");
+  EXPECT_EQ(StyleSheetArguments(TLanguage::C, p),
             (std::vector<std::string>{"inherit", "#c00002", "#c00003", "normal", "italic",
-                                      "#c00004", "bold", "italic"}));
-  // The other flavours keep the text, escaped for the style sheet.
-  EXPECT_EQ(StyleSheetArguments(TLanguage::C, p, 1)[0], "#a0\\3c b");
+                                      "rgb(1, 2, 3)", "bold", "italic"}));
 }
 
 // The values of the categories marked on request, each different: colour,
@@ -264,7 +277,7 @@ TEST(MarkupRecords, MoreCategoriesInEachFlavour) {
 TEST(MarkupRecords, MoreSheetArgumentsComeAfterThoseOfOld) {
   const TPreferenceValues p = WithMoreLooks();
   const std::vector<std::string> c_old = StyleSheetArguments(TLanguage::C, p);
-  const std::vector<std::string> c = StyleSheetArguments(TLanguage::C, p, 1, true);
+  const std::vector<std::string> c = StyleSheetArguments(TLanguage::C, p, true);
   ASSERT_EQ(c_old.size(), 8u);
   ASSERT_EQ(c.size(), 17u);
   EXPECT_TRUE(std::equal(c_old.begin(), c_old.end(), c.begin()));
@@ -273,7 +286,7 @@ TEST(MarkupRecords, MoreSheetArgumentsComeAfterThoseOfOld) {
                                               "normal", "inherit", "normal", "italic"}));
   EXPECT_EQ(MoreStyleSheetArguments(TLanguage::C, p), c_more);
 
-  const std::vector<std::string> pas = StyleSheetArguments(TLanguage::Delphi, p, 1, true);
+  const std::vector<std::string> pas = StyleSheetArguments(TLanguage::Delphi, p, true);
   ASSERT_EQ(pas.size(), 20u);
   EXPECT_EQ(StyleSheetArguments(TLanguage::Delphi, p).size(), 11u);
   EXPECT_EQ(MoreStyleSheetArguments(TLanguage::Delphi, p),

@@ -145,6 +145,8 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
   hostile_colours.SetDelphiCodeColor("red]]></style><script>");
   hostile_colours.SetKeywordColor("#123\x0c");
   hostile_colours.SetReservedWordsColor("#123\x0c");
+  hostile_colours.SetBoxText(TPreference::PageBGColor,
+                             "red;}</style><script>alert(1)</script><style>x{");
   // Without word lists the code block is empty.
   test::TTempDataFolder no_word_lists;
   no_word_lists.CopyShipped({"html4.txt", "xhtml1.txt", "xhtml11.txt", "c_css.txt", "c_pcss.txt",
@@ -209,7 +211,7 @@ TEST_F(PageValidation, Html5PagesPassTheNuHtmlChecker) {
   TPreferenceValues odd_colours;
   for (TPreference colour :
        {TPreference::CCodeColor, TPreference::CCodeBGColor, TPreference::KeywordColor,
-        TPreference::DelphiCodeColor, TPreference::CommentsColor})
+        TPreference::DelphiCodeColor, TPreference::CommentsColor, TPreference::PageBGColor})
     odd_colours.SetBoxText(colour, "#a0<b&c\"d;}</style>");
   test::TTempDataFolder no_word_lists;
   no_word_lists.CopyShipped({"html5.txt", "c_css5.txt", "pas_css5.txt", "numbers_css.txt"});
