@@ -54,14 +54,15 @@ std::string FillTemplate(const std::string& pattern, std::span<const std::string
 
 // No layout wants more spaces for a tab than this, and a tab length of two
 // thousand million, typed into a settings file, would take gigabytes for each
-// tab of the source.
+// tab of the source. A tab of no spaces would delete the tabs of the code and
+// join the words they part ("int\tx" to "intx").
 constexpr std::int32_t kMaxTabLength = 1024;
 
 std::int32_t TabLengthOf(const TPreferenceValues& preferences) {
   const std::string text = preferences.TabLength();
   const std::int32_t length = StrToInt(text);
-  if (length > kMaxTabLength)
-    throw std::runtime_error("'" + text + "' is too large a tab length; at most " +
+  if (length < 1 || length > kMaxTabLength)
+    throw std::runtime_error("'" + text + "' is no tab length; from 1 to " +
                              std::to_string(kMaxTabLength) + " spaces make a tab");
   return length;
 }

@@ -42,7 +42,7 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_
 
 // Converts text in place: on return it holds the code block or the whole page.
 // Shows the start and finish texts through the host. Errors (a tab length that
-// is no number or above 1024, a missing template, a template that does not
+// is no number or not 1 to 1024, a missing template, a template that does not
 // fit its arguments) throw std::runtime_error with the message a user should
 // read.
 // A tab length that is no number leaves the text unchanged; a template at

@@ -561,10 +561,8 @@ TEST_F(Converter, TabLengths) {
       {0, " 4", "<pre class=\"code\">\r\n    x&quot;\t&quot;\r\n</pre>\r\n"},
       {0, "$8", "<pre class=\"code\">\r\n        x&quot;\t&quot;\r\n</pre>\r\n"},
       {0, "0x8", "<pre class=\"code\">\r\n        x&quot;\t&quot;\r\n</pre>\r\n"},
-      {0, "0", "<pre class=\"code\">\r\nx&quot;\t&quot;\r\n</pre>\r\n"},
-      {0, "-4", "<pre class=\"code\">\r\nx&quot;\t&quot;\r\n</pre>\r\n"},
+      {0, "1", "<pre class=\"code\">\r\n x&quot;\t&quot;\r\n</pre>\r\n"},
       {1, "X2", "<pre class=\"code\">\r\n  x'\t'</pre>\r\n"},
-      {1, "-4", "<pre class=\"code\">\r\nx'\t'</pre>\r\n"},
       {1, "1024", "<pre class=\"code\">\r\n" + std::string(1024, ' ') + "x'\t'</pre>\r\n"},
   };
   for (const auto& c : cases) {
@@ -579,13 +577,24 @@ TEST_F(Converter, TabLengths) {
 
 TEST_F(Converter, BadTabLengthStopsBeforeTheStartText) {
   for (int language : {0, 1}) {
-    const std::string too_large = " is too large a tab length; at most 1024 spaces make a tab";
+    const std::string out_of_range = " is no tab length; from 1 to 1024 spaces make a tab";
     const std::string no_number = " is not a valid integer value";
     struct {
       const char* tab_length;
       const std::string& error;
-    } cases[] = {{"abc", no_number}, {"", no_number},     {"4 ", no_number},
-                 {"-$4", no_number}, {"1025", too_large}, {"$7FFFFFFF", too_large}};
+    } cases[] = {
+        {"abc", no_number},
+        {"", no_number},
+        {"4 ", no_number},
+        {"-$4", no_number},
+        {"1025", out_of_range},
+        {"$7FFFFFFF", out_of_range},
+        // No spaces for a tab would delete the tabs and join the words they part.
+        {"0", out_of_range},
+        {"-3", out_of_range},
+        {"$FFFFFFFF", out_of_range},  // -1
+        {"-2147483648", out_of_range},
+    };
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << language << " '" << c.tab_length << "'");
       TPreferenceValues preferences;
