@@ -35,6 +35,15 @@ TMainChoices::TMainChoices() {
     group->OnChange = [this] { Changed(); };
 }
 
+int TMainChoices::HtmlIndexOfStored(int stored) {
+  constexpr int kFirstStart = 0;  // HTML3.2
+  constexpr int kLastOfOld = 3;   // xhtml1.1
+  constexpr int kHtml5 = 4;
+  if (stored < 0)
+    return kFirstStart;
+  return stored > kHtml5 ? kLastOfOld : stored;
+}
+
 void TMainChoices::SetCodeOnly(bool ticked) {
   if (ticked == FCodeOnly)
     return;

@@ -64,6 +64,13 @@ class TMainChoices {
 
   std::function<void()> OnChange;  // any change at all, for a view
 
+  // The index of Html that a settings file's HTML value chooses. Files of old
+  // knew four versions, where a value past them chose the last, xhtml1.1: it
+  // still does, and HTML5 is chosen by its own index alone. No version (-1 or
+  // below) would make every conversion empty and report it done: it reads as
+  // the version of a first start.
+  static int HtmlIndexOfStored(int stored);
+
  private:
   void Changed();
 

@@ -85,7 +85,8 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
   // category colours that follow it.
   for (const TChoiceKey& entry : kChoiceKeys) {
     TRadioChoice& group = choices.*entry.Group;
-    group.SetItemIndex(ini.ReadInteger(kMain, entry.Key, group.ItemIndex()));
+    const int stored = ini.ReadInteger(kMain, entry.Key, group.ItemIndex());
+    group.SetItemIndex(&group == &choices.Html ? TMainChoices::HtmlIndexOfStored(stored) : stored);
   }
   choices.SetCodeOnly(ini.ReadBool(kMain, kCodeOnly, choices.CodeOnly()));
   choices.SetLineNumbers(ini.ReadBool(kMain, kLineNumbers, false));

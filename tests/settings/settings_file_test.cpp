@@ -282,9 +282,15 @@ TEST(Settings, MainChoicesLoadAndSaveBack) {
     bool CodeOnly, OutputEnabled, ExecEnabled;
     const char* Saved;
   } cases[] = {
-      {"HTML=7", 0, 0, 4, 0, true, false, true, "HTML=4"},
-      {"HTML=-5", 0, 0, -1, 0, true, false, true, "HTML=-1"},
+      // Past the last version of old is xhtml1.1, as it always was; HTML5 has
+      // its own index alone. No version is the first start's: it converts.
+      {"HTML=7", 0, 0, 3, 0, true, false, true, "HTML=3"},
+      {"HTML=5", 0, 0, 3, 0, true, false, true, "HTML=3"},
+      {"HTML=4", 0, 0, 4, 0, true, false, true, "HTML=4"},
+      {"HTML=-1", 0, 0, 0, 0, true, false, true, "HTML=0"},
+      {"HTML=-5", 0, 0, 0, 0, true, false, true, "HTML=0"},
       {"HTML=2", 0, 0, 2, 0, true, false, true, "HTML=2"},
+      {"Language=-1", 0, 0, 0, -1, true, false, true, "Language=-1"},
       {"Language=0x1", 0, 0, 0, 1, true, false, true, "Language=1"},
       {"CodeOnly=yes", 0, 0, 0, 0, true, false, true, "CodeOnly=1"},
       {"CodeOnly=2", 0, 0, 0, 0, true, false, true, "CodeOnly=1"},
