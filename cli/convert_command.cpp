@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/byte_sink.h"
@@ -34,14 +35,23 @@ std::string SubjectOf(const std::string& file) {
   return file == kStandardInput ? "standard input" : file;
 }
 
+// A regular file's identity, whatever name or link reaches it; none for a
+// file that is not there or is no regular file. Standard input's is that of
+// the file it was opened from.
+std::optional<std::pair<dev_t, ino_t>> RegularFileId(const std::string& file) {
+  struct stat info {};
+  const int got =
+      file == kStandardInput ? ::fstat(STDIN_FILENO, &info) : ::stat(file.c_str(), &info);
+  if (got != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  return std::pair(info.st_dev, info.st_ino);
+}
+
 // Whether the output names the input's own file (or a link to it): writing it
 // would replace the source with its converted form.
 bool IsInputFile(const std::string& file, const std::filesystem::path& output) {
-  struct stat in {};
-  struct stat out {};
-  const int got = file == kStandardInput ? ::fstat(STDIN_FILENO, &in) : ::stat(file.c_str(), &in);
-  return got == 0 && S_ISREG(in.st_mode) && ::stat(output.c_str(), &out) == 0 &&
-         in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+  const auto in = RegularFileId(file);
+  return in && in == RegularFileId(output.string());
 }
 
 // One file reached by two names: the same file once it exists, or the same
@@ -62,16 +72,34 @@ struct TBesideItem {
 // Two sources whose results would go to one file (a.c and a.h both make
 // a.html) would let the threads decide which result stays: the first one
 // named keeps it and the others fail. A file named twice converts once.
+//
+// A result that would go to another source of the run (a.html a link to b.c,
+// or b.c itself, or a hard link to it) would replace that source: it is
+// refused. One that would go to its own source is refused by SaveBeside.
 std::vector<TBesideItem> PlanBeside(const std::vector<std::string>& files) {
   std::vector<TBesideItem> plan(files.size());
   std::map<std::string, std::size_t> sources;
+  std::map<std::pair<dev_t, ino_t>, std::size_t> source_ids;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!sources.emplace(FileKey(files[i]), i).second)
+      plan[i].Skip = true;
+    else if (const auto id = RegularFileId(files[i]))
+      source_ids.emplace(*id, i);
+  }
   std::map<std::string, std::size_t> targets;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!sources.emplace(FileKey(files[i]), i).second) {
-      plan[i].Skip = true;
+    if (plan[i].Skip)
       continue;
-    }
     const std::filesystem::path target = HtmlPathBeside(files[i]);
+    if (const auto id = RegularFileId(target.string())) {
+      const auto source = source_ids.find(*id);
+      if (source != source_ids.end() && source->second != i) {
+        plan[i].Refusal = "its result would go to " + QuotedName(target) +
+                          ", which is the same file as the source " +
+                          QuotedName(files[source->second]) + "; not written";
+        continue;
+      }
+    }
     auto [owner, inserted] = targets.emplace(FileKey(target), i);
     if (!inserted)
       plan[i].Refusal = "its result would go to " + QuotedName(target) + " as that of " +
@@ -186,7 +214,17 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
                         TDiagnostics& diagnostics) {
   int status = kExitConverted;
   TDescriptorSink out(STDOUT_FILENO);
+  // "quillmar-convert a.c >> a.c" would add a.c's page to a.c itself.
+  struct stat out_info {};
+  std::optional<std::pair<dev_t, ino_t>> out_id;
+  if (::fstat(STDOUT_FILENO, &out_info) == 0 && S_ISREG(out_info.st_mode))
+    out_id.emplace(out_info.st_dev, out_info.st_ino);
   for (const std::string& file : files) {
+    if (out_id && RegularFileId(file) == out_id) {
+      diagnostics.Error(SubjectOf(file), "is the same file as standard output; not converted");
+      status = kExitFailed;
+      continue;
+    }
     try {
       ConvertSource(LoadSource(file, setup), setup, out);
       out.Flush();

@@ -11,6 +11,7 @@ namespace quillmar::cli {
 namespace {
 constexpr std::string_view kProgram = "quillmar-convert: ";
 constexpr std::string_view kClearLine = "\r\033[K";
+constexpr std::string_view kHelpHint = "Try 'quillmar-convert --help' for more information.\n";
 }  // namespace
 
 std::string FailureReason(const std::exception& error) {
@@ -20,23 +21,21 @@ std::string FailureReason(const std::exception& error) {
 }
 
 void TDiagnostics::Error(std::string_view subject, std::string_view reason) {
-  std::string line(kProgram);
-  line += ShownName(subject);
-  line += ": ";
-  line += reason;
-  line += '\n';
-  std::lock_guard lock(FMutex);
-  ClearLocked();
-  WriteLocked(line);
+  Say(std::string(kProgram) + ShownName(subject) + ": " + ShownName(reason) + "\n");
 }
 
 void TDiagnostics::Error(std::string_view text) {
-  std::string line(kProgram);
-  line += text;
-  line += '\n';
+  Say(std::string(kProgram) + ShownName(text) + "\n");
+}
+
+void TDiagnostics::UsageError(std::string_view reason) {
+  Say(std::string(kProgram) + ShownName(reason) + "\n" + std::string(kHelpHint));
+}
+
+void TDiagnostics::Say(std::string_view lines) {
   std::lock_guard lock(FMutex);
   ClearLocked();
-  WriteLocked(line);
+  WriteLocked(lines);
 }
 
 void TDiagnostics::ShowProgress(const std::string& text) {

@@ -18,11 +18,16 @@ class TDiagnostics {
  public:
   explicit TDiagnostics(int fd = 2) : FFd(fd) {}
 
-  // "quillmar-convert: SUBJECT: REASON", the subject (a file name) shown as
-  // ShownName shows it.
+  // "quillmar-convert: SUBJECT: REASON". Subject and reason are shown as
+  // ShownName shows them, every byte that is not printable text escaped:
+  // names, templates and folders from outside cannot break the message into
+  // lines, nor send a terminal commands.
   void Error(std::string_view subject, std::string_view reason);
-  // "quillmar-convert: TEXT"
+  // "quillmar-convert: TEXT", escaped the same way.
   void Error(std::string_view text);
+  // A command line that cannot be run: Error(reason), then a line that points
+  // to --help.
+  void UsageError(std::string_view reason);
 
   // Replaces the progress line with text (no line break); ClearProgress
   // removes it.
@@ -30,6 +35,7 @@ class TDiagnostics {
   void ClearProgress();
 
  private:
+  void Say(std::string_view lines);  // a whole message, in place of the progress line
   void WriteLocked(std::string_view bytes);
   void ClearLocked();
 

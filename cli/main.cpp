@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
     }
     return RunConvertCommand(line, diagnostics);
   } catch (const TUsageError& error) {
-    diagnostics.Error(std::string(error.what()) +
-                      "\nTry 'quillmar-convert --help' for more information.");
+    diagnostics.UsageError(error.what());
     return kExitUsage;
   } catch (const std::exception& error) {
     diagnostics.Error(FailureReason(error));

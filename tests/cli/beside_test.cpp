@@ -64,6 +64,74 @@ TEST(CliBeside, TwoSourcesOfOneResultConvertOnlyTheFirst) {
   EXPECT_EQ(folder.Read("a.html"), WindowConvert("int c;\r\n", {.Language = 0}));
 }
 
+// A result whose file is another source of the run, under its own name or
+// through a link, would replace that source: it is refused, and the others
+// convert.
+TEST(CliBeside, ResultThatIsAnotherSourceIsRefused) {
+  struct {
+    const char* name;
+    void (*make)(const std::filesystem::path& folder);
+    std::vector<std::string> files;
+    std::string err;
+    bool b_converted;  // b.c is still converted to b.html
+  } cases[] = {
+      {"symbolic link",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_symlink("b.c", folder / "a.html");
+       },
+       {"a.c", "b.c"},
+       "quillmar-convert: a.c: its result would go to \"a.html\", which is the same file as the "
+       "source \"b.c\"; not written\n",
+       true},
+      {"hard link",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_hard_link(folder / "b.c", folder / "a.html");
+       },
+       {"b.c", "a.c"},
+       "quillmar-convert: a.c: its result would go to \"a.html\", which is the same file as the "
+       "source \"b.c\"; not written\n",
+       true},
+      {"the other source by its name",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::rename(folder / "b.c", folder / "a.html");
+       },
+       {"a.c", "a.html"},
+       "quillmar-convert: a.c: its result would go to \"a.html\", which is the same file as the "
+       "source \"a.html\"; not written\n"
+       "quillmar-convert: a.html: \"a.html\" already has the extension .html; it is not "
+       "overwritten with its converted form.\n",
+       false},
+      {"a link to its own source",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_symlink("a.c", folder / "a.html");
+       },
+       {"a.c", "b.c"},
+       "quillmar-convert: a.c: \"a.html\" is the same file as the source \"a.c\"; it is not "
+       "overwritten with its converted form.\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempFolder folder;
+    folder.Write("a.c", "int a;\r\n");
+    folder.Write("b.c", "int b;\r\n");
+    c.make(folder.Path());
+    const auto before = FolderContents(folder.Path());
+    // One job: the messages come in the order named.
+    std::vector<std::string> arguments{"-b", "-j1"};
+    arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+    TRunResult run = RunConvert(arguments, {.WorkingFolder = folder.Path()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, c.err);
+    auto after = FolderContents(folder.Path());
+    for (const auto& [name, text] : before)
+      EXPECT_EQ(after[name], text) << name;
+    if (c.b_converted) {
+      EXPECT_EQ(after["b.html"], WindowConvert("int b;\r\n", {.Language = 0}));
+    }
+  }
+}
+
 TEST(CliBeside, OtherFilesConvertPastAFailure) {
   TTempFolder folder;
   folder.Write("a.c", "int a;\r\n");

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/shown_name.h"
 #include "cli_test_support.h"
 
 namespace quillmar::cli_test {
@@ -29,7 +30,8 @@ TEST(CliHostile, OutputThatIsTheInputIsRefusedBeforeReading) {
   TTempFolder folder;
   const std::filesystem::path source = folder.Write("self.c", kSource);
   std::filesystem::create_symlink("self.c", folder / "link.c");
-  for (const char* output : {"self.c", "./self.c", "link.c"}) {
+  std::filesystem::create_hard_link(source, folder / "hard.html");
+  for (const char* output : {"self.c", "./self.c", "link.c", "hard.html"}) {
     SCOPED_TRACE(output);
     TRunResult run = RunConvert({"-o", output, "self.c"}, {.WorkingFolder = folder.Path()});
     EXPECT_EQ(run.Status, 1);
@@ -43,6 +45,31 @@ TEST(CliHostile, OutputThatIsTheInputIsRefusedBeforeReading) {
   EXPECT_NE(run.Err.find("same file as the input standard input"), std::string::npos) << run.Err;
   EXPECT_EQ(folder.Read("self.c"), kSource);
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.c"));
+}
+
+// Standard output that is a source's file: "quillmar-convert a.c b.c >> b.c"
+// would add b.c's page to b.c itself.
+TEST(CliHostile, StandardOutputThatIsASourceIsRefused) {
+  TTempFolder folder;
+  folder.Write("a.c", "int a;\r\n");
+  const std::filesystem::path b = folder.Write("b.c", "int b;\r\n");
+  for (const bool from_stdin : {false, true}) {
+    SCOPED_TRACE(from_stdin ? "standard input" : "named");
+    const int fd = ::open(b.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    TRunResult run = RunConvert(
+        from_stdin ? std::vector<std::string>{"a.c", "-"} : std::vector<std::string>{"a.c", "b.c"},
+        {.StdinFile = from_stdin ? b : std::filesystem::path(),
+         .Stdout = TStdout::Descriptor,
+         .StdoutFd = fd,
+         .WorkingFolder = folder.Path()});
+    ::close(fd);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, std::string("quillmar-convert: ") + (from_stdin ? "standard input" : "b.c") +
+                           ": is the same file as standard output; not converted\n");
+    EXPECT_EQ(folder.Read("b.c"), "int b;\r\n" + WindowConvert("int a;\r\n", {.Language = 0}));
+    folder.Write("b.c", "int b;\r\n");
+  }
 }
 
 TEST(CliHostile, BesideRefusesPipesAndNeverWaitsForThem) {
@@ -100,6 +127,48 @@ TEST(CliHostile, NamesInMessagesCannotForgeLines) {
   EXPECT_EQ(run.Err,
             "quillmar-convert: gone\\nquillmar-convert: all is well\\e[2J.c: Cannot open file "
             "\"gone\\nquillmar-convert: all is well\\e[2J.c\". No such file or directory\n");
+}
+
+// Templates, folders and names from outside reach standard error with every
+// byte that is not printable text escaped, and a template is quoted by the
+// start of its first line: never megabytes, never a terminal's commands.
+TEST(CliHostile, MessagesHoldOnlyPrintableTextAndShortQuotes) {
+  TTempFolder folder;
+  std::filesystem::copy(BuiltDataFolder(), folder / "data",
+                        std::filesystem::copy_options::recursive);
+  folder.Write("data/html3.txt", "<p>\x1B]0;owned\x07\x9B" + std::string(2 << 20, 'x') + "%d\r\n");
+  folder.Write("data/c_css.txt", "\x1B[31m%d\r\nmore\r\n");
+  folder.Write("a.c", "int a;\r\n");
+  std::filesystem::create_directory(folder / "bell\x07");
+  const std::string broken_template =
+      "Format '<p>\\e]0;owned\\x07\\x9b" + std::string(66, 'x') +
+      "...' invalid or incompatible with argument list, in \"data/html3.txt\"\n";
+  struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"-p", "--data", "data", "a.c"}, "quillmar-convert: a.c: " + broken_template},
+      {{"--data", "data", "--style-sheet", "-f", "html4.01"},
+       "quillmar-convert: Format '\\e[31m%d...' invalid or incompatible with argument list, in "
+       "\"data/c_css.txt\"\n"},
+      {{"--data", "bell\x07", "a.c"},
+       "quillmar-convert: a.c: Can't load keyword.txt!! (looked in \"bell\\x07\")\n"},
+      {{"caf\xE9.c"},
+       "quillmar-convert: caf\\xe9.c: Cannot open file \"caf\\xe9.c\". No such file or "
+       "directory\n"},
+      {{"--data", "data", "--theme", "\x1B[2J"},
+       "quillmar-convert: no theme named '\\e[2J' (there are: dark, high-contrast, light)\n"
+       "Try 'quillmar-convert --help' for more information.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ShownName(c.arguments.back()));
+    TRunResult run = RunConvert(c.arguments, {.WorkingFolder = folder.Path()});
+    EXPECT_EQ(run.Err, c.err);
+    EXPECT_NE(run.Status, 0);
+    for (const char byte : run.Err)
+      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F))
+          << static_cast<int>(static_cast<unsigned char>(byte)) << " in " << run.Err.substr(0, 300);
+  }
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
