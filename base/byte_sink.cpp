@@ -51,16 +51,14 @@ TDescriptorSink::TDescriptorSink(int fd, std::size_t chunk_size)
   FEnd = FNext + FChunkSize;
 }
 
-void TDescriptorSink::ReserveAhead(std::uint64_t expected) {
+void TDescriptorSink::ReserveAhead() {
   FReserving = true;
-  FExpected = expected;
   FReservedTo = FHanded + FChunkSize;  // an output of one chunk goes out as it is
 }
 
 void TDescriptorSink::ReserveFor(std::uint64_t end) {
   const std::uint64_t from = std::max(FReservedTo, FHanded);
-  // One call for most outputs: each costs about as much as it saves.
-  const std::uint64_t to = std::max(end + kReserveStep, FExpected);
+  const std::uint64_t to = end + std::clamp(end, kReserveLeast, kReserveMost);
   // Where the file system has no use for it, or no room, the writes go on
   // without; the space they need is found as they come.
   FReserving = ReserveFileSpace(FFd, from, to - from);

@@ -135,19 +135,22 @@ class TDescriptorSink final : public TByteSink {
  public:
   static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
-  // Steps in which ReserveAhead reserves a file's blocks.
-  static constexpr std::uint64_t kReserveStep = std::uint64_t{8} << 20;
+  // How far ahead of the writes ReserveAhead keeps a file's blocks reserved:
+  // as far as the writes have come, within these bounds.
+  static constexpr std::uint64_t kReserveLeast = std::uint64_t{1} << 20;
+  static constexpr std::uint64_t kReserveMost = std::uint64_t{8} << 20;
 
   explicit TDescriptorSink(int fd, std::size_t chunk_size = kChunkSize);
 
   // For a new regular file that only this sink writes: its disk blocks are
   // reserved ahead of the writes (ReserveFileSpace), from the second chunk
-  // on, so that a large output is allocated in one step or a few rather than
-  // page by page as it is written. The first reservation reaches expected
-  // bytes, about what the whole output will be, or kReserveStep past the
-  // writes; each later one kReserveStep past them. The file's size stays
-  // what has been written; Finish gives back the blocks reserved past it.
-  void ReserveAhead(std::uint64_t expected = 0);
+  // on, so that a large output is allocated in few steps rather than page by
+  // page as it is written. Each step reaches as far past the writes as they
+  // have come, from kReserveLeast to kReserveMost: a small output takes few
+  // blocks it does not use, and a file left behind by a crash holds at most
+  // that many more than its bytes. The file's size stays what has been
+  // written; Finish gives back the blocks reserved past it.
+  void ReserveAhead();
 
   void Flush();
   // Flush, then the blocks reserved past the end given back.
@@ -174,7 +177,6 @@ class TDescriptorSink final : public TByteSink {
   bool FReserving = false;
   bool FReserved = false;         // some blocks were reserved
   std::uint64_t FReservedTo = 0;  // writes up to here need no reservation
-  std::uint64_t FExpected = 0;    // the output's expected size
 };
 
 // Writes all of bytes to a descriptor, as TDescriptorSink does. Returns 0, or

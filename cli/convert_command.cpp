@@ -188,10 +188,8 @@ int RunToOutputFile(const std::string& file, const std::filesystem::path& output
     TOutputFile target(output);
     try {
       TDescriptorSink sink(target.Fd());
-      // Code and its markup take two to three times the bytes of the code.
       if (target.Fresh())
-        sink.ReserveAhead(3 * static_cast<std::uint64_t>(source.File ? source.File->Text().size()
-                                                                      : source.Text.size()));
+        sink.ReserveAhead();
       ConvertSource(source, setup, sink);
       sink.Finish();
     } catch (const TSinkWriteError& error) {

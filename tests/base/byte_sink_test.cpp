@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/byte_sink.h"
@@ -77,36 +78,50 @@ TEST(TextBuffer, GrowsFarPastItsRoom) {
 }
 
 // A new file written with its blocks reserved ahead holds exactly the bytes
-// written, at every point its size; once finished, no more blocks than they
-// take (those reserved past the end are given back).
+// written, at every point its size. The blocks reserved past them are never
+// more than the bytes written, from 1 MB to 8 MB, so that a file a crash
+// leaves behind holds little more than its bytes; once finished, no more
+// blocks than the bytes take (those reserved past the end are given back).
 TEST(DescriptorSink, AFileWithBlocksReservedAheadEndsAtItsBytes) {
   test::TTempFolder folder;
   const std::filesystem::path path = folder / "out";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
-  const std::string block(3 << 20, 'q');
-  std::uint64_t most_blocks = 0;
+  const std::string block(1 << 20, 'q');
+  // The file system's own rounding, and a chunk's worth.
+  constexpr std::uint64_t kSlack = 256 << 10;
+  std::uint64_t most_ahead = 0;
   {
     TDescriptorSink sink(fd, 1 << 16);
     sink.ReserveAhead();
-    const std::string expected = WriteSequence(sink);
-    sink.WriteBlock(block);
-    sink.Flush();
-    struct stat file {};
-    ASSERT_EQ(::fstat(fd, &file), 0);
-    EXPECT_EQ(static_cast<std::uint64_t>(file.st_size), expected.size() + block.size());
-    most_blocks = static_cast<std::uint64_t>(file.st_blocks) * 512;
+    std::string expected = WriteSequence(sink);
+    for (int i = 0; i < 24; ++i) {
+      sink.WriteBlock(block);
+      expected += block;
+      sink.Flush();
+      struct stat file {};
+      ASSERT_EQ(::fstat(fd, &file), 0);
+      const auto size = static_cast<std::uint64_t>(file.st_size);
+      ASSERT_EQ(size, expected.size());
+      const auto taken = static_cast<std::uint64_t>(file.st_blocks) * 512;
+      const std::uint64_t ahead = taken > size ? taken - size : 0;
+      EXPECT_LE(
+          ahead,
+          std::clamp(size, TDescriptorSink::kReserveLeast, TDescriptorSink::kReserveMost) + kSlack)
+          << "after " << size << " bytes";
+      most_ahead = std::max(most_ahead, ahead);
+    }
     sink.Finish();
-    EXPECT_EQ(ReadTextFile(path), expected + block);
+    EXPECT_EQ(ReadTextFile(path), expected);
   }
   struct stat file {};
   ASSERT_EQ(::fstat(fd, &file), 0);
   ::close(fd);
   const auto size = static_cast<std::uint64_t>(file.st_size);
-  EXPECT_LE(static_cast<std::uint64_t>(file.st_blocks) * 512, size + (1 << 20));
-  // Where the file system reserves at all, it did so ahead of the writes.
-  if (most_blocks > size + (1 << 20)) {
-    EXPECT_GE(most_blocks, size + TDescriptorSink::kReserveStep / 2);
+  EXPECT_LE(static_cast<std::uint64_t>(file.st_blocks) * 512, size + kSlack);
+  // Where the file system reserves at all, the steps grew with the file.
+  if (most_ahead > kSlack) {
+    EXPECT_GE(most_ahead, TDescriptorSink::kReserveMost / 2);
   }
 }
 
