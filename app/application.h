@@ -37,9 +37,15 @@ class TApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C in a terminal, kill) end the
-  // event loop as the Quit menu does, so the settings are saved, not lost.
-  void QuitOnTerminationSignals();
+  // SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C in a terminal, a logout) end
+  // every event loop, a message box's too, once the event in hand is done,
+  // and no box waits for a user from then on: the program saves its settings
+  // and then ends by that signal (EndBySignal), with the status the shell
+  // expects. A second one ends it at once. Every other signal that would end
+  // the program removes its temporaries first (EndCleanlyOnSignals).
+  void EndOnTerminationSignals();
+  // The signal that asked the program to end, or 0.
+  static int EndingSignal();
 };
 
 }  // namespace quillmar

@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/main_form.h"
 #include "app/window_command_line.h"
+#include "base/stop_signals.h"
 
 namespace {
 
@@ -27,6 +28,41 @@ int Print(const std::string& text, std::FILE* stream, int status) {
   return std::fflush(stream) == 0 ? status : 1;
 }
 
+// The window, until it is closed or a signal asks the program to end.
+int RunWindow(int argc, char** argv) {
+  using namespace quillmar;
+  TApplication application(argc, argv);
+  application.EndOnTerminationSignals();
+  const TWindowFiles files = WindowFilesOf(RemainingArguments());
+  if (files.Error)
+    return Print("quillmar: " + *files.Error + "\nTry 'quillmar --help' for more information.\n",
+                 stderr, 2);
+
+  int result = 0;
+  {
+    TMainForm form;
+    form.show();
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& file : files.Files)
+      paths.emplace_back(file);
+    // Once the window is up, so that a message box has a window to stand on;
+    // one at a time, so that a signal asking the program to end stops it
+    // after the file in hand.
+    if (!paths.empty())
+      QTimer::singleShot(0, &form, [&form, paths] {
+        for (const std::filesystem::path& path : paths) {
+          if (TApplication::EndingSignal() != 0)
+            break;
+          form.OpenFiles({path});
+        }
+      });
+    // A signal taken before the loop runs would be lost on it.
+    if (TApplication::EndingSignal() == 0)
+      result = application.exec();
+  }  // the form saves the settings as it is destroyed
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,25 +76,8 @@ int main(int argc, char** argv) {
     case TWindowRequest::Run:
       break;
   }
-
-  TApplication application(argc, argv);
-  application.QuitOnTerminationSignals();
-  const TWindowFiles files = WindowFilesOf(RemainingArguments());
-  if (files.Error)
-    return Print("quillmar: " + *files.Error + "\nTry 'quillmar --help' for more information.\n",
-                 stderr, 2);
-
-  int result = 0;
-  {
-    TMainForm form;
-    form.show();
-    std::vector<std::filesystem::path> paths;
-    for (const std::string& file : files.Files)
-      paths.emplace_back(file);
-    // Once the window is up, so that a message box has a window to stand on.
-    if (!paths.empty())
-      QTimer::singleShot(0, &form, [&form, paths] { form.OpenFiles(paths); });
-    result = application.exec();
-  }  // the form saves the settings as it is destroyed
+  const int result = RunWindow(argc, argv);
+  if (const int signal = TApplication::EndingSignal())
+    EndBySignal(signal);
   return result;
 }

@@ -8,6 +8,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -221,6 +225,12 @@ struct TTemporarySlot {
 constinit TTemporarySlot g_temporaries[kTemporarySlots];
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// The copies into targets written in place under way, which RemoveTemporaryFiles
+// waits for, and whether the program is ending, when no new one may start.
+constinit std::atomic<int> g_copies{0};
+constinit std::atomic<bool> g_ending{false};
+constinit thread_local bool t_copying = false;
+
 int RegisterTemporary(const std::string& path) {
   if (path.size() >= PATH_MAX)
     return -1;
@@ -277,12 +287,137 @@ std::filesystem::path FollowLinks(const std::filesystem::path& named) {
   ThrowFileError("Cannot create file", named, ELOOP);
 }
 
-}  // namespace
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
 
-void RemoveTemporaryFiles() noexcept {
+// Copies the first size bytes of from over the first bytes of to, in the
+// kernel where it can. Returns 0, or the errno of the step that failed.
+int CopyFileStart(int from, int to, std::uint64_t size) {
+  off_t in = 0;
+  off_t out = 0;
+  while (static_cast<std::uint64_t>(in) < size) {
+    const ssize_t copied = ::copy_file_range(from, &in, to, &out,
+                                             static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                 size - static_cast<std::uint64_t>(in), 1 << 30)),
+                                             0);
+    if (copied > 0)
+      continue;
+    if (copied == 0)
+      return EIO;  // the source is shorter than it was
+    if (errno == EINTR)
+      continue;
+    // Between file systems, or where the kernel cannot: by hand, from there on.
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+      return errno;
+    break;
+  }
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::unique_ptr<char[]> block;
+  while (static_cast<std::uint64_t>(in) < size) {
+    if (!block)
+      block.reset(new char[kBlock]);
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(size - static_cast<std::uint64_t>(in), kBlock));
+    const ssize_t got = ::pread(from, block.get(), want, in);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return got < 0 ? errno : EIO;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put =
+          ::pwrite(to, block.get() + done, static_cast<std::size_t>(got - done), out);
+      if (put < 0 && errno == EINTR)
+        continue;
+      if (put < 0)
+        return errno;
+      done += put;
+      out += put;
+    }
+    in += got;
+  }
+  return 0;
+}
+
+// The catchable signals held off while a target written in place takes the
+// new text, and the copy counted, so that neither a handler on this thread
+// nor one on another ends the program halfway. The faults a thread causes
+// itself cannot wait, and abort ends the program as it means to.
+class TCopyingInPlace {
+ public:
+  TCopyingInPlace() {
+    sigset_t held;
+    sigfillset(&held);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+      sigdelset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &FOld);
+    t_copying = true;
+    g_copies.fetch_add(1);
+    if (g_ending.load()) {
+      // The program ends on another thread: the target stays as it was.
+      g_copies.fetch_sub(1);
+      for (;;)
+        ::pause();
+    }
+  }
+  ~TCopyingInPlace() {
+    g_copies.fetch_sub(1);
+    t_copying = false;
+    ::pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
+  }
+  TCopyingInPlace(const TCopyingInPlace&) = delete;
+  TCopyingInPlace& operator=(const TCopyingInPlace&) = delete;
+
+ private:
+  sigset_t FOld;
+};
+
+void RemoveTemporaries(bool ending) noexcept {
+  if (ending)
+    g_ending.store(true);
+  // A copy under way on this thread is one a fault of its own stopped.
+  const int own = t_copying ? 1 : 0;
+  while (g_copies.load() > own) {
+    const timespec pause{0, 1000000};
+    ::nanosleep(&pause, nullptr);
+  }
   for (TTemporarySlot& slot : g_temporaries)
     if (slot.State.load() == 2)
       ::unlink(slot.Path);
+}
+
+}  // namespace
+
+void RemoveTemporaryFiles() noexcept {
+  RemoveTemporaries(false);
+}
+
+void RemoveTemporaryFilesAtExit() noexcept {
+  RemoveTemporaries(true);
+}
+
+int TAtomicFile::Create(const std::filesystem::path& folder, unsigned mode, TTemporary& temp) {
+  // O_EXCL makes the open fail rather than reuse a name that exists.
+  for (int attempt = 0;; ++attempt) {
+    temp.Path = (folder / TemporaryName()).string();
+    temp.Slot = RegisterTemporary(temp.Path);
+    temp.Fd = ::open(temp.Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (temp.Fd >= 0)
+      return 0;
+    const int error = errno;
+    ForgetTemporary(temp.Slot);
+    if (error != EEXIST || attempt >= 100)
+      return error;
+  }
+}
+
+void TAtomicFile::Remove(TTemporary& temp) noexcept {
+  if (temp.Fd >= 0)
+    ::close(temp.Fd);
+  temp.Fd = -1;
+  if (temp.Slot >= 0)
+    ::unlink(temp.Path.c_str());
+  ForgetTemporary(temp.Slot);
 }
 
 TAtomicFile::TAtomicFile(const std::filesystem::path& path)
@@ -302,45 +437,33 @@ TAtomicFile::TAtomicFile(const std::filesystem::path& path)
       ThrowFileError("Cannot create file", path, errno);
     // Every name of the file should see the new text, not the one renamed over.
     if (target.st_nlink > 1) {
-      OpenInPlace();
+      StageInPlace();
       return;
     }
   }
 
-  std::filesystem::path folder = FTarget.parent_path();
-  if (folder.empty())
-    folder = ".";
-  // O_EXCL makes the open fail rather than reuse a name that exists, and mode
-  // 0666 lets the user's umask apply.
-  for (int attempt = 0; FFd < 0; ++attempt) {
-    FTempPath = (folder / TemporaryName()).string();
-    FSlot = RegisterTemporary(FTempPath);
-    FFd = ::open(FTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (FFd >= 0)
-      break;
-    const int error = errno;
-    ForgetTemporary(FSlot);
-    if (error == EEXIST && attempt < 100)
-      continue;
+  // Mode 0666 lets the user's umask apply.
+  if (const int error = Create(FolderOf(FTarget), 0666, FTemp)) {
     // A file the user may write in a folder the user may not.
     if (exists && (error == EACCES || error == EPERM)) {
-      OpenInPlace();
+      StageInPlace();
       return;
     }
     ThrowFileError("Cannot create file", path, error);
   }
+  FFd = FTemp.Fd;
   if (!exists)
     return;
 
   // The new file keeps the old one's owner, group and mode; where it cannot
-  // have its owner or group, the old file is written itself.
+  // have its owner or group, the old file takes the new text itself.
   struct stat made {};
   if (::fstat(FFd, &made) != 0)
     Fail(errno);
   if ((made.st_uid != target.st_uid || made.st_gid != target.st_gid) &&
       ::fchown(FFd, target.st_uid, target.st_gid) != 0) {
     Discard();
-    OpenInPlace();
+    StageInPlace();
     return;
   }
   if (::fchmod(FFd, target.st_mode & 07777) != 0)
@@ -352,21 +475,32 @@ TAtomicFile::~TAtomicFile() {
 }
 
 void TAtomicFile::Discard() noexcept {
-  if (FFd >= 0)
-    ::close(FFd);
+  Remove(FTemp);
+  Remove(FKept);
   FFd = -1;
-  if (!FInPlace && FSlot >= 0)
-    ::unlink(FTempPath.c_str());
-  ForgetTemporary(FSlot);
+  if (FTargetFd >= 0)
+    ::close(FTargetFd);
+  FTargetFd = -1;
 }
 
-void TAtomicFile::OpenInPlace() {
-  // Not truncated yet: a conversion that fails before its first byte leaves
-  // the file as it was.
+void TAtomicFile::StageInPlace() {
   FInPlace = true;
-  FFd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (FFd < 0)
+  // Opened now, so that a file this user may not write is refused before the
+  // conversion; not touched before Commit.
+  FTargetFd = ::open(FTarget.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (FTargetFd < 0)
     ThrowFileError("Cannot create file", FPath, errno);
+  // The new text stays the user's own until it is in the target, whose mode
+  // may keep others out.
+  int error = Create(FolderOf(FTarget), 0600, FTemp);
+  if (error == EACCES || error == EPERM) {
+    std::error_code lookup;
+    const std::filesystem::path elsewhere = std::filesystem::temp_directory_path(lookup);
+    error = lookup ? lookup.value() : Create(elsewhere, 0600, FTemp);
+  }
+  if (error)
+    Fail(error);
+  FFd = FTemp.Fd;
 }
 
 void TAtomicFile::Fail(int error) {
@@ -374,29 +508,73 @@ void TAtomicFile::Fail(int error) {
   ThrowFileError("Cannot create file", FPath, error);
 }
 
+void TAtomicFile::CommitInPlace(TDurability durability) {
+  struct stat staged {};
+  struct stat old {};
+  if (::fstat(FFd, &staged) != 0 || ::fstat(FTargetFd, &old) != 0)
+    Fail(errno);
+  const auto new_size = static_cast<std::uint64_t>(staged.st_size);
+  const auto old_size = static_cast<std::uint64_t>(old.st_size);
+  const std::uint64_t overwritten = std::min(new_size, old_size);
+  // The blocks the new text needs past the old end, found before the old
+  // text is touched: a disk without them fails the write here.
+  if (new_size > old_size &&
+      ::fallocate(FTargetFd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old_size),
+                  static_cast<off_t>(new_size - old_size)) != 0 &&
+      (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+    Fail(errno);
+  // The old bytes the copy overwrites, beside the new text, until it is in.
+  if (overwritten > 0) {
+    if (const int error = Create(FolderOf(FTemp.Path), 0600, FKept))
+      Fail(error);
+    if (const int error = CopyFileStart(FTargetFd, FKept.Fd, overwritten))
+      Fail(error);
+  }
+  int error = 0;
+  {
+    TCopyingInPlace copying;
+    error = CopyFileStart(FFd, FTargetFd, new_size);
+    if (error == 0 && ::ftruncate(FTargetFd, static_cast<off_t>(new_size)) != 0)
+      error = errno;
+    if (error != 0) {
+      // The old text back, as much as can be: its bytes, its size, and the
+      // blocks taken past it given back.
+      static_cast<void>(CopyFileStart(FKept.Fd, FTargetFd, overwritten));
+      static_cast<void>(::ftruncate(FTargetFd, static_cast<off_t>(old_size)));
+    }
+  }
+  if (error != 0)
+    Fail(error);
+  if (durability == TDurability::Flushed && ::fsync(FTargetFd) != 0)
+    Fail(errno);
+  const int fd = FTargetFd;
+  FTargetFd = -1;
+  if (::close(fd) != 0)
+    Fail(errno);
+  Discard();
+}
+
 void TAtomicFile::Commit(TDurability durability) {
   if (FInPlace) {
-    const off_t written = ::lseek(FFd, 0, SEEK_CUR);
-    if (written < 0 || ::ftruncate(FFd, written) != 0)
-      Fail(errno);
+    CommitInPlace(durability);
+    return;
   }
   if (durability == TDurability::Flushed && ::fsync(FFd) != 0)
     Fail(errno);
-  const int fd = FFd;
-  FFd = -1;
-  if (::close(fd) != 0) {
+  const int fd = FTemp.Fd;
+  FFd = FTemp.Fd = -1;
+  if (::close(fd) != 0)
     Fail(errno);
-  }
-  if (!FInPlace && ::rename(FTempPath.c_str(), FTarget.c_str()) != 0)
+  if (::rename(FTemp.Path.c_str(), FTarget.c_str()) != 0)
     Fail(errno);
-  ForgetTemporary(FSlot);
+  ForgetTemporary(FTemp.Slot);
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          TDurability durability) {
   TAtomicFile file(path);
   // Found in one step rather than page by page, the blocks of a large file.
-  if (file.Fresh() && bytes.size() >= TDescriptorSink::kChunkSize)
+  if (bytes.size() >= TDescriptorSink::kChunkSize)
     ReserveFileSpace(file.Fd(), 0, bytes.size());
   if (int error = WriteToDescriptor(file.Fd(), bytes))
     file.Fail(error);

@@ -69,9 +69,14 @@ enum class TDurability {
 // write is refused; one that is a folder, a device, a pipe or a socket is
 // never replaced. Where the new file could not stand in for the old one (the
 // old has several hard links, or another owner or group this user cannot
-// give, or its folder takes no new file) the old file is written in place
-// instead. Errors throw std::runtime_error naming the target. Unless
-// committed, the temporary is removed when the object goes.
+// give, or its folder takes no new file) the new text is still written whole
+// to a temporary first (in the target's folder when that takes new files,
+// else in the system's temporary folder), and Commit copies it into the old
+// file with the catchable signals held off, keeping aside the old bytes it
+// overwrites until the copy is done: a copy that fails (a full disk) puts
+// them back. Either way the target holds its whole old text or its whole new
+// one. Errors throw std::runtime_error naming the target. Unless committed,
+// the temporaries are removed when the object goes.
 class TAtomicFile {
  public:
   explicit TAtomicFile(const std::filesystem::path& path);
@@ -79,32 +84,48 @@ class TAtomicFile {
   TAtomicFile(const TAtomicFile&) = delete;
   TAtomicFile& operator=(const TAtomicFile&) = delete;
 
-  // Where the bytes go.
+  // Where the bytes go: a new, empty file of this object's own, written from
+  // its start.
   int Fd() const { return FFd; }
-  // Whether Fd is a new, empty file of this object's own (else the target is
-  // written in place).
-  bool Fresh() const { return !FInPlace; }
   // Puts the written file in the target's place.
   void Commit(TDurability durability);
-  // Gives up: removes the temporary and throws error's reason, naming the target.
+  // Gives up: removes the temporaries and throws error's reason, naming the
+  // target.
   [[noreturn]] void Fail(int error);
 
  private:
-  void OpenInPlace();
+  // One of the files this object makes, listed for RemoveTemporaryFiles while
+  // it exists.
+  struct TTemporary {
+    std::string Path;
+    int Fd = -1;
+    int Slot = -1;  // in the table RemoveTemporaryFiles reads
+  };
+
+  // A new file in folder, listed while it exists: 0, or the errno.
+  static int Create(const std::filesystem::path& folder, unsigned mode, TTemporary& temp);
+  static void Remove(TTemporary& temp) noexcept;
+  void StageInPlace();
+  void CommitInPlace(TDurability durability);
   void Discard() noexcept;
 
   std::filesystem::path FPath;    // as named, for messages
   std::filesystem::path FTarget;  // with its links followed
-  std::string FTempPath;
-  int FFd = -1;
-  int FSlot = -1;  // in the table RemoveTemporaryFiles reads
+  TTemporary FTemp;               // the new text
+  TTemporary FKept;               // the old bytes an in-place copy overwrites
+  int FFd = -1;                   // FTemp.Fd
+  int FTargetFd = -1;             // the old file, when it is written in place
   bool FInPlace = false;
 };
 
-// Removes every temporary of a TAtomicFile not yet committed or given up.
-// Async-signal-safe: for a handler of SIGINT or SIGTERM, before the program
-// ends.
+// Removes every temporary of a TAtomicFile not yet committed or given up,
+// once the copies into targets written in place under way on other threads
+// are done, so that those targets are whole. Async-signal-safe.
 void RemoveTemporaryFiles() noexcept;
+// The same for a program about to end (by a signal handler, before it ends
+// the program): an in-place copy asked for afterwards waits for the end
+// rather than start, so no target is left half copied.
+void RemoveTemporaryFilesAtExit() noexcept;
 
 // Writes bytes to a temporary file in the target's folder and renames it over
 // the target, so a failure never leaves a half-written file and the old file

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/text_file.h"
+#include "base/stop_signals.h"
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
 #include "cli/diagnostics.h"
@@ -27,36 +27,16 @@ void HoldStandardDescriptors() {
         ::close(held);
 }
 
-// SIGINT or SIGTERM in the middle of a write: the hidden temporaries (of
-// hundreds of megabytes, perhaps) go, then the signal ends the program as it
-// would have.
-extern "C" void OnStopSignal(int signal) {
-  quillmar::RemoveTemporaryFiles();
-  ::raise(signal);  // delivered once this returns, with the default action restored
-}
-
-void RemoveTemporariesOnStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    // One ignored by whoever started us (nohup, a background job) stays so.
-    struct sigaction old {};
-    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
-      ::sigaction(signal, &action, nullptr);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace quillmar::cli;
   HoldStandardDescriptors();
   // A closed pipe comes back as EPIPE, so that the temporaries can go before
-  // EndOnClosedPipe ends the program, as SIGPIPE would have.
+  // EndOnClosedPipe ends the program, as SIGPIPE would have; the other
+  // signals that end the program remove them first themselves.
   std::signal(SIGPIPE, SIG_IGN);
-  RemoveTemporariesOnStopSignals();
+  quillmar::EndCleanlyOnSignals();
 
   TDiagnostics diagnostics;
   try {

@@ -82,7 +82,7 @@ int TOutputFile::Fd() const {
 }
 
 bool TOutputFile::Fresh() const {
-  return FAtomic && FAtomic->Fresh();
+  return FAtomic.has_value();
 }
 
 void TOutputFile::Commit() {

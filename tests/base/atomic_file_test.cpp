@@ -5,13 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "base/byte_sink.h"
+#include "base/stop_signals.h"
 #include "base/text_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_system_faults.h"
 #include "tests/support/temp_folder.h"
 
 namespace quillmar {
@@ -26,6 +39,35 @@ struct stat StatOf(const std::filesystem::path& path) {
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
   return info;
 }
+
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A child that is to end by a signal leaves no core file behind.
+void NoCoreFile() {
+  const rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+}
+
+// The sanitizers report a fault themselves and end the program with a status
+// of their own.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
 
 TEST(AtomicFile, LinkIsKeptAndItsTargetWrittenInItsOwnFolder) {
   test::TTempFolder folder;
@@ -148,6 +190,179 @@ TEST(AtomicFile, FifoIsNeitherReadAsAFileNorReplaced) {
   EXPECT_THROW(ReadTextUpToNul(fifo, TFileKinds::RegularOnly), std::runtime_error);
   EXPECT_THROW(WriteFileAtomically(fifo, "x"), std::runtime_error);
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// Whatever signal ends the program halfway through a write, and whether the
+// target is replaced or written in place: the old text under every name, no
+// temporary left, and the program ended by that signal.
+TEST(AtomicFile, ASignalThatEndsTheProgramLeavesTheOldTextAndNoTemporary) {
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                           SIGPIPE, SIGVTALRM, SIGRTMIN + 1}) {
+    for (const bool in_place : {false, true}) {
+      SCOPED_TRACE(std::string(::strsignal(signal)) + (in_place ? ", in place" : ""));
+      test::TTempFolder folder;
+      const auto target = folder.Write("out.html", "the whole old text");
+      if (in_place)
+        std::filesystem::create_hard_link(target, folder / "other.html");
+      const auto before = Names(folder.Path());
+      test::TChild child([&] {
+        NoCoreFile();
+        EndCleanlyOnSignals();
+        TAtomicFile file(target);
+        if (WriteToDescriptor(file.Fd(), "new") != 0)
+          return 1;
+        test::TChild::Ready();
+        for (;;)
+          ::pause();
+      });
+      ASSERT_TRUE(child.WaitReady());
+      child.Send(signal);
+      const int status = child.Wait();
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << test::StatusText(status);
+      EXPECT_EQ(Names(folder.Path()), before);
+      EXPECT_EQ(folder.Read("out.html"), "the whole old text");
+      if (in_place) {
+        EXPECT_EQ(folder.Read("other.html"), "the whole old text");
+      }
+    }
+  }
+}
+
+// A fault of the program's own (here a mapped file cut short under it) ends
+// it by that fault, its temporaries removed first.
+TEST(AtomicFile, AFaultEndsTheProgramByItsOwnSignalWithoutTheTemporaries) {
+  test::TTempFolder folder;
+  const auto mapped = folder.Write("source.c", std::string(4096, 'x'));
+  test::TChild child([&] {
+    NoCoreFile();
+    EndCleanlyOnSignals();
+    TAtomicFile file(folder / "out.html");
+    const int fd = ::open(mapped.c_str(), O_RDWR);
+    auto* bytes = static_cast<volatile char*>(::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0));
+    if (bytes == MAP_FAILED || ::ftruncate(fd, 0) != 0)
+      return 1;
+    return bytes[0] == 'x' ? 2 : 3;
+  });
+  const int status = child.Wait();
+  if (kSanitized)
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) < 100) << test::StatusText(status);
+  else
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) << test::StatusText(status);
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"source.c"});
+}
+
+// A signal while the new text is copied into a file written in place waits
+// for the copy: the file holds the whole old text or the whole new one,
+// whether the signal comes to the copying thread or to another one.
+TEST(AtomicFile, ASignalDuringTheCopyIntoAFileWrittenInPlaceWaitsForItsEnd) {
+  test::TTempFolder folder;
+  const std::string old_text(24 << 20, 'o');
+  std::string new_text(24 << 20, 'n');
+  new_text += "and a longer end";
+  const auto target = folder.Write("out.html", old_text);
+  std::filesystem::create_hard_link(target, folder / "other.html");
+  for (const bool other_thread : {false, true}) {
+    for (const int delay_us : {0, 200, 1000, 3000, 8000, 20000}) {
+      SCOPED_TRACE(std::to_string(delay_us) + " us" + (other_thread ? ", other thread" : ""));
+      test::TChild child([&] {
+        EndCleanlyOnSignals();
+        TAtomicFile file(target);
+        if (WriteToDescriptor(file.Fd(), new_text) != 0)
+          return 1;
+        const auto commit = [&] {
+          test::TChild::Ready();
+          file.Commit(TDurability::Unflushed);
+        };
+        if (other_thread)
+          std::thread(commit).join();
+        else
+          commit();
+        return 0;
+      });
+      ASSERT_TRUE(child.WaitReady());
+      ::usleep(static_cast<useconds_t>(delay_us));
+      child.Send(SIGTERM);
+      const int status = child.Wait();
+      EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) ||
+                  (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+          << test::StatusText(status);
+      const std::string now = folder.Read("out.html");
+      EXPECT_TRUE(now == old_text || now == new_text) << now.size() << " bytes";
+      EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"other.html", "out.html"}));
+    }
+  }
+}
+
+// A disk that cannot take the new text beside the old one: the write of a
+// file with several names fails, and every name keeps the old text.
+TEST(AtomicFile, InPlaceWriteOnAFullDiskKeepsTheOldText) {
+  struct {
+    const char* Name;
+    std::size_t Free;  // bytes left on the disk
+  } cases[] = {
+      {"the new text does not fit", 16 << 10},
+      {"the new text fits once, not twice", 48 << 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TTempFolder folder;
+    test::TSmallFileSystem disk(folder / "disk", 64);
+    if (!disk.Mounted())
+      GTEST_SKIP() << "cannot mount a small file system here";
+    const auto target = disk.Path() / "out.html";
+    std::ofstream(target, std::ios::binary) << "the whole old text";
+    std::filesystem::create_hard_link(target, disk.Path() / "other.html");
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(disk.Path().c_str(), &room), 0);
+    const std::size_t free = room.f_bavail * room.f_bsize;
+    ASSERT_GT(free, c.Free);
+    std::ofstream(disk.Path() / "filler", std::ios::binary) << std::string(free - c.Free, 'f');
+    const auto before = Names(disk.Path());
+
+    try {
+      WriteFileAtomically(target, std::string(40 << 10, 'n'));
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos)
+          << error.what();
+    }
+    for (const char* name : {"out.html", "other.html"}) {
+      const std::string now = ReadTextFile(disk.Path() / name);
+      EXPECT_TRUE(now == "the whole old text") << name << ": " << now.size() << " bytes";
+    }
+    EXPECT_EQ(Names(disk.Path()), before);
+  }
+}
+
+// A file the user may write in a folder that takes no new file: the new text
+// waits in the temporary folder, the file keeps the old one until Commit,
+// and nothing is left in either place.
+TEST(AtomicFile, FileInAFolderThatTakesNoNewFileIsWrittenByWayOfTheTemporaryFolder) {
+  test::TTempFolder folder;
+  test::TTempFolder elsewhere;
+  const auto target = folder.Write("out.html", "old");
+  const ino_t inode = StatOf(target).st_ino;
+  ::chmod(folder.Path().c_str(), 0555);
+  if (folder.Writable())
+    GTEST_SKIP() << "permission bits do not stop this user";
+  const char* was = std::getenv("TMPDIR");
+  const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
+  ::setenv("TMPDIR", elsewhere.Path().c_str(), 1);
+  {
+    TAtomicFile file(target);
+    ASSERT_EQ(WriteToDescriptor(file.Fd(), "new text"), 0);
+    EXPECT_EQ(folder.Read("out.html"), "old");
+    EXPECT_EQ(Entries(elsewhere.Path()), 1u);
+    file.Commit(TDurability::Flushed);
+  }
+  if (saved)
+    ::setenv("TMPDIR", saved->c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(folder.Read("out.html"), "new text");
+  EXPECT_EQ(StatOf(target).st_ino, inode);
+  EXPECT_EQ(Entries(folder.Path()), 1u);
+  EXPECT_EQ(Entries(elsewhere.Path()), 0u);
 }
 
 }  // namespace
