@@ -240,14 +240,16 @@ TEST(AtomicFile, AFaultEndsTheProgramByItsOwnSignalWithoutTheTemporaries) {
     const int fd = ::open(mapped.c_str(), O_RDWR);
     auto* bytes = static_cast<volatile char*>(::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0));
     if (bytes == MAP_FAILED || ::ftruncate(fd, 0) != 0)
-      return 1;
-    return bytes[0] == 'x' ? 2 : 3;
+      return 10;
+    return bytes[0] == 'x' ? 11 : 12;  // read with no fault
   });
   const int status = child.Wait();
-  if (kSanitized)
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) < 100) << test::StatusText(status);
-  else
+  if (kSanitized) {
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_TRUE(code != 0 && (code < 10 || code > 12)) << test::StatusText(status);
+  } else {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) << test::StatusText(status);
+  }
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"source.c"});
 }
 
