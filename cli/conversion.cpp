@@ -43,12 +43,13 @@ void LoadChoices(const TCommandLine& line, TMainChoices& choices, TPreferenceVal
     const std::filesystem::file_status status = std::filesystem::status(*line.Settings, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
       throw TUsageError(ShownName(line.Settings->string()) + ": not a regular file");
+    TIniText settings;
     try {
-      ReadTextFile(*line.Settings, TFileKinds::RegularOnly);
+      settings = TIniText(ReadTextFile(*line.Settings, TFileKinds::RegularOnly));
     } catch (const std::exception& error) {
       throw TUsageError(ShownName(line.Settings->string()) + ": " + error.what());
     }
-    LoadSettings(TIniFile(*line.Settings), choices, preferences);
+    LoadSettings(settings, choices, preferences);
   } else {
     // The empty name never names a file, so this is a first start exactly,
     // with the empty category colours filled as one fills them.

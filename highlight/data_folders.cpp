@@ -79,14 +79,28 @@ std::string TDataFolders::Tried() const {
   return text;
 }
 
+namespace {
+
+std::filesystem::path SharedFolder(const std::filesystem::path& executable_folder) {
+  return (executable_folder / ".." / "share" / "quillmar").lexically_normal();
+}
+
+}  // namespace
+
 TDataFolders StandardDataFolders(const std::filesystem::path& executable_folder,
                                  const TUserFolders& user) {
   std::vector<std::filesystem::path> folders;
   if (!user.DataHome.empty())
     folders.push_back(user.DataHome / "quillmar" / "data");
   folders.push_back(executable_folder / "data");
-  folders.push_back((executable_folder / ".." / "share" / "quillmar" / "data").lexically_normal());
+  folders.push_back(SharedFolder(executable_folder) / "data");
   return TDataFolders(std::move(folders));
+}
+
+bool IsSelfContainedCopy(const std::filesystem::path& executable_folder) {
+  std::error_code error;
+  return std::filesystem::is_directory(executable_folder / "data", error) &&
+         !std::filesystem::exists(SharedFolder(executable_folder), error);
 }
 
 TDataFolders DefaultDataFolders() {

@@ -58,6 +58,11 @@ TDataFolders StandardDataFolders(const std::filesystem::path& executable_folder,
 // The same for the running executable and this process's environment.
 TDataFolders DefaultDataFolders();
 
+// Whether the copy of the program in executable_folder keeps its data with
+// itself, as a build and an unpacked copy do: data/ beside the executable,
+// and no share/quillmar of a prefix it was installed into.
+bool IsSelfContainedCopy(const std::filesystem::path& executable_folder);
+
 // The message for a data file that no folder holds: "Can't load <name>!!"
 // and the folders tried.
 std::string MissingDataFileMessage(std::string_view name, const TDataFolders& folders);

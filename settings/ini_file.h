@@ -2,12 +2,41 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillmar {
+
+// An INI text in memory, in the format TIniFile describes, looked through
+// once: each read then costs the same, however long the text. For many reads
+// of one file (TIniFile::Read), and for INI files that are data (themes).
+class TIniText {
+ public:
+  TIniText();
+  explicit TIniText(std::string text);  // a file's bytes
+  TIniText(TIniText&&) noexcept;
+  TIniText& operator=(TIniText&&) noexcept;
+  ~TIniText();
+
+  std::string ReadString(std::string_view section, std::string_view key,
+                         const std::string& default_value) const;
+  int ReadInteger(std::string_view section, std::string_view key, int default_value) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool default_value) const;
+
+ private:
+  friend class TIniFile;
+  struct TData;
+
+  // Sets a value already checked and encoded, as TIniFile writes it.
+  void Set(std::string_view section, std::string_view key, std::string_view stored);
+  // The whole text again: the byte-order mark, then every line and CR LF.
+  std::string Text() const;
+
+  std::unique_ptr<TData> FData;
+};
 
 // An INI file: sections of key=value lines. Reads never fail: a missing or
 // unreadable file, section or key gives the default. Each write, or each
@@ -34,17 +63,18 @@ namespace quillmar {
 //   reads as no file, and writing it throws.
 // - A changed key keeps its line and the text up to its value; a new key goes
 //   after the last key of its section, a new section at the end of the file.
-// The lines of an INI file, and the byte-order mark before them, if any.
-struct TIniLines {
-  std::string Bom;
-  std::vector<std::string> Lines;
-};
-
 class TIniFile {
  public:
   explicit TIniFile(std::filesystem::path path);  // does not touch the file
+  TIniFile(TIniFile&&) noexcept;
+  TIniFile& operator=(TIniFile&&) noexcept;
+  ~TIniFile();
 
   const std::filesystem::path& FileName() const { return FPath; }
+
+  // The file as it is now, read once for many reads; a missing or unreadable
+  // file gives the empty text.
+  TIniText Read() const;
 
   // At most 2,047 characters of a value; a key present with an empty value
   // gives the empty text.
@@ -68,13 +98,22 @@ class TIniFile {
   // use that copy in memory, and EndUpdate writes it, once. CancelUpdate
   // drops the copy, leaving the file as it was. TIniUpdate does this for a
   // scope.
+  //
+  // Writers take turns: from the read of a write, or of BeginUpdate, to the
+  // file written, no other TIniFile of this or another process writes the
+  // same file (an advisory lock on it, where the file system has locks). So
+  // two saves at once leave the whole of one or of the other, the second made
+  // from the first, even where the file is written in place.
   void BeginUpdate();
   void EndUpdate();
   void CancelUpdate();
 
  private:
+  class TWriteTurn;
+
   std::filesystem::path FPath;
-  std::optional<TIniLines> FPending;  // the file's lines during an update
+  std::optional<TIniText> FPending;   // the file's text during an update
+  std::unique_ptr<TWriteTurn> FTurn;  // held from BeginUpdate to its end
 };
 
 // An update of the file for as long as it lives: Commit writes it, and one

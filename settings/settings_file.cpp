@@ -71,15 +71,25 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) 
 std::filesystem::path SettingsFileLocation(const std::filesystem::path& executable,
                                            const TUserFolders& user) {
   std::filesystem::path beside = SettingsFilePath(executable);
-  std::error_code error;
   const std::filesystem::path folder = beside.parent_path().empty() ? "." : beside.parent_path();
-  if (user.ConfigHome.empty() || std::filesystem::exists(beside, error) ||
-      ::access(folder.c_str(), W_OK) == 0)
-    return beside;
+  // An installed copy may well run as root, who can write its folder: its
+  // settings beside it would be every user's, and no package's to remove.
+  if (IsSelfContainedCopy(folder)) {
+    std::error_code error;
+    if (user.ConfigHome.empty() || std::filesystem::exists(beside, error) ||
+        ::access(folder.c_str(), W_OK) == 0)
+      return beside;
+  }
+  if (user.ConfigHome.empty())
+    return {};
   return user.ConfigHome / "quillmar" / beside.filename();
 }
 
 void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues& preferences) {
+  LoadSettings(ini.Read(), choices, preferences);
+}
+
+void LoadSettings(const TIniText& ini, TMainChoices& choices, TPreferenceValues& preferences) {
   // Each value is set before the next key is read: setting Input can make
   // Output available, and a loaded code colour is the default of the
   // category colours that follow it.
@@ -104,6 +114,8 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
 
 void SaveSettings(TIniFile& ini, const TMainChoices& choices,
                   const TPreferenceValues& preferences) {
+  if (ini.FileName().empty())
+    return;
   MakeFolders(ini.FileName().parent_path());
   TIniUpdate update(ini);
   for (const TChoiceKey& entry : kChoiceKeys)

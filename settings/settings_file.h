@@ -14,17 +14,22 @@ namespace quillmar {
 // the last "." of the name on) replaced by ".ini", or ".ini" added.
 std::filesystem::path SettingsFilePath(const std::filesystem::path& executable);
 
-// Where the window keeps its settings. Beside the executable (as above) when
-// that file exists or the executable's folder is writable: a build or a
-// portable copy keeps them with itself. Else, for an installed copy, the same
-// file name in quillmar/ of the user's config folder; beside the executable
-// again when there is no such folder to be had (no home folder).
+// Where the window keeps its settings. A build or a portable copy
+// (IsSelfContainedCopy) keeps them with itself, beside the executable (as
+// above), when that file exists or the executable's folder is writable. Else,
+// and always for an installed copy, whoever runs it, the same file name in
+// quillmar/ of the user's config folder. Where there is no such folder to be
+// had (no home folder), a portable copy keeps them beside itself still, and
+// an installed one nowhere: the empty path, which LoadSettings reads as a
+// first start and SaveSettings leaves alone.
 std::filesystem::path SettingsFileLocation(const std::filesystem::path& executable,
                                            const TUserFolders& user);
 
 // Reads the keys in file order, each with the current state as its default,
-// and sets each at once. Never fails.
+// and sets each at once. Never fails. The file is read once.
 void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues& preferences);
+// The same from a text read already.
+void LoadSettings(const TIniText& ini, TMainChoices& choices, TPreferenceValues& preferences);
 
 // Writes the twenty-five keys of old in file order, and each key added since
 // (the more-categories switch, the optional looks) once it is set or already
@@ -33,6 +38,7 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
 // copy). Throws when the file cannot be read or written, the file then left
 // as it was; a value that cannot be stored (it holds a line break) costs its
 // own key alone: every other key is written, then the error names that key.
+// An ini of the empty path (no place for settings) is not written.
 void SaveSettings(TIniFile& ini, const TMainChoices& choices, const TPreferenceValues& preferences);
 
 }  // namespace quillmar

@@ -7,10 +7,14 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "tests/support/file_system_faults.h"
 #include "tests/support/temp_folder.h"
@@ -36,16 +40,69 @@ TEST(SettingsFilePath, LowerCasesTheFileNameAndReplacesItsExtension) {
     EXPECT_EQ(SettingsFilePath(c.Executable), std::filesystem::path(c.Expected)) << c.Executable;
 }
 
-// An executable's folder that this user cannot write into, with or without a
-// settings file: permission bits for an ordinary user, a read-only file
-// system for root, whom the bits do not stop. Made is false when the machine
-// allows neither.
+// A copy of the program laid out as a build or a portable copy (data/ beside
+// the executable), or as installed (share/quillmar/ of the prefix), or both,
+// or neither: which decides where its settings go.
+struct TLayout {
+  bool DataBeside = false;
+  bool SharedData = false;
+  bool SettingsBeside = false;
+};
+
+void LayOut(const TTempFolder& prefix, const TLayout& layout) {
+  std::filesystem::create_directories(prefix / "bin");
+  if (layout.DataBeside)
+    prefix.Write("bin/data/keyword.txt", "int\n");
+  if (layout.SharedData)
+    prefix.Write("share/quillmar/data/keyword.txt", "int\n");
+  if (layout.SettingsBeside)
+    prefix.Write("bin/quillmar.ini", "");
+}
+
+TEST(SettingsFileLocation, BesideABuildOrPortableCopyAndNeverBesideAnInstalledOne) {
+  const TUserFolders user{"/home/u/.config", "/home/u/.local/share"};
+  const std::filesystem::path config = "/home/u/.config/quillmar/quillmar.ini";
+  struct {
+    const char* Name;
+    TLayout Layout;
+    TUserFolders User;
+    const char* Expected;  // null: beside the executable; "": nowhere
+  } cases[] = {
+      {"build", {.DataBeside = true}, user, nullptr},
+      {"build with settings", {.DataBeside = true, .SettingsBeside = true}, user, nullptr},
+      {"build, no home folder", {.DataBeside = true}, TUserFolders{}, nullptr},
+      // The folder is writable here, as /usr/bin is to root.
+      {"installed", {.SharedData = true}, user, config.c_str()},
+      {"installed, settings left beside",
+       {.SharedData = true, .SettingsBeside = true},
+       user,
+       config.c_str()},
+      {"installed with a data folder beside",
+       {.DataBeside = true, .SharedData = true},
+       user,
+       config.c_str()},
+      {"executable alone", {}, user, config.c_str()},
+      {"installed, no home folder", {.SharedData = true}, TUserFolders{}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder prefix;
+    LayOut(prefix, c.Layout);
+    const std::filesystem::path executable = prefix / "bin" / "Quillmar";
+    const std::filesystem::path expected =
+        c.Expected ? std::filesystem::path(c.Expected) : prefix / "bin" / "quillmar.ini";
+    EXPECT_EQ(SettingsFileLocation(executable, c.User), expected);
+  }
+}
+
+// A build's or a portable copy's folder that this user cannot write into,
+// with or without a settings file: permission bits for an ordinary user, a
+// read-only file system for root, whom the bits do not stop. Made is false
+// when the machine allows neither.
 class TClosedFolder {
  public:
   explicit TClosedFolder(bool with_settings) : FPath(FTemp / "bin") {
-    std::filesystem::create_directory(FPath);
-    if (with_settings)
-      FTemp.Write("bin/quillmar.ini", "");
+    Fill(with_settings);
     std::filesystem::permissions(FPath, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     if (::access(FPath.c_str(), W_OK) != 0) {
@@ -53,8 +110,8 @@ class TClosedFolder {
       return;
     }
     FMount = std::make_unique<test::TSmallFileSystem>(FPath);
-    if (FMount->Mounted() && with_settings)
-      FTemp.Write("bin/quillmar.ini", "");
+    if (FMount->Mounted())
+      Fill(with_settings);
     FMade = FMount->Mounted() && FMount->MakeReadOnly();
   }
 
@@ -72,24 +129,27 @@ class TClosedFolder {
   std::filesystem::path Executable() const { return FPath / "quillmar"; }
 
  private:
+  void Fill(bool with_settings) const {
+    FTemp.Write("bin/data/keyword.txt", "int\n");
+    if (with_settings)
+      FTemp.Write("bin/quillmar.ini", "");
+  }
+
   TTempFolder FTemp;
   std::filesystem::path FPath;
   std::unique_ptr<test::TSmallFileSystem> FMount;
   bool FMade = false;
 };
 
-TEST(SettingsFileLocation, BesideTheExecutableWhenItKeepsThemElseInTheUsersConfigFolder) {
+TEST(SettingsFileLocation, APortableCopyThatCannotKeepThemUsesTheUsersConfigFolder) {
   const TUserFolders user{"/home/u/.config", "/home/u/.local/share"};
-  TTempFolder writable;
-  EXPECT_EQ(SettingsFileLocation(writable / "Quillmar", user), writable / "quillmar.ini");
-
   struct {
     const char* Name;
     bool WithSettings;
     TUserFolders User;
     const char* Expected;  // null: beside the executable
   } cases[] = {
-      {"installed", false, user, "/home/u/.config/quillmar/quillmar.ini"},
+      {"read-only", false, user, "/home/u/.config/quillmar/quillmar.ini"},
       {"file there already", true, user, nullptr},
       {"no home folder", false, TUserFolders{}, nullptr},
   };
@@ -102,6 +162,15 @@ TEST(SettingsFileLocation, BesideTheExecutableWhenItKeepsThemElseInTheUsersConfi
         c.Expected ? std::filesystem::path(c.Expected) : SettingsFilePath(folder.Executable());
     EXPECT_EQ(SettingsFileLocation(folder.Executable(), c.User), expected);
   }
+}
+
+TEST(Settings, NoPlaceForSettingsIsAFirstStartAndNothingSaved) {
+  TMainChoices choices;
+  TPreferenceValues preferences;
+  TIniFile nowhere{std::filesystem::path()};
+  LoadSettings(nowhere, choices, preferences);
+  EXPECT_EQ(choices.Html.ItemIndex(), TMainChoices().Html.ItemIndex());
+  EXPECT_NO_THROW(SaveSettings(nowhere, choices, preferences));
 }
 
 TEST(Settings, FirstSaveMakesTheSettingsFolderForTheUserAlone) {
@@ -459,6 +528,75 @@ TEST(Settings, SaveReplacesTheFileOnceOrNotAtAll) {
   window.Save(ini);
   EXPECT_TRUE(HasLine(folder.Read("quillmar.ini"), "HTML=3"));
   EXPECT_TRUE(HasLine(folder.Read("quillmar.ini"), "TabLength=8"));
+}
+
+// How many times the file of that name was opened since the watch began.
+int OpensOf(int watch, std::string_view name) {
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;)
+    for (char* at = events; at < events + size;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      opens += (event->mask & IN_OPEN) != 0 && event->len > 0 && name == event->name;
+      at += sizeof(inotify_event) + event->len;
+    }
+  return opens;
+}
+
+// Every key is looked up in one reading of the file, not a reading each.
+TEST(Settings, LoadReadsTheFileOnce) {
+  TTempFolder folder;
+  folder.Write("quillmar.ini", "[Main]\r\nInput=1\r\n[Preference]\r\nKeywordColor=red\r\n");
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  // Closes watched too: inotify merges an event into the same one just before it.
+  ASSERT_GE(::inotify_add_watch(watch, folder.Path().c_str(), IN_OPEN | IN_CLOSE), 0);
+  TWindow window;
+  window.Load(TIniFile(folder / "quillmar.ini"));
+  EXPECT_EQ(OpensOf(watch, "quillmar.ini"), 1);
+  ::close(watch);
+  EXPECT_EQ(window.Choices.Input.ItemIndex(), 1);
+  EXPECT_EQ(window.Preferences.BoxText(P::KeywordColor), "red");
+}
+
+// Two windows closing at once: each save is made whole from the file as the
+// other left it, never from bytes of both. A file with a second hard link is
+// written in place, where two writers at once would otherwise mix.
+TEST(Settings, SavesAtOnceLeaveOneWholeFile) {
+  const std::string start = "; mine\r\n[Main]\r\nInput=1\r\n";
+  TWindow windows[2];
+  windows[0].Preferences.SetBoxText(P::KeywordColor, std::string(3000, 'a'));
+  windows[1].Preferences.SetBoxText(P::KeywordColor, "b");
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "hard-linked" : "replaced");
+    TTempFolder folder;
+    std::string alone[2];  // each save on its own
+    for (int i = 0; i < 2; ++i) {
+      folder.Write("quillmar.ini", start);
+      TIniFile ini(folder / "quillmar.ini");
+      windows[i].Save(ini);
+      alone[i] = folder.Read("quillmar.ini");
+    }
+    if (linked)
+      std::filesystem::create_hard_link(folder / "quillmar.ini", folder / "link.ini");
+
+    for (int round = 0; round < 200; ++round) {
+      std::ofstream(folder / "quillmar.ini", std::ios::binary | std::ios::trunc) << start;
+      std::atomic<int> ready{0};
+      auto save = [&](int i) {
+        TIniFile ini(folder / "quillmar.ini");
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+        windows[i].Save(ini);
+      };
+      std::thread first(save, 0), second(save, 1);
+      first.join();
+      second.join();
+      const std::string saved = folder.Read("quillmar.ini");
+      ASSERT_TRUE(saved == alone[0] || saved == alone[1]) << "round " << round << ":\n" << saved;
+    }
+  }
 }
 
 TEST(Settings, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
