@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/data_file.h"
 #include "base/text_file.h"
 #include "convert/formatter.h"
 #include "convert/markup.h"
@@ -30,7 +31,7 @@ std::uint32_t TickCount() {
 
 // A template as a string list gives it back: its lines, each followed by CR LF.
 std::string LoadTemplate(const std::filesystem::path& path) {
-  return LinesText(ReadTextFile(path));
+  return LinesText(ReadDataFile(path));
 }
 
 // A template from the first data folder that holds it.

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "base/text_file.h"
+#include "base/data_file.h"
 #include "settings/ini_file.h"
 
 namespace quillmar {
@@ -23,7 +23,12 @@ bool IsThemeName(std::string_view name) {
 }
 
 TTheme ThemeAt(std::string name, std::filesystem::path path) {
-  const std::string title = TIniFile(path).ReadString("Theme", "Title", "");
+  std::string title;
+  try {
+    title = TIniText(ReadDataFile(path)).ReadString("Theme", "Title", "");
+  } catch (const std::runtime_error&) {
+    // Listed by its name; applying it says what is wrong.
+  }
   return {name, title.empty() ? name : title, std::move(path)};
 }
 
@@ -59,10 +64,8 @@ TTheme FindTheme(const TDataFolders& folders, std::string_view name) {
 }
 
 void ApplyTheme(const TTheme& theme, TPreferenceValues& preferences) {
-  // TIniFile reads an unreadable file as an empty one; a theme that cannot
-  // be read must say so rather than reset every colour.
-  ReadTextFile(theme.Path);
-  const TIniFile ini(theme.Path);
+  // A theme that cannot be read says so rather than reset every colour.
+  const TIniText ini(ReadDataFile(theme.Path));
   const TPreferenceValues first_start;
   for (const TPreferenceInfo& info : PreferenceTable()) {
     if (info.Kind == TPreferenceKind::Flag)

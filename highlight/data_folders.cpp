@@ -29,13 +29,16 @@ std::filesystem::path BaseFolder(const char* value, const std::filesystem::path&
   return folder;
 }
 
-// A file that is missing, or sits under something that is no folder, is not
-// held; any other failure to look is left to the read that follows.
+// A file that is missing, or sits under something that is no folder or a
+// folder this user may not look into, is not held: a data folder the user
+// cannot read (a sudo that kept another user's XDG_DATA_HOME) is passed over
+// as one that is not there. Any other failure to look is left to the read
+// that follows, which names the file and the reason.
 bool Holds(const std::filesystem::path& path) {
   std::error_code error;
   const bool exists = std::filesystem::exists(path, error);
   return exists || (error && error != std::errc::no_such_file_or_directory &&
-                    error != std::errc::not_a_directory);
+                    error != std::errc::not_a_directory && error != std::errc::permission_denied);
 }
 
 }  // namespace

@@ -34,9 +34,10 @@ class TDataFolders {
 
   const std::vector<std::filesystem::path>& Folders() const { return FFolders; }
 
-  // The path of name in the first folder that holds it, or none. A file that
-  // is there but cannot even be looked at counts as held, so that reading it
-  // reports why.
+  // The path of name in the first folder that holds it, or none. A folder
+  // this user may not look into is passed over, as one that is not there; a
+  // file that is there but cannot be looked at for another reason counts as
+  // held, so that reading it reports why.
   std::optional<std::filesystem::path> Find(std::string_view name) const;
 
   // The folders for a message, each quoted: "/a", "/b".

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "base/text_file.h"
+#include "base/data_file.h"
 
 namespace quillmar {
 
@@ -24,7 +24,7 @@ int CompareTextNoCase(std::string_view a, std::string_view b) {
 }
 
 TWordList TWordList::Load(const std::filesystem::path& path) {
-  return TWordList(ReadDataFileLines(path));
+  return TWordList(ReadDataLines(path));
 }
 
 bool TWordList::Contains(std::string_view word) const {

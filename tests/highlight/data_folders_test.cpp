@@ -2,6 +2,7 @@
 #include "highlight/data_folders.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -60,6 +61,19 @@ TEST(DataFolders, EachFileComesFromTheFirstFolderThatHoldsIt) {
   EXPECT_EQ(folders.Find("c_css.txt"), temp / "share/c_css.txt");
   EXPECT_EQ(folders.Find("xhtml1.txt"), std::nullopt);
   EXPECT_EQ(TDataFolders().Find("keyword.txt"), std::nullopt);
+}
+
+// As when sudo keeps the XDG_DATA_HOME of a user whose home folder is closed
+// to the one it runs as.
+TEST(DataFolders, AFolderThisUserCannotLookIntoIsPassedOver) {
+  test::TTempFolder temp;
+  temp.Write("closed/data/keyword.txt", "frob\n");
+  temp.Write("shared/keyword.txt", "int\n");
+  std::filesystem::permissions(temp / "closed", std::filesystem::perms::none);
+  if (::access((temp / "closed/data").c_str(), F_OK) == 0)
+    GTEST_SKIP() << "permission bits do not stop this user";
+  const TDataFolders folders({temp / "closed/data", temp / "shared"});
+  EXPECT_EQ(folders.Find("keyword.txt"), temp / "shared/keyword.txt");
 }
 
 TEST(DataFolders, MissingFileMessageNamesTheFoldersTried) {
