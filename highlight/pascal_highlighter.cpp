@@ -84,15 +84,22 @@ class TPascalScanner
  private:
   void Word(std::size_t start, std::size_t end) {
     const std::string_view word(FText.data() + start, end - start);
-    // The first word of a statement is its leading word, itself included.
+    // A word right behind an ampersand (&begin, &type) is a name, whatever
+    // the lists hold. The byte before a word is always code's: strings and
+    // comments end in other bytes.
+    const bool escaped = start > 0 && FText[start - 1] == '&';
+    // The first word of a statement is its leading word, itself included; an
+    // escaped one with its ampersand, so that &property leads no property.
     if (FLeadingWord.empty())
-      FLeadingWord = word;
+      FLeadingWord = escaped ? std::string_view(FText.data() + start - 1, end - start + 1) : word;
     if constexpr (More) {
       if (IsDigit(word.front())) {
         Emit(TTokenKind::Number, start, DecimalEnd(end));
         return;
       }
     }
+    if (escaped)
+      return;
     const TWordTable::THit hit = FWords.Find(word, FText.data() + FText.size());
     if (hit.Lists & kReservedWord)
       Emit(TTokenKind::ReservedWord, start, end);
@@ -104,7 +111,7 @@ class TPascalScanner
     const std::size_t start = FPos - 1;
     switch (ch) {
       case '\'':
-        Emit(TTokenKind::String, start, StringEnd());
+        Emit(TTokenKind::String, start, Peek() == '\'' ? QuotesEnd(start) : StringEnd());
         break;
       case '(':
         if (Peek() == '*')
@@ -136,14 +143,16 @@ class TPascalScanner
     return TTokenKind::Comment;
   }
 
-  // $FF, #13, #$0D, &777 and %1010: the sign and the digits of its base.
+  // $FF, #13, #$0D, &777 and %1010: the sign and the digits of its base,
+  // with digit separators after the first digit ($FF_FF). A binary number
+  // has always taken them from the start.
   void SignedNumber(char ch, std::size_t start) {
     std::size_t pos = FPos;
     if (ch == '#' && pos < FText.size() && FText[pos] == '$')
       ch = FText[pos++];
     auto digits = [&](auto is_digit) {
       const std::size_t first = pos;
-      while (pos < FText.size() && is_digit(FText[pos]))
+      while (pos < FText.size() && (is_digit(FText[pos]) || (pos > first && FText[pos] == '_')))
         ++pos;
       return pos > first;
     };
@@ -182,6 +191,32 @@ class TPascalScanner
       end = Base::template ClosingEnd<'\''>();
     }
     return end;
+  }
+
+  // The end of a string opened at start by two apostrophes or more. An odd
+  // number of three or more with a line break behind opens a string of
+  // lines, which ends behind the first as many apostrophes in a row (or at
+  // the end of the text) and holds anything else, apostrophes among it.
+  // Other runs open a string as a single apostrophe does.
+  std::size_t QuotesEnd(std::size_t start) {
+    std::size_t open = FPos + 1;
+    while (open < FText.size() && FText[open] == '\'')
+      ++open;
+    const std::size_t quotes = open - start;
+    if (quotes < 3 || quotes % 2 == 0 || open == FText.size() ||
+        (FText[open] != '\r' && FText[open] != '\n'))
+      return StringEnd();
+    for (std::size_t at = open;;) {
+      at = TByteSet<false, '\''>::FindFrom(FText, at);
+      if (at == FText.size())
+        return at;
+      std::size_t run = at + 1;
+      while (run < FText.size() && run - at < quotes && FText[run] == '\'')
+        ++run;
+      if (run - at == quotes)
+        return run;
+      at = run;
+    }
   }
 
   const TWordTable& FWords;       // list 0 the reserved words, list 1 the directives

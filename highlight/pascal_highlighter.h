@@ -36,7 +36,9 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
 
 // Tells the renderer what each run of the text is: reserved words (the
 // table's first list), directives (its second) where they count, comments and
-// strings. With more, also numbers ($FF, #13 and &777 among them) and
+// strings, those of many lines ('''...''') among them. A word right behind an
+// ampersand (&begin) is a name, never marked. With more, also numbers ($FF,
+// #13, &777 and %1010 among them, with digit separators as in $FF_FF) and
 // compiler directives, which are otherwise comments. The runs come in source
 // order and together are the text: from the state from to the first boundary
 // between two runs at or behind stop, the state returned.

@@ -83,11 +83,38 @@ TEST_F(MoreCategories, DelphiMarksStringsNumbersAndCompilerDirectives) {
       {"a[1..5]", "a[<N>1</N>..<N>5</N>]"},  // a range, not a fraction
       {"{$R *.res} (*$I x*) { c } (* d *)",
        "<$>{$R *.res}</$> <$>(*$I x*)</$> <C>{ c }</C> <C>(* d *)</C>"},
-      {"&begin $ # & %", "&amp;<R>begin</R> $ # &amp; %"},  // no digits: no number
+      {"&begin $ # & %", "&amp;begin $ # &amp; %"},  // no digits: no number
+      {"&777 &read &8", "<N>&amp;777</N> &amp;read &amp;<N>8</N>"},
+      // Digit separators in every base.
+      {"$FF_FF %1010_0101 &7_7 #1_3 #$0_D 1_000 1_000.5e1_0 2.5E-1_0",
+       "<N>$FF_FF</N> <N>%1010_0101</N> <N>&amp;7_7</N> <N>#1_3</N> <N>#$0_D</N> <N>1_000</N> "
+       "<N>1_000.5e1_0</N> <N>2.5E-1_0</N>"},
+      {"$_F x_1", "$_F x_1"},  // a separator only after a digit
+      {"S := '''\r\n  it's {$R x} (*y*) // z #13 $FF\r\n  begin\r\n  ''';\r\nend",
+       "S := <S>'''\r\n  it's {$R x} (*y*) // z #13 $FF\r\n  begin\r\n  '''</S>;\r\n<R>end</R>"},
       {"begin 1 end", "<R>begin</R> <N>1</N> <R>end</R>"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Body(TLanguage::Delphi, c.source), c.body) << c.source;
+}
+
+// Each line of a string that spans lines gets its number, inside the
+// string's markup, and the lines behind it keep theirs.
+TEST_F(MoreCategories, NumberedLinesOfAMultiLineString) {
+  TRenderStyle style;
+  style.MarkMore = true;
+  style[TTokenKind::String] = {"<S>", "</S>"};
+  style[TTokenKind::ReservedWord] = {"<R>", "</R>"};
+  style.LineStart = [](TByteSink& out, std::uint64_t line) {
+    out.Write(std::to_string(line));
+    out.Write(":");
+  };
+  const THighlightContext context{FData.Path(), {}};
+  const auto words = LoadLanguageWords(TLanguage::Delphi, context);
+  ASSERT_TRUE(words);
+  TStringWriter out(1024);
+  RenderCode(TLanguage::Delphi, "S = '''\r\n  a'\r\n  ''';\r\nend", *words, style, out);
+  EXPECT_EQ(out.GetText(), "\r\n1:S = <S>'''\r\n2:  a'\r\n3:  '''</S>;\r\n4:<R>end</R>\r\n");
 }
 
 // With the switch off, the same sources come out as they always have: the

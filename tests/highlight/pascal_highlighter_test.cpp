@@ -107,6 +107,44 @@ TEST_F(PascalHighlighter, StringsAndComments) {
     EXPECT_EQ(Body(c.source), c.body) << c.source;
 }
 
+// A string opened by an odd number of three or more apostrophes at a line's
+// end runs to the same number of apostrophes: whatever it holds is text.
+TEST_F(PascalHighlighter, MultiLineStrings) {
+  struct {
+    std::string source, body;
+  } cases[] = {
+      {"const S = '''\r\n  it's { (* // begin\r\n  ''';\r\nbegin end.",
+       "const S = '''\r\n  it's { (* // begin\r\n  ''';\r\n<R>begin</R> <R>end</R>."},
+      {"'''''\n  a ''' end\n  ''''' end", "'''''\n  a ''' end\n  ''''' <R>end</R>"},
+      {"'''\rend;\r''' end", "'''\rend;\r''' <R>end</R>"},        // lone CRs
+      {"'''\n\tend\n'''\tend", "'''\n\tend\n'''    <R>end</R>"},  // a tab in it stays
+      {"'''\r\nend {", "'''\r\nend {"},                           // cut off by the end of the text
+      // Not one: an even number, no line break behind, or a run inside a string.
+      {"''''\nend'", "''''\n<R>end</R>'"},
+      {"''' end' end", "''' end' <R>end</R>"},
+      {"'a''''\nend' end", "'a''''\nend' <R>end</R>"},
+      {"'''", "'''"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Body(c.source), c.body) << c.source;
+}
+
+// An ampersand makes the word behind it a plain name, even as the first word
+// of a statement: &property leads no property declaration.
+TEST_F(PascalHighlighter, EscapedIdentifiersAreNames) {
+  struct {
+    std::string source, body;
+  } cases[] = {
+      {"var &begin: Integer;", "var &amp;begin: Integer;"},
+      {"&String := &end + end;", "&amp;String := &amp;end + <R>end</R>;"},
+      {"&property X read Y;", "&amp;property X read Y;"},
+      {"external P &name 'x' name 'y';", "<D>external</D> P &amp;name 'x' <D>name</D> 'y';"},
+      {"&&end & end", "&amp;&amp;end &amp; <R>end</R>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Body(c.source), c.body) << c.source;
+}
+
 TEST_F(PascalHighlighter, TabsBecomeSpacesOnlyInCode) {
   EXPECT_EQ(Body("\tx\t'\t'{\t}(*\t*)//\t"), "    x    '\t'<C>{\t}</C><C>(*\t*)</C><C>//\t</C>");
   EXPECT_EQ(Body("\tx", -4), "x");

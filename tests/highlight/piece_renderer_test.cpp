@@ -59,6 +59,10 @@ TEST(PieceRenderer, PiecesGiveTheBytesOfOneScan) {
        Repeated("begin { a;\r\n b; } x := 'it''s;\r\n'; (* c;\r\n *) end;\r\n")},
       {TLanguage::Delphi, "a brace comment over every piece start",
        "{" + Repeated("read;\r\n") + "} begin end;\r\n"},
+      {TLanguage::Delphi, "a string of many lines over every piece start",
+       "S := '''\r\n" + Repeated("  it's { read;\r\n") + "  '''; begin end;\r\n"},
+      {TLanguage::Delphi, "strings of a few lines, with semicolons in them",
+       Repeated("const S = '''''\r\n  ''';\r\n  (* a;\r\n  ''''';\r\nbegin &end;\r\n")},
   };
   for (const auto& c : cases) {
     const auto words = LoadLanguageWords(c.language, context);

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <string>
 
-#include "highlight/c_highlighter.h"
 #include "base/char_class.h"
+#include "highlight/c_highlighter.h"
 #include "highlight/pascal_highlighter.h"
-#include "tests/highlight/string_reader.h"
 #include "highlight/string_writer.h"
 #include "highlight/word_list.h"
+#include "tests/highlight/string_reader.h"
 
 namespace quillmar::test {
 
@@ -130,13 +130,18 @@ inline std::string ReferencePascalCode(const std::string& source, const TPascalC
   TStringWriter w(2 * static_cast<std::int64_t>(source.size()));
   const std::string tab = TabText(style.TabLength);
   std::string leading;
-  auto word_step = [&](std::string_view word) {
+  // The word starts at at; after an ampersand (&begin) it is a name, and
+  // leads its statement with the ampersand.
+  auto word_step = [&](std::string_view word, std::int64_t at) {
     if (word.empty())
       return;
+    const bool escaped = at > 0 && r.Text[static_cast<std::size_t>(at) - 1] == '&';
     if (leading.empty())
-      leading = word;
+      leading = escaped ? "&" + std::string(word) : std::string(word);
     std::string lower = LowerAscii(word);
-    if (reserved.Contains(lower)) {
+    if (escaped) {
+      w.Write(word);
+    } else if (reserved.Contains(lower)) {
       w.Write(style.ReservedWordsStart);
       w.Write(word);
       w.Write(style.ReservedWordsEnd);
@@ -154,18 +159,48 @@ inline std::string ReferencePascalCode(const std::string& source, const TPascalC
     if (!r.EndOfText())
       w.WriteChar(r.NextChar());
   };
+  std::int64_t string_end = -1;  // behind the last string's closing apostrophe
+  // With the apostrophe just read: how many open a string of lines (an odd
+  // number of three or more, a line break behind them), else 0. Not when it
+  // opens the string again right where the one before closed: the two
+  // apostrophes are one inside a string ('it''s').
+  auto opening_quotes = [&]() -> std::size_t {
+    if (r.Position - 1 == string_end)
+      return 0;
+    std::size_t at = static_cast<std::size_t>(r.Position);
+    while (at < r.Text.size() && r.Text[at] == '\'')
+      ++at;
+    const std::size_t quotes = at - static_cast<std::size_t>(r.Position) + 1;
+    const bool broken = at < r.Text.size() && (r.Text[at] == '\r' || r.Text[at] == '\n');
+    return quotes >= 3 && quotes % 2 == 1 && broken ? quotes : 0;
+  };
   w.WriteLine(style.CodeStart);
   std::int64_t start = r.Position;
   while (!r.EndOfText()) {
     char ch = r.NextChar();
     if (IsIdentifierChar(ch))
       continue;
-    word_step(r.Extract(start, r.Position - start - 1));
+    word_step(r.Extract(start, r.Position - start - 1), start);
     if (ch == '\t') {
       w.Write(tab);
+    } else if (const std::size_t quotes = ch == '\'' ? opening_quotes() : 0; quotes != 0) {
+      // A string of lines: on to the first as many apostrophes in a row.
+      const std::string closing(quotes, '\'');
+      w.WriteChar(ch);
+      for (std::size_t i = 1; i < quotes; ++i)
+        w.WriteChar(r.NextChar());
+      while (!r.EndOfText()) {
+        if (r.Text.compare(static_cast<std::size_t>(r.Position), quotes, closing) == 0) {
+          for (std::size_t i = 0; i < quotes; ++i)
+            w.WriteChar(r.NextChar());
+          break;
+        }
+        WriteEscaped(w, r.NextChar());
+      }
     } else if (ch == '\'') {
       w.WriteChar(ch);
       copy_until('\'');
+      string_end = r.Position;
     } else if (ch == '(' && r.PeekChar() == '*') {
       w.Write(style.CommentsStart);
       w.WriteChar('(');
@@ -200,7 +235,7 @@ inline std::string ReferencePascalCode(const std::string& source, const TPascalC
     }
     start = r.Position;
   }
-  word_step(r.Extract(start, r.Position - start));
+  word_step(r.Extract(start, r.Position - start), start);
   w.WriteLine(style.CodeEnd);
   return w.GetText();
 }

@@ -17,13 +17,14 @@ namespace {
 
 std::string RandomText(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
-      "int",    "INT",      "void", "x",     "_a1",   "0x1F", " ",        "\t",     "\r\n",
-      "\n",     "\r",       "\"",   "'",     "\\",    "/",    "*",        "(",      ")",
-      "{",      "}",        ";",    "&",     "<",     ">",    "\xe9",     "\xff",   "begin",
-      "end",    "property", "read", "write", "index", "name", "external", "export", "Property",
-      "string", "virtual",  "#",    "$",     "R",     "u8R",  "LR",       "R\"x(",  ")x\"",
-      "FOOR",   "01234567", "1",    ".5",    "1e",    "-",    "+",        "$FF",    "#13",
-      "&7",     "%1",       "{$",   "(*$",   "'a'",   "L",    "u8",       "."};
+      "int",     "INT",      "void", "x",     "_a1",   "0x1F", " ",        "\t",     "\r\n",
+      "\n",      "\r",       "\"",   "'",     "\\",    "/",    "*",        "(",      ")",
+      "{",       "}",        ";",    "&",     "<",     ">",    "\xe9",     "\xff",   "begin",
+      "end",     "property", "read", "write", "index", "name", "external", "export", "Property",
+      "string",  "virtual",  "#",    "$",     "R",     "u8R",  "LR",       "R\"x(",  ")x\"",
+      "FOOR",    "01234567", "1",    ".5",    "1e",    "-",    "+",        "$FF",    "#13",
+      "&7",      "%1",       "{$",   "(*$",   "'a'",   "L",    "u8",       ".",      "'''",
+      "'''\r\n", "_"};
   std::string text;
   for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i)
     text += pieces[random() % pieces.size()];
