@@ -3,8 +3,9 @@
 # Installs a built tree into an empty prefix and checks it as a user would find
 # it: the layout, the desktop entry and metadata validators, the man pages, the
 # installed quillmar-convert on the installed data, the installed window (run
-# as a user who cannot write the prefix) keeping its settings in the user's
-# config folder, and the .deb that CPack makes.
+# as a user who cannot write the prefix, and as one who can) keeping its
+# settings in the user's config folder and a portable copy beside itself, and
+# the .deb that CPack makes.
 #   bash tools/check_install.sh [build folder]
 # Needs desktop-file-utils, appstream, man-db and dpkg-dev (tools/bootstrap.sh).
 set -euo pipefail
@@ -26,9 +27,10 @@ fail() {
   failed=1
 }
 
-# Ends the window as a logout does and sets status to its exit status; a
-# window still there after ten seconds (an error box waiting for a click) is
-# killed: 137.
+# Ends the window as a logout does and sets status to 0 when it ended by that
+# SIGTERM (which it raises again once its settings are saved), else to its
+# exit status; a window still there after ten seconds (an error box waiting
+# for a click) is killed: 137.
 stop_window() {
   kill -TERM "$window"
   for _ in $(seq 100); do
@@ -38,6 +40,7 @@ stop_window() {
   kill -KILL "$window" 2>/dev/null || true
   status=0
   wait "$window" 2>/dev/null || status=$?
+  [ "$status" -ne 143 ] || status=0
   window=""
 }
 
@@ -108,14 +111,33 @@ if ((has_window)); then
   [ "$status" -eq 0 ] || { fail "window ended with status $status"; cat "$work/window.log" >&2; }
   [ -f "$home/config/quillmar/quillmar.ini" ] || fail "no settings in the user's config folder"
   [ ! -e "$prefix/bin/quillmar.ini" ] || fail "settings written into the prefix"
-  # A build keeps them beside the executable.
-  cp "$build/bin/quillmar" "$work/"
-  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$home" "$work/quillmar" >/dev/null 2>&1 &
+  # The same for one who may write the prefix, as root may /usr/bin: the
+  # installed window never keeps settings beside itself.
+  chmod u+w "$prefix/bin"
+  owner=$work/owner
+  mkdir -p -m 700 "$owner"
+  env -i PATH=/usr/bin:/bin HOME="$owner" XDG_CONFIG_HOME="$owner/config" \
+    XDG_RUNTIME_DIR="$owner" QT_QPA_PLATFORM=offscreen "$prefix/bin/quillmar" \
+    >"$work/window.log" 2>&1 &
+  window=$!
+  sleep 3
+  stop_window
+  [ "$status" -eq 0 ] || { fail "window ended with status $status"; cat "$work/window.log" >&2; }
+  [ -f "$owner/config/quillmar/quillmar.ini" ] ||
+    fail "no settings in the config folder of one who may write the prefix"
+  [ ! -e "$prefix/bin/quillmar.ini" ] ||
+    fail "settings written into the prefix by one who may write it"
+  # A portable copy, its data beside it as in a build, keeps them beside itself.
+  mkdir "$work/portable"
+  cp "$build/bin/quillmar" "$work/portable/"
+  cp -r "$build/bin/data" "$work/portable/"
+  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$owner" HOME="$owner" XDG_CONFIG_HOME="$owner/config" \
+    "$work/portable/quillmar" >/dev/null 2>&1 &
   window=$!
   sleep 2
   stop_window
-  [ "$status" -eq 0 ] || fail "the build's window ended with status $status"
-  [ -f "$work/quillmar.ini" ] || fail "a writable copy keeps no settings beside itself"
+  [ "$status" -eq 0 ] || fail "the portable window ended with status $status"
+  [ -f "$work/portable/quillmar.ini" ] || fail "a portable copy keeps no settings beside itself"
 fi
 
 # The .deb: what it holds, and its library dependencies.
@@ -126,6 +148,10 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in "${expected[@]}"; do
   grep -qxF "./usr/$f" <<<"$contents" || fail "the .deb lacks /usr/$f"
 done
+# Its removal takes the settings that earlier versions, run by root, left in /usr/bin.
+postrm=$(dpkg-deb -I "$deb" postrm 2>/dev/null) || fail "the .deb has no postrm"
+grep -qF 'rm -f "/usr/bin/quillmar.ini"' <<<"$postrm" || fail "the .deb's postrm leaves /usr/bin/quillmar.ini"
+sh -n <<<"$postrm" || fail "the .deb's postrm does not parse"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q "libc6" <<<"$depends" || fail "the .deb has no library dependencies: $depends"
 if ((has_window)); then
