@@ -82,21 +82,23 @@ struct TByteSet {
 
 using TIdentifierChars = TByteSet<true>;
 
-// Every byte that may start a control character that a DTD forbids: those
-// below 0x20 but tab, LF and CR, DEL, and the lead bytes of C1 (0xC2) and of
-// U+FFFE and U+FFFF (0xEF).
+// Every byte that may start a control character that a DTD forbids, or a
+// noncharacter that no page may hold: those below 0x20 but tab, LF and CR,
+// DEL, and the lead bytes of C1 (0xC2), of U+FDD0 to U+FDEF, U+FFFE and U+FFFF
+// (0xEF) and of the other planes' last two (0xF0 to 0xF4).
 struct TControlStarts {
   static constexpr bool Contains(char ch) {
     const auto byte = static_cast<unsigned char>(ch);
     const bool control = byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r';
-    return control || byte == 0x7F || byte == 0xC2 || byte == 0xEF;
+    return control || byte == 0x7F || byte == 0xC2 || byte == 0xEF ||
+           (byte >= 0xF0 && byte <= 0xF4);
   }
 #if defined(__SSE2__)
   // 0xFF in each byte of v that is one.
   static __m128i In16(__m128i v) {
     // Signed: 0x00 to 0x1F are the non-negative bytes below 0x20.
-    const __m128i below = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)),
-                                        _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+    const __m128i below =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
     const __m128i spacing = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
                                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
                                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
@@ -105,7 +107,10 @@ struct TControlStarts {
         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
                      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF)))));
-    return _mm_or_si128(low, other);
+    // Signed: 0xF0 to 0xF4 are -16 to -12.
+    const __m128i planes =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)), _mm_cmplt_epi8(v, _mm_set1_epi8(-11)));
+    return _mm_or_si128(low, _mm_or_si128(other, planes));
   }
 #endif
 };

@@ -51,20 +51,20 @@ constexpr std::size_t kMinPart = std::size_t{1} << 20;
 
 // What a part of a mapped file holds, up to its first NUL.
 struct TPartFacts {
-  std::size_t Nul = 0;  // where its first NUL is, or its end
-  bool Utf8 = true;     // the bytes before that are UTF-8
-  bool CrLf = true;     // and their line breaks CR LF
+  std::size_t Nul = 0;    // where its first NUL is, or its end
+  bool Utf8 = true;       // the bytes before that are UTF-8
+  bool CrLf = true;       // and their line breaks CR LF
   bool Controls = false;  // they hold a control character's start
 };
 
-// The part from from to to of the file all; with detect, whether it is UTF-8.
-// from and to are where characters start.
-TPartFacts LookAtPart(std::string_view all, std::size_t from, std::size_t to, bool detect) {
+// The part from from to to of the file all; with check_utf8, whether it is
+// UTF-8. from and to are where characters start.
+TPartFacts LookAtPart(std::string_view all, std::size_t from, std::size_t to, bool check_utf8) {
   TPartFacts facts;
   const void* nul = std::memchr(all.data() + from, '\0', to - from);
   facts.Nul =
       nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - all.data()) : to;
-  facts.Utf8 = !detect || IsValidUtf8(all.substr(from, facts.Nul - from));
+  facts.Utf8 = !check_utf8 || IsValidUtf8(all.substr(from, facts.Nul - from));
   // A NUL ends the text: nothing behind it pairs with a CR before it.
   facts.CrLf = BreaksAreCrLf(nul != nullptr ? all.substr(0, facts.Nul) : all, from, facts.Nul);
   facts.Controls = HoldsControlStarts(all.substr(from, facts.Nul - from));
@@ -72,6 +72,14 @@ TPartFacts LookAtPart(std::string_view all, std::size_t from, std::size_t to, bo
 }
 
 }  // namespace
+
+std::string ReadSourceText(const std::filesystem::path& path, TSourceEncoding encoding,
+                           TFileKinds kinds) {
+  // A UTF-16 text's NULs are halves of its characters.
+  const bool utf16 = encoding == TSourceEncoding::Utf16Le || encoding == TSourceEncoding::Utf16Be;
+  return LinesText(
+      DecodeSource(utf16 ? ReadTextFile(path, kinds) : ReadTextUpToNul(path, kinds), encoding));
+}
 
 TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding encoding,
                          TFileKinds kinds, std::size_t map_from, unsigned threads) {
@@ -86,8 +94,7 @@ TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding enco
     Fail("Cannot read file", path, error);
   }
   if (S_ISREG(info.st_mode) && info.st_size > 0 &&
-      static_cast<std::size_t>(info.st_size) >= map_from &&
-      encoding != TSourceEncoding::Windows1252) {
+      static_cast<std::size_t>(info.st_size) >= map_from) {
     bool mapped = false;
     try {
       mapped =
@@ -103,7 +110,7 @@ TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding enco
     ::close(fd);
   }
   // As a text loaded as lines: its reading, kinds included, and its errors.
-  FCopy = LinesText(DecodeSource(ReadTextUpToNul(path, kinds), encoding));
+  FCopy = ReadSourceText(path, encoding, kinds);
   FText = FCopy;
 }
 
@@ -129,10 +136,21 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
 
   // The NUL that ends the text, whether the text is UTF-8 and whether its
   // line breaks are all CR LF: a window at a time, in parts on the threads.
+  // Text that is not UTF-8 is decoded as it is rendered: as Windows-1252, or
+  // with U+FFFD for what is ill-formed where UTF-8 was asked for.
   const std::string_view all(FMap, size);
-  const bool detect = encoding == TSourceEncoding::Detect;
+  // A byte-order mark names the encoding, and is no part of the text. UTF-16
+  // is converted from a copy.
+  const TNamedEncoding named = EncodingNamedBy(all.substr(0, 3), encoding);
+  if (named.Encoding == TSourceEncoding::Utf16Le || named.Encoding == TSourceEncoding::Utf16Be) {
+    Unmap();
+    return false;
+  }
+  encoding = named.Encoding;
+  FDecoding =
+      encoding == TSourceEncoding::Windows1252 ? TByteDecoding::Windows1252 : TByteDecoding::Utf8;
   std::size_t end = size;
-  for (std::size_t at = 0; at < size;) {
+  for (std::size_t at = named.Bom; at < size;) {
     std::size_t next = std::min(at + kScanWindow, size);
     if (next < size)
       next = CharacterBoundary(all, next);
@@ -142,24 +160,24 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
       bounds.push_back(CharacterBoundary(all, at + (next - at) / parts * k));
     bounds.push_back(next);
     std::vector<TPartFacts> facts(parts);
+    const bool check_utf8 = FDecoding == TByteDecoding::Utf8;
     {
       std::vector<std::jthread> helpers;
       for (std::size_t k = 1; k < parts; ++k) {
-        auto look = [&, k] { facts[k] = LookAtPart(all, bounds[k], bounds[k + 1], detect); };
+        auto look = [&, k] { facts[k] = LookAtPart(all, bounds[k], bounds[k + 1], check_utf8); };
         try {
           helpers.emplace_back(look);
         } catch (const std::system_error&) {
           look();  // no thread to be had: this one does it
         }
       }
-      facts[0] = LookAtPart(all, bounds[0], bounds[1], detect);
+      facts[0] = LookAtPart(all, bounds[0], bounds[1], check_utf8);
     }
     bool ended = false;
     for (std::size_t k = 0; k < parts && !ended; ++k) {
-      if (!facts[k].Utf8) {
-        Unmap();
-        return false;  // Windows-1252: converted from a copy
-      }
+      if (!facts[k].Utf8)
+        FDecoding = encoding == TSourceEncoding::Detect ? TByteDecoding::Windows1252
+                                                        : TByteDecoding::Utf8Replacing;
       if (!facts[k].CrLf)
         FRawBreaks = true;
       if (facts[k].Controls)
@@ -178,7 +196,7 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
     at = next;
   }
 
-  if (end > 0 && FMap[end - 1] != '\n' && FMap[end - 1] != '\r') {
+  if (end > named.Bom && FMap[end - 1] != '\n' && FMap[end - 1] != '\r') {
     // The two bytes become writable, our own copy of their page: the file
     // itself never changes.
     const std::size_t first = end / page * page;
@@ -189,7 +207,7 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
     FMap[end + 1] = '\n';
     end += 2;
   }
-  FText = std::string_view(FMap, end);
+  FText = std::string_view(FMap + named.Bom, end - named.Bom);
   return true;
 }
 

@@ -12,15 +12,23 @@
 
 namespace quillmar {
 
+// A source file's text read whole, as a file is loaded as lines: up to its
+// first NUL (a UTF-16 one whole), decoded (DecodeSource), each line followed
+// by CR LF.
+std::string ReadSourceText(const std::filesystem::path& path,
+                           TSourceEncoding encoding = TSourceEncoding::Detect,
+                           TFileKinds kinds = TFileKinds::Any);
+
 // A source file as a conversion reads it: its bytes up to the first NUL, in
 // UTF-8 (see DecodeSource), and a CR LF after them when the last line has no
-// line break, as a text loaded as lines ends. A regular file in UTF-8 is
-// mapped, not copied, and its other line breaks are left as they stand:
-// whoever writes the text out writes each lone CR or LF as CR LF
-// (RawLineBreaks, unless every break is a CR LF already). Anything else (a pipe, a device, text to
-// convert from Windows-1252) is read whole and loaded as lines; with kinds RegularOnly, a file that
-// is not regular is refused and never waited on. Throws std::runtime_error naming the file when it
-// cannot be opened or read.
+// line break, as a text loaded as lines ends. A large regular file is mapped,
+// not copied, and its other line breaks are left as they stand: whoever
+// writes the text out writes each lone CR or LF as CR LF (RawLineBreaks,
+// unless every break is a CR LF already), and decodes it where it is not
+// UTF-8 (Decoding). Anything else (a small file, a pipe, a device) is read
+// whole, decoded and loaded as lines; with kinds RegularOnly, a file that is
+// not regular is refused and never waited on. Throws std::runtime_error naming
+// the file when it cannot be opened or read.
 class TSourceFile {
  public:
   // Files of map_from bytes and more are mapped; a smaller one is read, which
@@ -40,6 +48,9 @@ class TSourceFile {
   std::string_view Text() const { return FText; }
   // Whether lone CRs and LFs are still in the text.
   bool RawLineBreaks() const { return FMap != nullptr && FRawBreaks; }
+  // How the bytes of Text from 0x80 on are to be decoded: a mapped file that
+  // is not UTF-8 is decoded as it is rendered; a file read is decoded already.
+  TByteDecoding Decoding() const { return FMap != nullptr ? FDecoding : TByteDecoding::Utf8; }
   // Whether the text holds a byte that may start a control character
   // (HoldsControlStarts), when it is known: a mapped file is looked through
   // for them as it is mapped, a file read as lines is not.
@@ -61,7 +72,8 @@ class TSourceFile {
   char* FMap = nullptr;
   std::size_t FMapSize = 0;
   std::size_t FWrittenFrom = static_cast<std::size_t>(-1);  // the first page we wrote to
-  bool FRawBreaks = false;            // a line break of the mapped text is not a CR LF
+  bool FRawBreaks = false;                        // a line break of the mapped text is not a CR LF
+  TByteDecoding FDecoding = TByteDecoding::Utf8;  // of the mapped text
   bool FControls = false;             // the mapped text holds a control character's start
   mutable std::size_t FReleased = 0;  // the pages before this have been let go
   std::string FCopy;                  // when not mapped

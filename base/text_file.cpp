@@ -3,6 +3,7 @@
 
 #include "base/byte_sink.h"
 #include "base/char_class.h"
+#include "base/encoding.h"
 #include "base/huge_pages.h"
 #include "base/shown_name.h"
 
@@ -91,6 +92,10 @@ std::string ReadText(const std::filesystem::path& path, bool up_to_nul, TFileKin
       break;
     const std::size_t start = filled;
     filled += static_cast<std::size_t>(got);
+    // Every other byte of a UTF-16 text is a NUL: one that says so with its
+    // byte-order mark is read whole.
+    if (up_to_nul && start == 0 && filled >= 2 && StartsWithUtf16Bom(text))
+      up_to_nul = false;
     if (up_to_nul) {
       const std::size_t nul = std::string_view(text).substr(start, filled - start).find('\0');
       if (nul != std::string_view::npos) {

@@ -20,7 +20,8 @@ std::string ReadTextFile(const std::filesystem::path& path, TFileKinds kinds = T
 
 // The same up to the first NUL byte, where a source text ends: nothing after
 // it is read, so a device that never ends, such as /dev/zero, gives the empty
-// text rather than filling the memory.
+// text rather than filling the memory. A text that starts with a UTF-16
+// byte-order mark is read whole: its NULs are halves of its characters.
 std::string ReadTextUpToNul(const std::filesystem::path& path, TFileKinds kinds = TFileKinds::Any);
 
 // The text up to its first NUL byte.

@@ -74,7 +74,18 @@ constexpr std::array kLanguages{TNamedValue{"c", 0}, TNamedValue{"delphi", 1}};
 constexpr std::array kFormats{TNamedValue{"html3.2", 0}, TNamedValue{"html4.01", 1},
                               TNamedValue{"xhtml1.0", 2}, TNamedValue{"xhtml1.1", 3},
                               TNamedValue{"html5", 4}};
-constexpr std::array kEncodings{TNamedValue{"utf-8", 1}, TNamedValue{"windows-1252", 2}};
+// The encodings --encoding takes, each by its usual names: the index is a
+// TSourceEncoding's.
+constexpr std::array kEncodings{
+    TNamedValue{"utf-8", static_cast<int>(TSourceEncoding::Utf8)},
+    TNamedValue{"utf8", static_cast<int>(TSourceEncoding::Utf8)},
+    TNamedValue{"windows-1252", static_cast<int>(TSourceEncoding::Windows1252)},
+    TNamedValue{"cp1252", static_cast<int>(TSourceEncoding::Windows1252)},
+    TNamedValue{"latin1", static_cast<int>(TSourceEncoding::Windows1252)},
+    TNamedValue{"iso-8859-1", static_cast<int>(TSourceEncoding::Windows1252)},
+    TNamedValue{"utf-16le", static_cast<int>(TSourceEncoding::Utf16Le)},
+    TNamedValue{"utf-16be", static_cast<int>(TSourceEncoding::Utf16Be)},
+};
 
 template <std::size_t N>
 int NamedIndex(const std::array<TNamedValue, N>& names, std::string_view value,
@@ -157,8 +168,7 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
       line.Theme = std::string(value);
       break;
     case TOption::Encoding:
-      line.Encoding = NamedIndex(kEncodings, value, name) == 1 ? TSourceEncoding::Utf8
-                                                               : TSourceEncoding::Windows1252;
+      line.Encoding = static_cast<TSourceEncoding>(NamedIndex(kEncodings, value, name));
       break;
     case TOption::Quiet:
       line.Quiet = true;
@@ -299,9 +309,11 @@ Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does
                               and compiler directives
       --theme NAME            take every colour and emphasis from a theme (light, dark,
                               high-contrast, or one's own in a data folder's themes/)
-      --encoding utf-8|windows-1252
-                              how sources are read; by default UTF-8 when they are valid UTF-8,
-                              else Windows-1252 (Latin-1), as the window reads a dropped file
+      --encoding utf-8|windows-1252|utf-16le|utf-16be
+                              how sources are read (also utf8, cp1252, latin1, iso-8859-1); by
+                              default as a byte-order mark says, else UTF-8 when they are valid
+                              UTF-8, else Windows-1252 (Latin-1), as the window reads a dropped
+                              file; ill-formed UTF-8 is shown as U+FFFD
   -q, --quiet                 no progress display
   -h, --help    --version
 

@@ -133,6 +133,7 @@ TSource LoadSource(const std::string& name, const TConversionSetup& setup, TFile
 
 std::string LoadStandardInput(TSourceEncoding encoding) {
   std::string text;
+  bool whole = false;
   char chunk[1 << 16];
   for (;;) {
     ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
@@ -144,8 +145,12 @@ std::string LoadStandardInput(TSourceEncoding encoding) {
     if (got == 0)
       break;
     // The text ends at its first NUL; reading on could be endless (< /dev/zero).
+    // Every other byte of UTF-16 is a NUL: such a text is read whole.
     const std::string_view read(chunk, static_cast<std::size_t>(got));
-    const std::size_t nul = read.find('\0');
+    if (text.empty() && (StartsWithUtf16Bom(read) || encoding == TSourceEncoding::Utf16Le ||
+                         encoding == TSourceEncoding::Utf16Be))
+      whole = true;
+    const std::size_t nul = whole ? std::string_view::npos : read.find('\0');
     text.append(read.substr(0, nul));
     if (nul != std::string_view::npos)
       break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/data_file.h"
+#include "base/line_breaks.h"
 #include "base/text_file.h"
 #include "convert/formatter.h"
 #include "convert/markup.h"
@@ -140,13 +141,8 @@ std::uint64_t LastLine(std::string_view source) {
   source = CutAtNul(source);
   if (source.empty())
     return 0;
-  std::uint64_t breaks = 0;
-  for (std::size_t i = 0; i < source.size(); ++i)
-    if (source[i] == '\n' ||
-        (source[i] == '\r' && (i + 1 == source.size() || source[i + 1] != '\n')))
-      ++breaks;
   const char last = source.back();
-  return breaks + (last == '\n' || last == '\r' ? 0 : 1);
+  return CountLineBreaks(source) + (last == '\n' || last == '\r' ? 0 : 1);
 }
 
 // A page's templates, read and filled up to the code block, which is made
@@ -195,12 +191,15 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
           ? InlineRenderStyle(language, preferences, tab_length, choices.MoreCategories)
           : RenderStyleFor(language, choices.HtmlFlavour, preferences, choices.MoreCategories);
   style.TabLength = tab_length;
-  if (choices.LineNumbers)
-    AddLineNumbers(style,
-                   choices.InlineStyles             ? TLineNumbers::Inline
-                   : choices.HtmlFlavour == kHtml32 ? TLineNumbers::FontTag
-                                                    : TLineNumbers::Counter,
-                   LastLine(source));
+  if (choices.LineNumbers) {
+    const TLineNumbers form = choices.InlineStyles             ? TLineNumbers::Inline
+                              : choices.HtmlFlavour == kHtml32 ? TLineNumbers::FontTag
+                                                               : TLineNumbers::Counter;
+    // Only numbers written out need the last one's width: the counter's are
+    // the browser's, and a look through a large source for them would read
+    // all of it once more.
+    AddLineNumbers(style, form, form == TLineNumbers::Counter ? 0 : LastLine(source));
+  }
   host.ShowStatus(language == TLanguage::C ? "Convert Start (C/C++ Source)"
                                            : "Convert Start (Delphi Source)");
   host.ProcessPendingMessages();
@@ -325,6 +324,7 @@ void Convert(const TSourceFile& source, const TConvertChoices& choices,
   TSourceOptions options;
   options.CrLfLineBreaks = source.RawLineBreaks();
   options.HoldsControls = source.HoldsControls();
+  options.Decoding = source.Decoding();
   options.Release = [&source](const char* done) { source.Release(done); };
   Run(source.Text(), options, choices, preferences, host, out, nullptr);
 }

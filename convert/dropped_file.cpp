@@ -5,13 +5,14 @@
 #include <system_error>
 
 #include "base/shown_name.h"
+#include "base/source_file.h"
 #include "base/text_file.h"
 
 namespace quillmar {
 
 std::string LoadSourceFile(const std::filesystem::path& path, TSourceEncoding encoding,
                            TFileKinds kinds) {
-  return LinesText(DecodeSource(ReadTextUpToNul(path, kinds), encoding));
+  return ReadSourceText(path, encoding, kinds);
 }
 
 std::filesystem::path HtmlPathBeside(const std::filesystem::path& source) {

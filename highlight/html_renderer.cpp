@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -30,7 +31,9 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
       FTab(CopyTextOf(FTabText)),
       FNumbering(static_cast<bool>(style.LineStart)),
       FLines(FNumbering || FSource.CrLfLineBreaks),
-      FControls(style.ControlStandIns && FSource.HoldsControls.value_or(true)),
+      FLook(FSource.Decoding != TByteDecoding::Utf8                         ? TByteLook::Decoded
+            : style.ControlStandIns && FSource.HoldsControls.value_or(true) ? TByteLook::Controls
+                                                                            : TByteLook::None),
       FLinePending(at.Pending),
       FLine(at.Line) {
   for (std::size_t i = 0; i < kTokenKindCount; ++i)
@@ -97,31 +100,64 @@ void THtmlRenderer::LineBroken(bool more_follows) {
     FLinePending = true;
 }
 
+namespace {
+
+// The stand-in of a control character below 0x20 or DEL: its control picture.
+std::string_view ControlPicture(unsigned char byte, char (&picture)[3]) {
+  // U+2400 + byte: E2 90 80+byte; DEL's is U+2421.
+  picture[0] = '\xE2';
+  picture[1] = '\x90';
+  picture[2] = static_cast<char>(byte == 0x7F ? 0xA1 : 0x80 + byte);
+  return {picture, 3};
+}
+
+// U+FFFD, for what no page may hold and for what is not text.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool NeedsReplacement(char32_t code) {
+  return (code >= 0x80 && code <= 0x9F) || IsNoncharacter(code);
+}
+
+}  // namespace
+
 std::size_t THtmlRenderer::WriteControl(std::string_view bytes, std::size_t at) {
   const auto byte = static_cast<unsigned char>(bytes[at]);
-  const auto next = [&](std::size_t i) {
-    return at + i < bytes.size() ? static_cast<unsigned char>(bytes[at + i]) : 0u;
-  };
-  if (byte < 0x20) {
-    // U+2400 + byte: E2 90 80+byte
-    const char picture[] = {'\xE2', '\x90', static_cast<char>(0x80 + byte)};
-    FOut.Write(std::string_view(picture, 3));
+  if (byte < 0x20 || byte == 0x7F) {
+    char picture[3];
+    FOut.Write(ControlPicture(byte, picture));
     return at + 1;
   }
-  if (byte == 0x7F) {
-    FOut.Write("\xE2\x90\xA1");  // U+2421
-    return at + 1;
-  }
-  if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
-    FOut.Write("\xEF\xBF\xBD");  // U+FFFD for a C1 control
-    return at + 2;
-  }
-  if (byte == 0xEF && next(1) == 0xBF && (next(2) == 0xBE || next(2) == 0xBF)) {
-    FOut.Write("\xEF\xBF\xBD");  // U+FFFE and U+FFFF are no characters
-    return at + 3;
+  const TDecoded decoded = DecodeAt(bytes, at, TByteDecoding::Utf8);
+  if (decoded.Valid && NeedsReplacement(decoded.Code)) {
+    FOut.Write(kReplacement);  // a C1 control or a noncharacter
+    return at + decoded.Size;
   }
   FOut.WriteChar(bytes[at]);  // the start of some other character
   return at + 1;
+}
+
+std::size_t THtmlRenderer::WriteDecoded(std::string_view bytes, std::size_t at, TCursor& c) {
+  const auto byte = static_cast<unsigned char>(bytes[at]);
+  char* out = FOut.Room(c, 4);
+  if (byte < 0x80) {  // a C0 control or DEL
+    if (FStyle.ControlStandIns) {
+      char picture[3];
+      std::memcpy(out, ControlPicture(byte, picture).data(), 3);
+      c.Next += 3;
+    } else {
+      *out = static_cast<char>(byte);
+      ++c.Next;
+    }
+    return 1;
+  }
+  const TDecoded decoded = DecodeAt(bytes, at, FSource.Decoding);
+  if (!decoded.Valid || (FStyle.ControlStandIns && NeedsReplacement(decoded.Code))) {
+    std::memcpy(out, kReplacement.data(), kReplacement.size());
+    c.Next += kReplacement.size();
+  } else {
+    c.Next += EncodeUtf8(decoded.Code, out);
+  }
+  return decoded.Size;
 }
 
 }  // namespace quillmar

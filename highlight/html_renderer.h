@@ -12,6 +12,7 @@
 
 #include "base/byte_sink.h"
 #include "base/char_class.h"
+#include "base/encoding.h"
 #include "highlight/token_kind.h"
 
 namespace quillmar {
@@ -40,9 +41,10 @@ struct TRenderStyle {
   // call, and no cost.
   std::function<void(TByteSink& out, std::uint64_t line)> LineStart;
 
-  // Control characters that a DTD forbids (C0 but tab, LF and CR; DEL; C1;
-  // U+FFFE and U+FFFF) written as visible stand-ins: the control pictures
-  // U+2400 to U+241F for C0, U+2421 for DEL, U+FFFD for the others.
+  // Control characters that a DTD forbids (C0 but tab, LF and CR; DEL; C1)
+  // and noncharacters (U+FDD0 to U+FDEF, U+nFFFE, U+nFFFF) written as visible
+  // stand-ins: the control pictures U+2400 to U+241F for C0, U+2421 for DEL,
+  // U+FFFD for the others.
   bool ControlStandIns = false;
 
   TMarkup& operator[](TTokenKind kind) { return Kinds[IndexOf(kind)]; }
@@ -69,6 +71,17 @@ struct TSourceOptions {
   // rendered without a look for them at every token, the same bytes out.
   // Unknown, RenderCode looks through the text first.
   std::optional<bool> HoldsControls = std::nullopt;
+  // How the bytes from 0x80 on become UTF-8: a mapped source in another
+  // encoding than UTF-8 is decoded as it is written, with no copy of it made.
+  TByteDecoding Decoding = TByteDecoding::Utf8;
+};
+
+// What the renderer looks at in the bytes besides the entities, tabs and line
+// breaks: one of the variants it is compiled in.
+enum class TByteLook {
+  None,      // nothing more
+  Controls,  // the starts of control characters, for their stand-ins
+  Decoded,   // every byte from 0x80 on, to decode, and the C0 controls and DEL
 };
 
 // Where a renderer stands in the source's lines: how many have started, and
@@ -103,19 +116,19 @@ class THtmlRenderer {
   TLinePosition Position() const { return {FLine, FLinePending}; }
 
   // The renderer with its variant (line breaks that need a look, stand-ins
-  // for control characters) fixed at compile time, as the scanners take it:
+  // for control characters or bytes to decode) fixed at compile time, as the scanners take it:
   // their loops then hold one variant of the markup and escape code at each
   // place that hands on a token, rather than a choice among all of them.
   // It holds the output's room as a cursor of its own: a scanner that keeps
   // its copy of it in its frame lets the compiler keep the output pointer in
   // a register. Only one copy writes, and Settle hands its room back.
-  template <bool Lines, bool Controls>
+  template <bool Lines, TByteLook Look>
   class TFixed {
    public:
     explicit TFixed(THtmlRenderer& renderer)
         : FRenderer(&renderer), FCursor(renderer.FOut.Claim()) {}
     void Token(TTokenKind kind, std::string_view bytes) {
-      FRenderer->TokenFixed<Lines, Controls>(kind, bytes, FCursor);
+      FRenderer->TokenFixed<Lines, Look>(kind, bytes, FCursor);
     }
     void Settle() { FRenderer->FOut.Settle(FCursor); }
 
@@ -127,21 +140,10 @@ class THtmlRenderer {
   // Calls scan with this renderer as the TFixed of its variant.
   template <typename Scan>
   void WithFixedVariant(Scan&& scan) {
-    if (FControls) {
-      if (FLines) {
-        TFixed<true, true> fixed(*this);
-        scan(fixed);
-      } else {
-        TFixed<false, true> fixed(*this);
-        scan(fixed);
-      }
-    } else if (FLines) {
-      TFixed<true, false> fixed(*this);
-      scan(fixed);
-    } else {
-      TFixed<false, false> fixed(*this);
-      scan(fixed);
-    }
+    if (FLines)
+      WithLook<true>(scan);
+    else
+      WithLook<false>(scan);
   }
 
   void Token(TTokenKind kind, std::string_view bytes) {
@@ -155,9 +157,22 @@ class THtmlRenderer {
   // The writes of a token go to the cursor c, which holds the output's room.
   using TCursor = TByteSink::TCursor;
 
-  // Lines: line breaks need a look (numbering, CR LF). Controls: control
-  // characters become stand-ins.
-  template <bool Lines, bool Controls>
+  template <bool Lines, typename Scan>
+  void WithLook(Scan& scan) {
+    if (FLook == TByteLook::Decoded) {
+      TFixed<Lines, TByteLook::Decoded> fixed(*this);
+      scan(fixed);
+    } else if (FLook == TByteLook::Controls) {
+      TFixed<Lines, TByteLook::Controls> fixed(*this);
+      scan(fixed);
+    } else {
+      TFixed<Lines, TByteLook::None> fixed(*this);
+      scan(fixed);
+    }
+  }
+
+  // Lines: line breaks need a look (numbering, CR LF). Look: what else.
+  template <bool Lines, TByteLook Look>
   void TokenOf(TTokenKind kind, std::string_view bytes, TCursor& c) {
     // A line's number comes before the markup of the token that starts it.
     if constexpr (Lines)
@@ -168,7 +183,7 @@ class THtmlRenderer {
       case TTokenKind::Code:
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
         WriteMarkup(markup.Start, c);
-        WriteBytes<true, Lines, Controls>(bytes, c);
+        WriteBytes<true, Lines, Look>(bytes, c);
         WriteMarkup(markup.End, c);
         break;
       case TTokenKind::Keyword:
@@ -178,19 +193,19 @@ class THtmlRenderer {
         break;
       default:
         WriteMarkup(markup.Start, c);
-        WriteBytes<false, Lines, Controls>(bytes, c);
+        WriteBytes<false, Lines, Look>(bytes, c);
         WriteMarkup(markup.End, c);
         break;
     }
   }
 
-  template <bool Lines, bool Controls>
+  template <bool Lines, TByteLook Look>
   void TokenFixed(TTokenKind kind, std::string_view bytes, TCursor& c) {
     if (bytes.empty())
       return;
     if (bytes.data() >= FReleaseAt) [[unlikely]]
       ReleaseBehind(bytes.data());
-    TokenOf<Lines, Controls>(kind, bytes, c);
+    TokenOf<Lines, Look>(kind, bytes, c);
   }
 
   // Does write with the sink itself, the cursor's room handed back first and
@@ -227,19 +242,23 @@ class THtmlRenderer {
       Lines, std::conditional_t<Tabs, TEntityStops<'\t', '\r', '\n'>, TEntityStops<'\r', '\n'>>,
       std::conditional_t<Tabs, TEntityStops<'\t'>, TEntityStops<>>>;
 
-  // The stops of a set, and with Controls the control characters' starts.
-  template <typename Base, bool Controls>
+  // The stops of a set, and what Look adds: the control characters' starts,
+  // or those and every byte from 0x80 on.
+  template <typename Base, TByteLook Look>
   struct TStops {
     static constexpr bool Contains(char ch) {
-      return Base::Contains(ch) || (Controls && TControlStarts::Contains(ch));
+      return Base::Contains(ch) || (Look != TByteLook::None && TControlStarts::Contains(ch)) ||
+             (Look == TByteLook::Decoded && static_cast<unsigned char>(ch) >= 0x80);
     }
 #if defined(__SSE2__)
     static unsigned Mask16(__m128i v) {
-      if constexpr (!Controls)
+      if constexpr (Look == TByteLook::None)
         return Base::Mask16(v);
-      else
+      else if constexpr (Look == TByteLook::Controls)
+        return Base::Mask16(v) | static_cast<unsigned>(_mm_movemask_epi8(TControlStarts::In16(v)));
+      else  // the high bit is every byte from 0x80 on
         return Base::Mask16(v) |
-               static_cast<unsigned>(_mm_movemask_epi8(TControlStarts::In16(v)));
+               static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, TControlStarts::In16(v))));
     }
 #endif
   };
@@ -247,9 +266,9 @@ class THtmlRenderer {
   // The bytes escaped. Sixteen at a time where they can be read: all sixteen
   // are stored, and as many taken as come before the first byte to escape, so
   // plain runs cost no copy of their own.
-  template <bool Tabs, bool Lines, bool Controls>
+  template <bool Tabs, bool Lines, TByteLook Look>
   void WriteBytes(std::string_view bytes, TCursor& c) {
-    using Stops = TStops<TBaseStops<Tabs, Lines>, Controls>;
+    using Stops = TStops<TBaseStops<Tabs, Lines>, Look>;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
 #if defined(__SSE2__)
@@ -268,7 +287,7 @@ class THtmlRenderer {
         if (at == end)
           return;
         if (plain < 16)
-          at += WriteStop<Lines, Controls>(at, bytes, c);
+          at += WriteStop<Lines, Look>(at, bytes, c);
       }
     }
 #endif
@@ -282,7 +301,7 @@ class THtmlRenderer {
           const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask));
           c.Next += plain;
           at += plain;
-          at += WriteStop<Lines, Controls>(at, bytes, c);
+          at += WriteStop<Lines, Look>(at, bytes, c);
         } else {
           c.Next += 16;
           at += 16;
@@ -295,14 +314,14 @@ class THtmlRenderer {
         ++c.Next;
         ++at;
       } else {
-        at += WriteStop<Lines, Controls>(at, bytes, c);
+        at += WriteStop<Lines, Look>(at, bytes, c);
       }
     }
   }
 
   // What a byte that needs escaping becomes; at points into bytes. Gives how
   // many bytes it took: one, or the whole of a control character.
-  template <bool Lines, bool Controls>
+  template <bool Lines, TByteLook Look>
   std::size_t WriteStop(const char* at, std::string_view bytes, TCursor& c) {
     const auto byte = static_cast<unsigned char>(*at);
     // The entities and a tab's spaces, the most of what is escaped, come from
@@ -334,11 +353,13 @@ class THtmlRenderer {
         LineBroken(at + 1 < bytes.data() + bytes.size(), c);
         break;
       default:
-        if constexpr (Controls) {
+        if constexpr (Look == TByteLook::Controls) {
           const std::size_t from = static_cast<std::size_t>(at - bytes.data());
           std::size_t to = from + 1;
           Through(c, [&] { to = WriteControl(bytes, from); });
           return to - from;
+        } else if constexpr (Look == TByteLook::Decoded) {
+          return WriteDecoded(bytes, static_cast<std::size_t>(at - bytes.data()), c);
         }
         break;
     }
@@ -427,6 +448,10 @@ class THtmlRenderer {
   // The control character (or a byte that only may start one) at bytes[at],
   // written; gives where the bytes go on.
   std::size_t WriteControl(std::string_view bytes, std::size_t at);
+  // The character at bytes[at] (from 0x80 on, or a C0 control or DEL), decoded
+  // as the source's Decoding says, with its stand-in where it needs one; gives
+  // how many bytes it took.
+  std::size_t WriteDecoded(std::string_view bytes, std::size_t at, TCursor& c);
   // A line ended; more_follows when the token goes on after the break.
   void LineBroken(bool more_follows);
   void LineBroken(bool more_follows, TCursor& c) {
@@ -446,7 +471,7 @@ class THtmlRenderer {
   std::array<TMarkupCopy, kTokenKindCount> FMarkup;
   const bool FNumbering;
   const bool FLines;  // line breaks need a look: numbering or CR LF
-  const bool FControls;
+  const TByteLook FLook;
   bool FLinePending;  // the next byte of source starts a line
   std::uint64_t FLine;
 };

@@ -258,6 +258,7 @@ class TPieceRun {
     FPieceOptions.Readable = source;
     FPieceOptions.CrLfLineBreaks = options.CrLfLineBreaks;
     FPieceOptions.HoldsControls = options.HoldsControls;
+    FPieceOptions.Decoding = options.Decoding;
     FNumbering = static_cast<bool>(style.LineStart);
     FThreadCount = ThreadsFor(source.size(), options.Threads);
     const std::size_t buffers = kBuffersPerThread * FThreadCount;

@@ -99,6 +99,15 @@ TEST(CliHostile, SourcesThatAreNotUtf8AreReadAsWindows1252) {
   TTempFolder folder;
   folder.Write("old.pas", "s := 'caf\xE9';\r\n");
   folder.Write("new.pas", "s := 'caf\xC3\xA9';\r\n");
+  // As some Windows editors save: UTF-16 with a byte-order mark, UTF-8 with one.
+  const std::string utf16le("\xFF\xFEs\0 \0:\0=\0 \0'\0\xE9\0'\0;\0", 20);
+  std::string utf16be = utf16le;
+  for (std::size_t i = 0; i + 1 < utf16be.size(); i += 2)
+    std::swap(utf16be[i], utf16be[i + 1]);
+  folder.Write("le.pas", utf16le);
+  folder.Write("be.pas", utf16be);
+  folder.Write("nobom.pas", utf16le.substr(2));
+  folder.Write("bom.pas", "\xEF\xBB\xBFs := '\xC3\xA9';");
   struct {
     std::vector<std::string> arguments;
     std::string stdin_text;
@@ -107,8 +116,15 @@ TEST(CliHostile, SourcesThatAreNotUtf8AreReadAsWindows1252) {
       {{"old.pas"}, "", "'caf\xC3\xA9'"},
       {{"new.pas"}, "", "'caf\xC3\xA9'"},
       {{"-l", "delphi"}, "s := 'caf\xE9';", "'caf\xC3\xA9'"},
-      {{"--encoding", "utf-8", "old.pas"}, "", "'caf\xE9'"},
+      {{"--encoding", "utf-8", "old.pas"}, "", "'caf\xEF\xBF\xBD'"},
       {{"--encoding=windows-1252", "new.pas"}, "", "'caf\xC3\x83\xC2\xA9'"},
+      {{"--encoding=latin1", "new.pas"}, "", "'caf\xC3\x83\xC2\xA9'"},
+      {{"le.pas"}, "", "s := '\xC3\xA9';"},
+      {{"be.pas"}, "", "s := '\xC3\xA9';"},
+      {{"-l", "delphi"}, utf16le, "s := '\xC3\xA9';"},
+      {{"--encoding", "UTF-16LE", "nobom.pas"}, "", "s := '\xC3\xA9';"},
+      {{"-l", "delphi", "--encoding", "utf-16le"}, utf16le.substr(2), "s := '\xC3\xA9';"},
+      {{"bom.pas"}, "", "<pre><font color=\"#000000\">\r\ns := '\xC3\xA9';"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.holds);

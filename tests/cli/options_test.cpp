@@ -178,7 +178,8 @@ const TUsageCase kUsageCases[] = {
     {"MissingDataFolder", {"--data", "nowhere", "a.c"}, "nowhere: no such folder"},
     {"BadEncoding",
      {"--encoding", "latin\n1", "a.c"},
-     "invalid value 'latin\\n1' for --encoding (one of utf-8, windows-1252)"},
+     "invalid value 'latin\\n1' for --encoding (one of utf-8, utf8, windows-1252, cp1252, latin1, "
+     "iso-8859-1, utf-16le, utf-16be)"},
     {"SettingsFromADevice", {"--settings", "/dev/zero", "a.c"}, "/dev/zero: not a regular file"},
     {"InlineStylesAndPage",
      {"--inline-styles", "-p", "a.c"},

@@ -258,8 +258,9 @@ TEST_F(Converter, MoreCategoriesAndThePageBackgroundInPages) {
 }
 
 // A colour set to a text that is no colour, in a settings file or a theme,
-// stands nowhere in the page: in a style it reads "inherit", as a colour that
-// really says so does, and HTML 3.2 leaves its font tag out.
+// ends nothing in the page: in a style it reads "inherit", as a colour that
+// really says so does, and in HTML 3.2's font tags it stays inside the
+// attribute, its markup characters as entities.
 TEST_F(Converter, TextThatIsNoColourCannotLeaveItsPlace) {
   const std::string hostile = "red;}</style><script>alert(1)</script><style>x{";
   const char* const sources[] = {"#define N 1\r\nint x = 2; /* c */ \"s\";\r\n",
@@ -292,11 +293,15 @@ TEST_F(Converter, TextThatIsNoColourCannotLeaveItsPlace) {
         TPreferenceValues p = looks;
         p.SetBoxText(info.Value, hostile);
         const std::string page = Run(sources[language], choices, p);
-        EXPECT_EQ(page.find("alert"), std::string::npos) << page;
         EXPECT_EQ(page.find("<script"), std::string::npos) << page;
         if (place.flavour == 0) {
-          EXPECT_EQ(page.find("color=\"\""), std::string::npos) << page;
+          if (page.find("alert") != std::string::npos) {
+            EXPECT_NE(page.find("<font color=\"red;}&lt;/style&gt;&lt;script&gt;alert(1)"),
+                      std::string::npos)
+                << page;
+          }
         } else {
+          EXPECT_EQ(page.find("alert"), std::string::npos) << page;
           p.SetBoxText(info.Value, "inherit");
           EXPECT_EQ(page, Run(sources[language], choices, p));
         }
@@ -500,27 +505,23 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
   latin_late[5u << 20] = '\xe9';
   control_late[(11u << 20) / 2] = '\x01';
   lone_late.insert(lone_late.size() - 3, "\n");
-  const std::string sources[] = {"",
-                                 "int x;",
-                                 "int x;\n",
-                                 "a\rb\r\nc\n\n\r",
-                                 "/* open at the end",
-                                 "{ open",
-                                 "x // line comment at the end",
-                                 "x = \"open string",
-                                 "a\x00b\nc",
-                                 "\x00",
-                                 "end\r",
-                                 "a\r\nb\r\n",
-                                 "a\r\nb",
-                                 "a\r\n\n",
-                                 "a\x01b\x7F\r\n",
-                                 crlf,
-                                 nul_late,
-                                 latin_late,
-                                 lone_late,
-                                 control_late,
-                                 large};
+  // Every byte from 0x80 on, in a comment, a string and plain code, and the
+  // C0 controls: Windows-1252 (its five undefined bytes among them), or
+  // ill-formed UTF-8 where UTF-8 is asked for.
+  std::string high_bytes = "x = 1; // ";
+  for (int byte = 0x80; byte <= 0xFF; ++byte)
+    high_bytes += static_cast<char>(byte);
+  high_bytes += "\r\ns := '\xE9\x81' + \x9D\x01\x1F\x7F; { \xC3\xA9 }\r\n";
+  const std::string sources[] = {"", "int x;", "int x;\n", "a\rb\r\nc\n\n\r", "/* open at the end",
+                                 "{ open", "x // line comment at the end", "x = \"open string",
+                                 "a\x00b\nc", "\x00", "end\r", "a\r\nb\r\n", "a\r\nb", "a\r\n\n",
+                                 "a\x01b\x7F\r\n", crlf, nul_late, latin_late, lone_late,
+                                 control_late, large,
+                                 // Decoded as they are rendered from the mapping.
+                                 high_bytes, "\xEF\xBB\xBFint x; // \xC3\xA9\r\n", "\xEF\xBB\xBF",
+                                 "\xEF\xBB\xBF{ \xE9 }\r\n", std::string("\xFF\xFEi\0;\0", 6),
+                                 "nonchar \xEF\xB7\x90 \xEF\xBF\xBE \xF0\x9F\xBF\xBF "
+                                 "\xF4\x8F\xBF\xBE; fine \xF0\x9F\x98\x80 \xEF\xB7\xB0\r\n"};
   test::TTempFolder folder;
   for (const std::string& source : sources) {
     const std::filesystem::path file = folder.Write("source.txt", source);
@@ -533,19 +534,25 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
                                         << (code_only ? ", code only" : ", page"));
         const TConvertChoices choices =
             Choices(language, 1, code_only, test::TTempDataFolder::ShippedDataFolder());
-        std::string expected = LoadSourceFile(file);
-        Convert(expected, choices, TPreferenceValues(), FHost);
-        // A large file looked through and rendered on several threads too.
-        for (unsigned threads : {1u, 4u}) {
-          if (threads > 1 && !is_large)
+        for (const TSourceEncoding encoding :
+             {TSourceEncoding::Detect, TSourceEncoding::Utf8, TSourceEncoding::Windows1252}) {
+          if (is_large && encoding != TSourceEncoding::Detect)
             continue;
-          const TSourceFile mapped(file, TSourceEncoding::Detect, TFileKinds::Any, 0, threads);
-          TConvertChoices with_threads = choices;
-          with_threads.Threads = threads;
-          TTextBuffer out;
-          Convert(mapped, with_threads, TPreferenceValues(), FHost, out);
-          ASSERT_EQ(out.View().size(), expected.size());
-          EXPECT_TRUE(out.View() == expected);
+          SCOPED_TRACE(static_cast<int>(encoding));
+          std::string expected = LoadSourceFile(file, encoding);
+          Convert(expected, choices, TPreferenceValues(), FHost);
+          // A large file looked through and rendered on several threads too.
+          for (unsigned threads : {1u, 4u}) {
+            if (threads > 1 && !is_large)
+              continue;
+            const TSourceFile mapped(file, encoding, TFileKinds::Any, 0, threads);
+            TConvertChoices with_threads = choices;
+            with_threads.Threads = threads;
+            TTextBuffer out;
+            Convert(mapped, with_threads, TPreferenceValues(), FHost, out);
+            ASSERT_EQ(out.View().size(), expected.size());
+            EXPECT_TRUE(out.View() == expected);
+          }
         }
       }
     }
