@@ -114,7 +114,40 @@ std::string FontEndTag(const std::string& colour) {
 std::string ColourText(std::string_view colour, TColourContext context) {
   if (IsColourText(colour))
     return std::string(colour);
-  return context == TColourContext::Style ? "inherit" : "";
+  if (context == TColourContext::Style)
+    return "inherit";
+  // An attribute's value ends only at its quotation mark: any other text
+  // stays, with its markup characters as entities and its control
+  // characters as their pictures, as HTML 3.2 pages have always had it
+  // ("ff0000" without its hash sign is read by browsers all the same).
+  std::string escaped;
+  for (const char ch : colour) {
+    const auto byte = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        if (byte == 0x7F) {
+          escaped += "\xE2\x90\xA1";
+        } else if (byte < 0x20) {
+          escaped += "\xE2\x90";
+          escaped += static_cast<char>(0x80 + byte);
+        } else {
+          escaped += ch;
+        }
+    }
+  }
+  return escaped;
 }
 
 std::string CodeStartTags(const std::string& colour) {

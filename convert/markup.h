@@ -24,8 +24,9 @@ enum class TColourContext {
 // "rgb(0, 128, 255)"), none of whose characters can end the attribute, the
 // style element, a CDATA section or the declaration it stands in. Any other
 // text is no colour there: "inherit" in a style, which looks as a browser
-// shows a colour it cannot read, and the empty text for a font tag, which is
-// then left out.
+// shows a colour it cannot read; in a font tag's attribute it stays, its
+// quotation marks, ampersands and angle brackets as entities, so that it
+// cannot end the attribute.
 std::string ColourText(std::string_view colour, TColourContext context);
 
 // HTML 3.2 tag builders: font outside, italic inside it, bold innermost.

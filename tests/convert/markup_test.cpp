@@ -14,9 +14,9 @@ TEST(TagBuilders, CodeTags) {
   EXPECT_EQ(CodeEndTags("#123456"), "</font></pre>");
   EXPECT_EQ(CodeStartTags(""), "<pre>");
   EXPECT_EQ(CodeEndTags(""), "</pre>");
-  // A text that is no colour gets no font tag, whose attribute it could end.
-  EXPECT_EQ(CodeStartTags("\"><script>"), "<pre>");
-  EXPECT_EQ(CodeEndTags("\"><script>"), "</pre>");
+  // A text that is no colour stays in the attribute, which it cannot end.
+  EXPECT_EQ(CodeStartTags("\"><script>"), "<pre><font color=\"&quot;&gt;&lt;script&gt;\">");
+  EXPECT_EQ(CodeEndTags("\"><script>"), "</font></pre>");
 }
 
 // What a colour's text may be is the same everywhere; what stands for one
@@ -69,7 +69,13 @@ TEST(ColourText, KeepsColoursAndNothingThatCouldEndItsPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "'" << c.colour << "'");
     EXPECT_EQ(ColourText(c.colour, TColourContext::Style), c.kept ? c.colour : "inherit");
-    EXPECT_EQ(ColourText(c.colour, TColourContext::FontColor), c.kept ? c.colour : "");
+    // A font tag's attribute keeps any text, but nothing that ends it.
+    const std::string attribute = ColourText(c.colour, TColourContext::FontColor);
+    if (c.kept)
+      EXPECT_EQ(attribute, c.colour);
+    else
+      EXPECT_EQ(attribute.find_first_of(std::string("\"<>\0\n\f", 6)), std::string::npos)
+          << attribute;
   }
 }
 
