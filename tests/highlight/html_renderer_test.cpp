@@ -139,6 +139,12 @@ TEST(HtmlRenderer, ControlCharactersGetStandInsWhenAsked) {
       {TTokenKind::Comment, "\xC2\x85\xC2\xA9\xEF\xBF\xBE\xEF\xBF\xBD\xEF\xBC\x81",
        "<C>\xEF\xBF\xBD\xC2\xA9\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBC\x81</C>"},
       {TTokenKind::Code, padding + "\xEF\xBF\xBF\xC2", padding + "\xEF\xBF\xBD\xC2"},
+      // The other noncharacters: U+FDD0 to U+FDEF, and the last two of every
+      // plane; the characters around them stay.
+      {TTokenKind::String, "\xEF\xB7\x8F\xEF\xB7\x90\xEF\xB7\xAF\xEF\xB7\xB0",
+       "<Q>\xEF\xB7\x8F\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xB7\xB0</Q>"},
+      {TTokenKind::Code, padding + "\xF0\x9F\xBF\xBE\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xF0",
+       padding + "\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD\xF0"},
   };
   TRenderStyle plain = TestStyle();
   TRenderStyle stand_ins = TestStyle();
