@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/data_file.h"
+#include "base/encoding.h"
 #include "base/line_breaks.h"
 #include "base/text_file.h"
 #include "convert/formatter.h"
@@ -274,8 +275,21 @@ std::string StyleSheet(const TConvertChoices& choices, const TPreferenceValues& 
 std::string PageTitle(std::string_view source_name) {
   if (source_name.empty())
     return "Source code";
+  // A file's name is bytes, as its text is, and is read as its text would be:
+  // UTF-8 where it is, else Windows-1252.
+  const std::string name = DecodeSource(std::string(source_name), TSourceEncoding::Detect);
   std::string title;
-  for (char c : source_name) {
+  for (std::size_t i = 0; i < name.size();) {
+    const char c = name[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // No page may hold a C1 control or a noncharacter either.
+      const TDecoded decoded = DecodeAt(name, i, TByteDecoding::Utf8);
+      const bool shown =
+          !(decoded.Code >= 0x80 && decoded.Code <= 0x9F) && !IsNoncharacter(decoded.Code);
+      title += shown ? name.substr(i, decoded.Size) : "\xEF\xBF\xBD";
+      i += decoded.Size;
+      continue;
+    }
     switch (c) {
       case '&':
         title += "&amp;";
@@ -293,6 +307,7 @@ std::string PageTitle(std::string_view source_name) {
         // No page may hold control characters, and a name may.
         title += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
     }
+    ++i;
   }
   return title;
 }

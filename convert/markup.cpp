@@ -229,6 +229,8 @@ TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
   const TLanguageLook look = LookOf(language);
   TRenderStyle style;
   style.MarkMore = more;
+  // Mail, blog engines and word processors take it as HTML too.
+  style.ControlStandIns = true;
   style.CodeStart =
       "<pre style=\"color:" + ColourText(p.Read(look.CodeColour), TColourContext::Style) +
       ";background-color:" + ColourText(p.Read(look.CodeBackground), TColourContext::Style) +

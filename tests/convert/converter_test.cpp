@@ -663,7 +663,12 @@ TEST(PageTitle, EscapesMarkupAndReplacesControlCharacters) {
   EXPECT_EQ(PageTitle(""), "Source code");
   EXPECT_EQ(PageTitle("main.cpp"), "main.cpp");
   EXPECT_EQ(PageTitle("<a&b>\"'.c"), "&lt;a&amp;b&gt;&quot;'.c");
-  EXPECT_EQ(PageTitle("a\tb\x01\x7f\xe9.c"), "a?b??\xe9.c");
+  // A name is read as a source is: Windows-1252 where it is not UTF-8, and
+  // no C1 control or noncharacter.
+  EXPECT_EQ(PageTitle("a\tb\x01\x7f\xe9.c"), "a?b??\xC3\xA9.c");
+  EXPECT_EQ(PageTitle("caf\xC3\xA9 \xC2\x85 \xEF\xB7\x90 \xF0\x9F\xBF\xBF.c"),
+            "caf\xC3\xA9 \xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD.c");
+  EXPECT_EQ(PageTitle("\x81.c"), "\xEF\xBF\xBD.c");  // undefined in Windows-1252: C1
 }
 
 TEST_F(Converter, LineNumbersInEachFlavour) {
@@ -759,6 +764,22 @@ TEST_F(Converter, InlineStylesGiveTheBlockAloneForAnyFlavour) {
     choices.InlineStyles = true;
     EXPECT_EQ(Run("int x;", choices), expected) << flavour;
   }
+}
+
+// The inline-style block is HTML for mail and word processors too: control
+// characters get their stand-ins there as in every page.
+TEST_F(Converter, InlineStylesGiveControlCharactersTheirStandIns) {
+  TConvertChoices choices = Choices(0, 1, true);
+  choices.InlineStyles = true;
+  const std::string block =
+      Run("a\x01"
+          "b\x7F /* \xC2\x85 */",
+          choices);
+  EXPECT_NE(block.find("a\xE2\x90\x81"
+                       "b\xE2\x90\xA1 "),
+            std::string::npos)
+      << block;
+  EXPECT_NE(block.find("/* \xEF\xBF\xBD */"), std::string::npos) << block;
 }
 
 }  // namespace
