@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -81,37 +83,104 @@ std::string ReadSourceText(const std::filesystem::path& path, TSourceEncoding en
       DecodeSource(utf16 ? ReadTextFile(path, kinds) : ReadTextUpToNul(path, kinds), encoding));
 }
 
+namespace {
+
+// The mapped sources, for a fault in one of them: a fixed table, so that a
+// signal handler can walk it without a lock or an allocation.
+constexpr std::size_t kMappedSlots = 1100;  // more than the most jobs at once
+struct TMappedSlot {
+  std::atomic<int> State{0};  // 0 free, 1 being filled, 2 in use
+  std::atomic<std::uintptr_t> Begin{0}, End{0};
+  std::atomic<bool>* Changed = nullptr;
+};
+constinit TMappedSlot g_mapped[kMappedSlots];
+
+int RegisterMapping(const char* begin, std::size_t size, std::atomic<bool>* changed) {
+  for (std::size_t i = 0; i < kMappedSlots; ++i) {
+    int free = 0;
+    if (g_mapped[i].State.compare_exchange_strong(free, 1)) {
+      g_mapped[i].Begin.store(reinterpret_cast<std::uintptr_t>(begin));
+      g_mapped[i].End.store(reinterpret_cast<std::uintptr_t>(begin) + size);
+      g_mapped[i].Changed = changed;
+      g_mapped[i].State.store(2);
+      return static_cast<int>(i);
+    }
+  }
+  return -1;  // a fault there then ends the program, as any other does
+}
+
+void ForgetMapping(int& slot) {
+  if (slot >= 0)
+    g_mapped[slot].State.store(0);
+  slot = -1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+bool HandleSourceFault(const void* address) noexcept {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  for (TMappedSlot& slot : g_mapped) {
+    if (slot.State.load() != 2 || at < slot.Begin.load() || at >= slot.End.load())
+      continue;
+    // The file is shorter than it was: zeros stand in for what is gone, from
+    // this page to the mapping's end, and the text is known to be spoilt.
+    const std::uintptr_t page = at / PageSize() * PageSize();
+    if (::mmap(reinterpret_cast<void*>(page), slot.End.load() - page, PROT_READ | PROT_WRITE,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+      return false;
+    slot.Changed->store(true);
+    return true;
+  }
+  return false;
+}
+
 TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding encoding,
-                         TFileKinds kinds, std::size_t map_from, unsigned threads) {
+                         TFileKinds kinds, std::size_t map_from, unsigned threads)
+    : FPath(path) {
   // Never waits: a FIFO opened so has no writer to wait for.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
+  FFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (FFd < 0)
     Fail("Cannot open file", path, errno);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
+  if (::fstat(FFd, &FOpened) != 0) {
     const int error = errno;
-    ::close(fd);
+    ::close(FFd);
     Fail("Cannot read file", path, error);
   }
+  const struct stat& info = FOpened;
   if (S_ISREG(info.st_mode) && info.st_size > 0 &&
       static_cast<std::size_t>(info.st_size) >= map_from) {
     bool mapped = false;
     try {
       mapped =
-          Map(fd, static_cast<std::size_t>(info.st_size), path, encoding, std::max(threads, 1u));
+          Map(FFd, static_cast<std::size_t>(info.st_size), path, encoding, std::max(threads, 1u));
     } catch (...) {
-      ::close(fd);
+      ::close(FFd);
       throw;
     }
-    ::close(fd);
     if (mapped)
       return;
-  } else {
-    ::close(fd);
   }
   // As a text loaded as lines: its reading, kinds included, and its errors.
-  FCopy = ReadSourceText(path, encoding, kinds);
+  try {
+    FCopy = ReadSourceText(path, encoding, kinds);
+  } catch (...) {
+    ::close(FFd);
+    throw;
+  }
   FText = FCopy;
+}
+
+void TSourceFile::CheckUnchanged() const {
+  struct stat now {};
+  if (FChanged.load() ||
+      (S_ISREG(FOpened.st_mode) && ::fstat(FFd, &now) == 0 && !SameFile(FOpened, now)))
+    throw std::runtime_error("Cannot read file " + QuotedName(FPath) +
+                             ". It changed while it was read");
 }
 
 bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& path,
@@ -208,10 +277,12 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
     end += 2;
   }
   FText = std::string_view(FMap + named.Bom, end - named.Bom);
+  FMappedSlot = RegisterMapping(FMap, size, &FChanged);
   return true;
 }
 
 void TSourceFile::Unmap() {
+  ForgetMapping(FMappedSlot);
   if (FMap)
     ::munmap(FMap, FMapSize);
   FMap = nullptr;
@@ -220,6 +291,7 @@ void TSourceFile::Unmap() {
 
 TSourceFile::~TSourceFile() {
   Unmap();
+  ::close(FFd);
 }
 
 void TSourceFile::LetGo(std::size_t from, std::size_t to) const {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -11,6 +14,12 @@
 #include "base/text_file.h"
 
 namespace quillmar {
+
+// For a SIGBUS handler: where address lies in a mapped source whose file
+// was cut short meanwhile, zeros stand in for what is gone, the source is
+// marked as changed (TSourceFile::CheckUnchanged), and true comes back: the
+// read may go on. Async-signal-safe.
+bool HandleSourceFault(const void* address) noexcept;
 
 // A source file's text read whole, as a file is loaded as lines: up to its
 // first NUL (a UTF-16 one whole), decoded (DecodeSource), each line followed
@@ -61,6 +70,12 @@ class TSourceFile {
   // Called by one thread at a time.
   void Release(const char* done) const;
 
+  // Throws std::runtime_error naming the file when it changed since it was
+  // opened: cut short under its mapping (HandleSourceFault), or written to
+  // (its size or time of change), so that what was made of it is not taken
+  // for its conversion. For the end of a conversion.
+  void CheckUnchanged() const;
+
  private:
   // Whether the file is mapped: false when its text has to be converted.
   bool Map(int fd, std::size_t size, const std::filesystem::path& path, TSourceEncoding encoding,
@@ -69,6 +84,11 @@ class TSourceFile {
   // Lets the whole pages from from to to go.
   void LetGo(std::size_t from, std::size_t to) const;
 
+  std::filesystem::path FPath;        // for messages
+  int FFd = -1;                       // kept open, to see whether the file changes
+  struct stat FOpened {};             // the file as it was opened
+  std::atomic<bool> FChanged{false};  // a page of the mapping was gone
+  int FMappedSlot = -1;               // in the table HandleSourceFault reads
   char* FMap = nullptr;
   std::size_t FMapSize = 0;
   std::size_t FWrittenFrom = static_cast<std::size_t>(-1);  // the first page we wrote to

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "base/source_file.h"
 #include "base/text_file.h"
 
 namespace quillmar {
@@ -33,6 +34,10 @@ void RestorePrevious(int signal) {
 }
 
 extern "C" void OnEndingSignal(int signal, siginfo_t* info, void*) {
+  // A source file cut short under its mapping: an error of that file, found
+  // at the end of its conversion, not the end of the program.
+  if (signal == SIGBUS && info != nullptr && HandleSourceFault(info->si_addr))
+    return;
   // A fault of the program's own: once the temporaries are gone, the
   // instruction runs again under the old action, which ends the program
   // with the fault's own details (a core, a sanitizer's report).

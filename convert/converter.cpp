@@ -342,6 +342,7 @@ void Convert(const TSourceFile& source, const TConvertChoices& choices,
   options.Decoding = source.Decoding();
   options.Release = [&source](const char* done) { source.Release(done); };
   Run(source.Text(), options, choices, preferences, host, out, nullptr);
+  source.CheckUnchanged();
 }
 
 }  // namespace quillmar
