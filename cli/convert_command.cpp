@@ -25,7 +25,6 @@
 #include "convert/dropped_file.h"
 #include "convert/markup.h"
 #include "highlight/highlighter.h"
-#include "highlight/string_writer.h"
 
 namespace quillmar::cli {
 
@@ -154,11 +153,13 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
         }
         // A device or a pipe would get NAME.html beside it, in /dev for instance.
         const TSource source = LoadSource(files[i], setup, TFileKinds::RegularOnly);
-        // A string on the heap: threads take their memory from their own arenas.
-        TStringWriter result(BlockRoom(source.File->Text().size()));
+        const std::size_t size = source.File->Text().size();
+        // Written as it is made, as -o writes: memory stays the same however
+        // large the source.
+        TBesideFile result(source.Path, static_cast<std::uint64_t>(BlockRoom(size)));
         ConvertSource(source, setup, result);
-        SaveBeside(source.Path, result.GetText(), kOutputDurability);
-        return source.File->Text().size();
+        result.Commit();
+        return size;
       },
       [&](std::size_t n, std::string_view reason) {
         diagnostics.Error(files[file_of(n)], reason);
@@ -269,12 +270,24 @@ int RunStyleSheet(const TCommandLine& line, const TConversionSetup& setup,
 
 }  // namespace
 
+unsigned RenderThreads(const TCommandLine& line) {
+  // A large file is rendered by several threads. Past eight, writing the
+  // result is what takes the time.
+  const unsigned cores = AvailableCores();
+  if (!line.Beside)
+    return std::min(cores, 8u);
+  // Jobs that convert files at once share the cores: each job's file gets
+  // its share, so a few large files keep every core busy and many files run
+  // one thread each, as many jobs as cores.
+  const std::size_t files = std::max<std::size_t>(line.Files.size(), 1);
+  const unsigned jobs = line.Jobs ? *line.Jobs : cores;
+  const std::size_t at_once = std::clamp<std::size_t>(std::min<std::size_t>(jobs, files), 1, cores);
+  return static_cast<unsigned>(std::clamp<std::size_t>(cores / at_once, 1, 8));
+}
+
 int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics) {
   TConversionSetup setup = MakeConversionSetup(line);
-  // One file at a time: a large one is rendered by several threads. Past
-  // eight, writing the result is what takes the time.
-  if (!line.Beside)
-    setup.Choices.Threads = std::min(AvailableCores(), 8u);
+  setup.Choices.Threads = RenderThreads(line);
   if (line.StyleSheet)
     return RunStyleSheet(line, setup, diagnostics);
   std::vector<std::string> files = line.Files;

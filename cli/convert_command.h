@@ -16,4 +16,8 @@ inline constexpr int kExitUsage = 2;      // a command line that cannot be run
 // TUsageError when the settings or data folder given cannot be used.
 int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics);
 
+// The threads that render one file: with --beside, the cores shared among the
+// files converted at once.
+unsigned RenderThreads(const TCommandLine& line);
+
 }  // namespace quillmar::cli

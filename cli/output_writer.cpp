@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "base/shown_name.h"
 #include "base/text_file.h"
+#include "convert/dropped_file.h"
 
 namespace quillmar::cli {
 
@@ -102,6 +105,130 @@ void TOutputFile::WriteFailed(int error) {
   if (FAtomic)
     FAtomic->Fail(error);
   Fail("Cannot write file", FPath, error);
+}
+
+TBesideFile::TBesideFile(const std::filesystem::path& source, std::uint64_t expected)
+    : FSource(source),
+      FBufferSize(static_cast<std::size_t>(
+          std::clamp<std::uint64_t>(expected, kSmallestBuffer, kLargestBuffer))),
+      FBuffer(new char[FBufferSize]) {
+  FNext = FBuffer.get();
+  FEnd = FNext + FBufferSize;
+}
+
+TBesideFile::~TBesideFile() = default;
+
+void TBesideFile::Open() {
+  FFile.emplace(CheckedPathBeside(FSource));
+  // Its chunk is never filled: every byte goes out as a block.
+  FOut.emplace(FFile->Fd(), FBufferSize);
+  FOut->ReserveAhead();
+}
+
+void TBesideFile::Emit(std::string_view bytes) {
+  try {
+    FOut->WriteBlock(bytes);
+  } catch (const TSinkWriteError& error) {
+    FFile->Fail(error.Error());
+  }
+  FLineOpen = bytes.back() != '\n';
+}
+
+// What LinesText would make of the text, a part at a time: the text ends at
+// its first NUL, and every CR LF, lone CR and lone LF becomes CR LF. A CR
+// that ends a part waits for the next part's first byte.
+void TBesideFile::HandOn(std::string_view bytes) {
+  FTaken += bytes.size();
+  if (FEnded)
+    return;
+  if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+    bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+    FEnded = true;
+  }
+  if (bytes.empty())
+    return;
+  if (!FFile)
+    Open();
+  if (FHeldCr) {
+    FHeldCr = false;
+    Emit("\r\n");
+    if (bytes.front() == '\n')
+      bytes.remove_prefix(1);
+  }
+  if (!bytes.empty() && bytes.back() == '\r') {
+    FHeldCr = true;
+    bytes.remove_suffix(1);
+  }
+  if (bytes.empty())
+    return;
+  if (BreaksAreCrLf(bytes, 0, bytes.size())) {
+    Emit(bytes);
+    return;
+  }
+  std::string lines;
+  lines.reserve(bytes.size() + bytes.size() / 8);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char ch = bytes[i];
+    if (ch == '\r' || ch == '\n') {
+      lines.append("\r\n");
+      if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+        ++i;
+    } else {
+      lines.push_back(ch);
+    }
+  }
+  Emit(lines);
+}
+
+void TBesideFile::HandOnHeld() {
+  const std::string_view held(FBuffer.get(), static_cast<std::size_t>(FNext - FBuffer.get()));
+  FNext = FBuffer.get();
+  HandOn(held);
+}
+
+void TBesideFile::WriteBlock(std::string_view bytes) {
+  HandOnHeld();
+  HandOn(bytes);
+}
+
+void TBesideFile::MakeRoom(std::size_t n) {
+  HandOnHeld();
+  if (n > FBufferSize) {
+    FBufferSize = n;
+    FBuffer.reset(new char[FBufferSize]);
+    FNext = FBuffer.get();
+  }
+  FEnd = FBuffer.get() + FBufferSize;
+}
+
+void TBesideFile::WriteSlow(std::string_view bytes) {
+  if (bytes.size() >= FBufferSize) {
+    WriteBlock(bytes);
+    return;
+  }
+  const std::size_t room = static_cast<std::size_t>(FEnd - FNext);
+  std::memcpy(FNext, bytes.data(), room);
+  FNext += room;
+  bytes.remove_prefix(room);
+  HandOnHeld();
+  std::memcpy(FNext, bytes.data(), bytes.size());
+  FNext += bytes.size();
+}
+
+void TBesideFile::Commit() {
+  HandOnHeld();
+  // An empty result is still written, as an empty file.
+  if (!FFile)
+    Open();
+  if (FHeldCr || FLineOpen)
+    Emit("\r\n");
+  FHeldCr = false;
+  try {
+    FOut->Finish();
+  } catch (const TSinkWriteError& error) {
+    FFile->Fail(error.Error());
+  }
+  FFile->Commit(kOutputDurability);
 }
 
 void EndOnClosedPipe() {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -47,6 +50,54 @@ class TOutputFile {
   std::filesystem::path FPath;
   std::optional<TAtomicFile> FAtomic;  // for a regular file, or a new one
   int FDirect = -1;                    // for a device, a pipe or a descriptor's name
+};
+
+// A result written beside its source as SaveBeside writes it, as it is made:
+// the same refusals, the same bytes (lines each ending in CR LF, up to the
+// first NUL), the same temporary renamed over the target. The target is
+// looked at and the temporary made only when the first bytes are handed on,
+// so a conversion that fails before writing anything fails as it would have
+// before any file was looked at. Nothing replaces the old file until Commit.
+// Errors throw std::runtime_error naming the file.
+class TBesideFile final : public TByteSink {
+ public:
+  // Room for this many bytes is held before they are handed on: a small
+  // output touches little memory.
+  static constexpr std::size_t kLargestBuffer = std::size_t{256} << 10;
+  static constexpr std::size_t kSmallestBuffer = std::size_t{16} << 10;
+
+  // expected: about how large the result will be, for the buffer's size.
+  TBesideFile(const std::filesystem::path& source, std::uint64_t expected);
+  ~TBesideFile();
+  TBesideFile(const TBesideFile&) = delete;
+  TBesideFile& operator=(const TBesideFile&) = delete;
+
+  void WriteBlock(std::string_view bytes) override;
+  std::uint64_t Size() const override {
+    return FTaken + static_cast<std::uint64_t>(FNext - FBuffer.get());
+  }
+  // The rest handed on, the last line ended, the file put in the target's place.
+  void Commit();
+
+ protected:
+  void WriteSlow(std::string_view bytes) override;
+  void MakeRoom(std::size_t n) override;
+
+ private:
+  void HandOnHeld();
+  void HandOn(std::string_view bytes);
+  void Emit(std::string_view bytes);
+  void Open();
+
+  std::filesystem::path FSource;
+  std::size_t FBufferSize;
+  std::unique_ptr<char[]> FBuffer;
+  std::uint64_t FTaken = 0;  // bytes handed on from the buffer or in blocks
+  std::optional<TAtomicFile> FFile;
+  std::optional<TDescriptorSink> FOut;
+  bool FEnded = false;     // a NUL was handed on: the text ended there
+  bool FHeldCr = false;    // a CR was last, its LF may come next
+  bool FLineOpen = false;  // bytes were written since the last line break
 };
 
 // A result written to a named file. A regular file, or a name that does not

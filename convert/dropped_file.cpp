@@ -23,8 +23,7 @@ std::filesystem::path HtmlPathBeside(const std::filesystem::path& source) {
   return source.parent_path() / (name + ".html");
 }
 
-void SaveBeside(const std::filesystem::path& source, std::string_view result,
-                TDurability durability) {
+std::filesystem::path CheckedPathBeside(const std::filesystem::path& source) {
   const std::filesystem::path target = HtmlPathBeside(source);
   std::error_code error;
   // Writing over the source would replace it with its own converted form.
@@ -37,6 +36,12 @@ void SaveBeside(const std::filesystem::path& source, std::string_view result,
     throw std::runtime_error(QuotedName(target) + " is the same file as the source " +
                              QuotedName(source) +
                              "; it is not overwritten with its converted form.");
+  return target;
+}
+
+void SaveBeside(const std::filesystem::path& source, std::string_view result,
+                TDurability durability) {
+  const std::filesystem::path target = CheckedPathBeside(source);
   // A result is nearly always lines already: written as it is, with no copy.
   if (result.find('\0') == std::string_view::npos && EveryLineEndsInCrLf(result))
     WriteFileAtomically(target, result, durability);

@@ -21,6 +21,11 @@ std::string LoadSourceFile(const std::filesystem::path& path,
 // "." of the file name on) replaced by ".html", or ".html" added.
 std::filesystem::path HtmlPathBeside(const std::filesystem::path& source);
 
+// Where a converted file goes beside its source, once it is sure not to be
+// the source: throws, with an error naming both, when the target would be the
+// source itself (the same name, a link to it or a hard link).
+std::filesystem::path CheckedPathBeside(const std::filesystem::path& source);
+
 // Writes a conversion's result beside its source, as lines each followed by
 // CR LF, through a temporary file renamed over the target. Refuses, with an
 // error naming both and without writing, when the target would be the source
