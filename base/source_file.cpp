@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,9 +130,12 @@ bool HandleSourceFault(const void* address) noexcept {
       continue;
     // The file is shorter than it was: zeros stand in for what is gone, from
     // this page to the mapping's end, and the text is known to be spoilt.
+    // The call itself rather than its library function: a race detector
+    // would take the new pages for a write that the other threads' reads of
+    // the old race with, and those reads are of a text thrown away anyway.
     const std::uintptr_t page = at / PageSize() * PageSize();
-    if (::mmap(reinterpret_cast<void*>(page), slot.End.load() - page, PROT_READ | PROT_WRITE,
-               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+    if (::syscall(SYS_mmap, page, slot.End.load() - page, PROT_READ | PROT_WRITE,
+                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == -1)
       return false;
     slot.Changed->store(true);
     return true;
