@@ -125,8 +125,8 @@ TSource LoadSource(const std::string& name, const TConversionSetup& setup, TFile
     source.Text = LoadStandardInput(setup.Encoding);
   } else {
     source.Path = name;
-    source.File = std::make_unique<TSourceFile>(source.Path, setup.Encoding, kinds,
-                                                TSourceFile::kMapFrom, setup.Choices.Threads);
+    source.File = std::make_unique<TSourceFile>(source.Path, setup.Encoding, kinds, setup.MapFrom,
+                                                setup.Choices.Threads);
   }
   return source;
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/byte_sink.h"
-#include "base/source_file.h"
 #include "base/encoding.h"
+#include "base/source_file.h"
 
 #include "cli/command_line.h"
 #include "convert/converter.h"
@@ -25,6 +25,8 @@ struct TConversionSetup {
   TPreferenceValues Preferences;
   std::optional<int> Language;  // from --language: wins over the file's extension
   TSourceEncoding Encoding = TSourceEncoding::Detect;
+  // Sources of this size and more are mapped rather than read (TSourceFile).
+  std::size_t MapFrom = TSourceFile::kMapFrom;
 };
 
 // Loads the settings (a first start's, without --settings) and applies the

@@ -128,6 +128,10 @@ std::vector<std::size_t> InterleavedByFolder(const std::vector<std::string>& fil
   return order;
 }
 
+// Measured on real C of 1 MB, converted alone: mapped, the whole process
+// takes a fifth less time than with the file read.
+constexpr std::size_t kMapAloneFrom = std::size_t{256} << 10;
+
 int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnostics& diagnostics) {
   const std::vector<std::string>& files = line.Files;
   const std::vector<TBesideItem> plan = PlanBeside(files);
@@ -189,10 +193,16 @@ int RunToOutputFile(const std::string& file, const std::filesystem::path& output
     TOutputFile target(output);
     try {
       TDescriptorSink sink(target.Fd());
+      const std::size_t size = source.File ? source.File->Text().size() : source.Text.size();
+      const bool reserved =
+          target.Fresh() &&
+          ReserveOutputStart(target.Fd(), static_cast<std::uint64_t>(BlockRoom(size)));
       if (target.Fresh())
         sink.ReserveAhead();
       ConvertSource(source, setup, sink);
       sink.Finish();
+      if (reserved)
+        GiveBackUnwritten(target.Fd());
     } catch (const TSinkWriteError& error) {
       target.WriteFailed(error.Error());
     } catch (const std::exception& error) {
@@ -270,24 +280,32 @@ int RunStyleSheet(const TCommandLine& line, const TConversionSetup& setup,
 
 }  // namespace
 
-unsigned RenderThreads(const TCommandLine& line) {
-  // A large file is rendered by several threads. Past eight, writing the
-  // result is what takes the time.
-  const unsigned cores = AvailableCores();
+unsigned FilesAtOnce(const TCommandLine& line) {
   if (!line.Beside)
-    return std::min(cores, 8u);
-  // Jobs that convert files at once share the cores: each job's file gets
-  // its share, so a few large files keep every core busy and many files run
-  // one thread each, as many jobs as cores.
+    return 1;
+  const unsigned cores = AvailableCores();
   const std::size_t files = std::max<std::size_t>(line.Files.size(), 1);
   const unsigned jobs = line.Jobs ? *line.Jobs : cores;
-  const std::size_t at_once = std::clamp<std::size_t>(std::min<std::size_t>(jobs, files), 1, cores);
-  return static_cast<unsigned>(std::clamp<std::size_t>(cores / at_once, 1, 8));
+  return static_cast<unsigned>(
+      std::clamp<std::size_t>(std::min<std::size_t>(jobs, files), 1, std::max(cores, 1u)));
+}
+
+unsigned RenderThreads(const TCommandLine& line) {
+  // A large file is rendered by several threads. Past eight, writing the
+  // result is what takes the time. Jobs that convert files at once share the
+  // cores: each job's file gets its share, so a few large files keep every
+  // core busy and many files run one thread each, as many jobs as cores.
+  return std::clamp(AvailableCores() / FilesAtOnce(line), 1u, 8u);
 }
 
 int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics) {
   TConversionSetup setup = MakeConversionSetup(line);
   setup.Choices.Threads = RenderThreads(line);
+  // A file converted alone is mapped from a smaller size: reading it whole
+  // and copying it into lines costs more than the mapping. Many at once keep
+  // reading, so that their threads do not wait on each other's mappings.
+  if (FilesAtOnce(line) == 1)
+    setup.MapFrom = kMapAloneFrom;
   if (line.StyleSheet)
     return RunStyleSheet(line, setup, diagnostics);
   std::vector<std::string> files = line.Files;

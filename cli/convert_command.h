@@ -16,8 +16,11 @@ inline constexpr int kExitUsage = 2;      // a command line that cannot be run
 // TUsageError when the settings or data folder given cannot be used.
 int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics);
 
-// The threads that render one file: with --beside, the cores shared among the
-// files converted at once.
+// How many files the command line converts at once: with --beside, as many
+// as the jobs, up to the files and the cores; else one.
+unsigned FilesAtOnce(const TCommandLine& line);
+// The threads that render one file: the cores shared among the files
+// converted at once, at most eight.
 unsigned RenderThreads(const TCommandLine& line);
 
 }  // namespace quillmar::cli

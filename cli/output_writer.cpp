@@ -107,8 +107,19 @@ void TOutputFile::WriteFailed(int error) {
   Fail("Cannot write file", FPath, error);
 }
 
+bool ReserveOutputStart(int fd, std::uint64_t expected) {
+  return ReserveFileSpace(fd, 0, std::min(expected, TDescriptorSink::kReserveMost));
+}
+
+void GiveBackUnwritten(int fd) {
+  struct stat file {};
+  if (::fstat(fd, &file) == 0)
+    static_cast<void>(::ftruncate(fd, file.st_size));
+}
+
 TBesideFile::TBesideFile(const std::filesystem::path& source, std::uint64_t expected)
     : FSource(source),
+      FExpected(expected),
       FBufferSize(static_cast<std::size_t>(
           std::clamp<std::uint64_t>(expected, kSmallestBuffer, kLargestBuffer))),
       FBuffer(new char[FBufferSize]) {
@@ -122,6 +133,7 @@ void TBesideFile::Open() {
   FFile.emplace(CheckedPathBeside(FSource));
   // Its chunk is never filled: every byte goes out as a block.
   FOut.emplace(FFile->Fd(), FBufferSize);
+  FReservedStart = ReserveOutputStart(FFile->Fd(), FExpected);
   FOut->ReserveAhead();
 }
 
@@ -228,6 +240,8 @@ void TBesideFile::Commit() {
   } catch (const TSinkWriteError& error) {
     FFile->Fail(error.Error());
   }
+  if (FReservedStart)
+    GiveBackUnwritten(FFile->Fd());
   FFile->Commit(kOutputDurability);
 }
 

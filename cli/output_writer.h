@@ -52,6 +52,15 @@ class TOutputFile {
   int FDirect = -1;                    // for a device, a pipe or a descriptor's name
 };
 
+// The first blocks of a new output file, about as many as expected bytes,
+// reserved before the first write (ReserveFileSpace). On ext4 a file renamed
+// over another has the blocks it has not been given found and written out
+// there and then, which costs more than the rest of a small conversion; blocks
+// reserved ahead need no such step. Gives whether they were reserved: if so,
+// GiveBackUnwritten lets go of those past the end once the file is written.
+bool ReserveOutputStart(int fd, std::uint64_t expected);
+void GiveBackUnwritten(int fd);
+
 // A result written beside its source as SaveBeside writes it, as it is made:
 // the same refusals, the same bytes (lines each ending in CR LF, up to the
 // first NUL), the same temporary renamed over the target. The target is
@@ -90,14 +99,16 @@ class TBesideFile final : public TByteSink {
   void Open();
 
   std::filesystem::path FSource;
+  std::uint64_t FExpected;
   std::size_t FBufferSize;
   std::unique_ptr<char[]> FBuffer;
   std::uint64_t FTaken = 0;  // bytes handed on from the buffer or in blocks
   std::optional<TAtomicFile> FFile;
   std::optional<TDescriptorSink> FOut;
-  bool FEnded = false;     // a NUL was handed on: the text ended there
-  bool FHeldCr = false;    // a CR was last, its LF may come next
-  bool FLineOpen = false;  // bytes were written since the last line break
+  bool FEnded = false;          // a NUL was handed on: the text ended there
+  bool FHeldCr = false;         // a CR was last, its LF may come next
+  bool FLineOpen = false;       // bytes were written since the last line break
+  bool FReservedStart = false;  // the first blocks were reserved at Open
 };
 
 // A result written to a named file. A regular file, or a name that does not

@@ -67,6 +67,29 @@ TEST(CliOutput, LargeFileGivesWhatTheWindowGives) {
   }
 }
 
+// Blocks are reserved for as much markup as most code makes; a result with
+// little markup must not keep the ones it did not fill.
+TEST(CliOutput, WrittenFileKeepsNoBlocksPastItsEnd) {
+  std::string source;
+  while (source.size() < (300u << 10))
+    source += "x\r\n";
+  constexpr std::uint64_t kSlack = 64 << 10;  // the file system's own rounding
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "--beside" : "-o");
+    TTempFolder folder;
+    const std::filesystem::path file = folder.Write("plain.c", source);
+    const std::filesystem::path result = folder / "plain.html";
+    const TRunResult run =
+        RunConvert(beside ? std::vector<std::string>{"-c", "--beside", file.string()}
+                          : std::vector<std::string>{"-c", "-o", result.string(), file.string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    struct stat written {};
+    ASSERT_EQ(::stat(result.c_str(), &written), 0);
+    EXPECT_LE(static_cast<std::uint64_t>(written.st_blocks) * 512,
+              static_cast<std::uint64_t>(written.st_size) + kSlack);
+  }
+}
+
 TEST(CliOutput, OutputFileReplacesAnEarlierFileKeepingItsMode) {
   TTempFolder folder;
   const std::filesystem::path source = folder.Write("a.c", kSource);
