@@ -65,6 +65,9 @@ struct TSourceOptions {
   // How many threads may render a large text, a piece each: the same bytes
   // come out, sooner.
   unsigned Threads = 1;
+  // The size the pieces are cut to, when not the usual (kPieceSize): small
+  // ones cut a small text in many places, for the tests and the fuzz targets.
+  std::size_t PieceSize = 0;
   // Whether the text holds a byte that may start a control character
   // (HoldsControlStarts), where the caller knows: a mapped file is looked
   // through as it is mapped. With ControlStandIns, a text that holds none is

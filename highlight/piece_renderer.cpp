@@ -27,11 +27,23 @@ namespace quillmar {
 
 namespace {
 
-// The smallest piece worth a thread's start.
-constexpr std::size_t kMinPieceSize = std::size_t{64} << 10;
-// How far past a piece's size its end may move to find a line behind a
-// semicolon.
-constexpr std::size_t kLookAhead = std::size_t{64} << 10;
+// The sizes pieces are cut to: kPieceSize, or smaller ones a test or a fuzz
+// target asks for (TSourceOptions::PieceSize), so that a small text is cut
+// in many places.
+struct TPieceScale {
+  std::size_t Piece = kPieceSize;
+  // The smallest piece worth a thread's start.
+  std::size_t Min = kPieceSize / 4;
+  // How far past a piece's size its end may move to find a line behind a
+  // semicolon.
+  std::size_t LookAhead = kPieceSize / 4;
+
+  static TPieceScale Of(std::size_t piece) {
+    return piece == 0 ? TPieceScale{}
+                      : TPieceScale{piece, std::max<std::size_t>(piece / 4, 1),
+                                    std::max<std::size_t>(piece / 4, 1)};
+  }
+};
 // The source behind the pieces written is let go this often.
 constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
 
@@ -88,11 +100,12 @@ std::optional<std::size_t> LineCut(std::string_view text, std::size_t from, std:
 // comments. A line that runs on past the look ahead is cut (LineCut), so that
 // a text of long lines or of one line is rendered in pieces too. The rest of
 // the text when that is less than one and a half pieces.
-TPieceEnd PieceEnd(std::string_view text, std::size_t from, std::size_t size) {
+TPieceEnd PieceEnd(std::string_view text, std::size_t from, std::size_t size,
+                   std::size_t look_ahead) {
   if (text.size() - from < size + size / 2)
     return {text.size()};
   const char* const data = text.data();
-  const std::size_t look_until = std::min(text.size(), from + size + kLookAhead);
+  const std::size_t look_until = std::min(text.size(), from + size + look_ahead);
   std::size_t first = kNoBreak;  // the first line start found
   for (std::size_t at = from + size;;) {
     const std::size_t end = BreakEnd(text, at, look_until);
@@ -120,17 +133,18 @@ TPieceEnd PieceEnd(std::string_view text, std::size_t from, std::size_t size) {
 // How long the piece number index that starts at from is meant to be: short
 // at first, so that the writer starts soon, and near the end, so that the
 // threads finish together rather than one after the others.
-std::size_t PieceSize(std::size_t index, std::size_t from, std::size_t total, std::size_t threads) {
-  const std::size_t ramp = kPieceSize >> (index < 3 ? 3 - index : 0);
-  return std::max(kMinPieceSize, std::min(ramp, (total - from) / threads));
+std::size_t PieceSize(const TPieceScale& scale, std::size_t index, std::size_t from,
+                      std::size_t total, std::size_t threads) {
+  const std::size_t ramp = scale.Piece >> (index < 3 ? 3 - index : 0);
+  return std::max(scale.Min, std::min(ramp, (total - from) / threads));
 }
 
 // How many threads render a source of size bytes, of at most allowed: one for
 // every piece up to that. Each thread's buffers start in room asked for
 // before any of them starts (TPieceRun::FRoom), so that a thread costs its
 // start and little more, and more threads keep further ahead of writing.
-std::size_t ThreadsFor(std::size_t size, unsigned allowed) {
-  return std::clamp<std::size_t>(size / kPieceSize, 1, std::max(allowed, 1u));
+std::size_t ThreadsFor(const TPieceScale& scale, std::size_t size, unsigned allowed) {
+  return std::clamp<std::size_t>(size / scale.Piece, 1, std::max(allowed, 1u));
 }
 
 // A piece's place in the source, and what its scan takes for granted.
@@ -260,7 +274,8 @@ class TPieceRun {
     FPieceOptions.HoldsControls = options.HoldsControls;
     FPieceOptions.Decoding = options.Decoding;
     FNumbering = static_cast<bool>(style.LineStart);
-    FThreadCount = ThreadsFor(source.size(), options.Threads);
+    FScale = TPieceScale::Of(options.PieceSize);
+    FThreadCount = ThreadsFor(FScale, source.size(), options.Threads);
     const std::size_t buffers = kBuffersPerThread * FThreadCount;
     FSlots = std::vector<TSlot>(buffers);
     FRoom.emplace(buffers * TPieceBuffer::kRoom, source.size() >= buffers * kPieceSize);
@@ -306,8 +321,9 @@ class TPieceRun {
     TPiece next;
     next.Begin = FPlanned.Stop;
     next.LineStart = FPlannedEndsLine;
-    const TPieceEnd end =
-        PieceEnd(FSource, next.Begin, PieceSize(index, next.Begin, FSource.size(), FThreadCount));
+    const TPieceEnd end = PieceEnd(
+        FSource, next.Begin, PieceSize(FScale, index, next.Begin, FSource.size(), FThreadCount),
+        FScale.LookAhead);
     next.Stop = end.End;
     FPlannedEndsLine = end.LineStart;
     if (FNumbering)
@@ -441,6 +457,7 @@ class TPieceRun {
   const std::function<void(const char*)>& FRelease;
   TSourceOptions FPieceOptions;  // the source's, but the release, which the writing thread does
   bool FNumbering = false;
+  TPieceScale FScale;
   std::size_t FThreadCount = 1;  // the threads meant to run, this one included
 
   std::mutex FLock;
