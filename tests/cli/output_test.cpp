@@ -37,7 +37,8 @@ TEST(CliOutput, OutputFileHoldsWhatStandardOutputGets) {
 }
 
 // A large file is mapped, looked through and rendered in pieces on several
-// threads: the bytes are still the window's for its text.
+// threads, and streamed to -o or beside it: the bytes are still the window's
+// for its text.
 TEST(CliOutput, LargeFileGivesWhatTheWindowGives) {
   std::string source;
   while (source.size() < (6u << 20))
@@ -50,11 +51,18 @@ TEST(CliOutput, LargeFileGivesWhatTheWindowGives) {
   struct {
     int language;
     bool numbers;
-  } cases[] = {{0, false}, {1, false}, {0, true}, {1, true}};
+    bool beside;  // streamed beside the source rather than to -o
+  } cases[] = {{0, false, false}, {1, false, false}, {0, true, false},
+               {1, true, false},  {0, true, true},   {1, false, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.language << (c.numbers ? ", numbered" : ""));
-    std::vector<std::string> arguments{"-l", c.language == 0 ? "c" : "delphi", "-o",
-                                       (folder / "large.html").string(), file.string()};
+    SCOPED_TRACE(testing::Message()
+                 << c.language << (c.numbers ? ", numbered" : "") << (c.beside ? ", beside" : ""));
+    folder.Remove("large.html");
+    std::vector<std::string> arguments{"-l", c.language == 0 ? "c" : "delphi"};
+    if (c.beside)
+      arguments.insert(arguments.end(), {"--beside", file.string()});
+    else
+      arguments.insert(arguments.end(), {"-o", (folder / "large.html").string(), file.string()});
     if (c.numbers)
       arguments.insert(arguments.begin(), "-n");
     const TRunResult run = RunConvert(arguments);
