@@ -52,25 +52,20 @@ constexpr std::size_t kKeptMapped = 2 * kScanWindow;
 // A part of a window is worth a thread of its own from this size on.
 constexpr std::size_t kMinPart = std::size_t{1} << 20;
 
-// What a part of a mapped file holds, up to its first NUL.
+// What a part of a mapped file holds.
 struct TPartFacts {
-  std::size_t Nul = 0;    // where its first NUL is, or its end
-  bool Utf8 = true;       // the bytes before that are UTF-8
+  bool Utf8 = true;       // its bytes are UTF-8
   bool CrLf = true;       // and their line breaks CR LF
-  bool Controls = false;  // they hold a control character's start
+  bool Controls = false;  // they hold a control character's start (a NUL among them)
 };
 
 // The part from from to to of the file all; with check_utf8, whether it is
 // UTF-8. from and to are where characters start.
 TPartFacts LookAtPart(std::string_view all, std::size_t from, std::size_t to, bool check_utf8) {
   TPartFacts facts;
-  const void* nul = std::memchr(all.data() + from, '\0', to - from);
-  facts.Nul =
-      nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - all.data()) : to;
-  facts.Utf8 = !check_utf8 || IsValidUtf8(all.substr(from, facts.Nul - from));
-  // A NUL ends the text: nothing behind it pairs with a CR before it.
-  facts.CrLf = BreaksAreCrLf(nul != nullptr ? all.substr(0, facts.Nul) : all, from, facts.Nul);
-  facts.Controls = HoldsControlStarts(all.substr(from, facts.Nul - from));
+  facts.Utf8 = !check_utf8 || IsValidUtf8(all.substr(from, to - from));
+  facts.CrLf = BreaksAreCrLf(all, from, to);
+  facts.Controls = HoldsControlStarts(all.substr(from, to - from));
   return facts;
 }
 
@@ -78,10 +73,16 @@ TPartFacts LookAtPart(std::string_view all, std::size_t from, std::size_t to, bo
 
 std::string ReadSourceText(const std::filesystem::path& path, TSourceEncoding encoding,
                            TFileKinds kinds) {
+  // A regular file is read whole, its NUL bytes shown as the other control
+  // characters are; anything else (a pipe, a device) ends at its first NUL,
+  // so that a device that never ends, such as /dev/zero, is read no further.
   // A UTF-16 text's NULs are halves of its characters.
-  const bool utf16 = encoding == TSourceEncoding::Utf16Le || encoding == TSourceEncoding::Utf16Be;
-  return LinesText(
-      DecodeSource(utf16 ? ReadTextFile(path, kinds) : ReadTextUpToNul(path, kinds), encoding));
+  std::error_code error;
+  const bool whole = std::filesystem::is_regular_file(path, error) ||
+                     encoding == TSourceEncoding::Utf16Le || encoding == TSourceEncoding::Utf16Be;
+  if (whole)
+    return AllLinesText(DecodeSource(ReadTextFile(path, kinds), encoding));
+  return LinesText(DecodeSource(ReadTextUpToNul(path, kinds), encoding));
 }
 
 namespace {
@@ -207,8 +208,9 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
   }
   ::madvise(FMap, size, MADV_SEQUENTIAL);
 
-  // The NUL that ends the text, whether the text is UTF-8 and whether its
-  // line breaks are all CR LF: a window at a time, in parts on the threads.
+  // Whether the text is UTF-8, whether its line breaks are all CR LF and
+  // whether it holds control characters: a window at a time, in parts on the
+  // threads.
   // Text that is not UTF-8 is decoded as it is rendered: as Windows-1252, or
   // with U+FFFD for what is ill-formed where UTF-8 was asked for.
   const std::string_view all(FMap, size);
@@ -222,7 +224,7 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
   encoding = named.Encoding;
   FDecoding =
       encoding == TSourceEncoding::Windows1252 ? TByteDecoding::Windows1252 : TByteDecoding::Utf8;
-  std::size_t end = size;
+  std::size_t end = size;  // the text's, before a CR LF is added
   for (std::size_t at = named.Bom; at < size;) {
     std::size_t next = std::min(at + kScanWindow, size);
     if (next < size)
@@ -246,8 +248,7 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
       }
       facts[0] = LookAtPart(all, bounds[0], bounds[1], check_utf8);
     }
-    bool ended = false;
-    for (std::size_t k = 0; k < parts && !ended; ++k) {
+    for (std::size_t k = 0; k < parts; ++k) {
       if (!facts[k].Utf8)
         FDecoding = encoding == TSourceEncoding::Detect ? TByteDecoding::Windows1252
                                                         : TByteDecoding::Utf8Replacing;
@@ -255,17 +256,11 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
         FRawBreaks = true;
       if (facts[k].Controls)
         FControls = true;
-      if (facts[k].Nul < bounds[k + 1]) {
-        end = facts[k].Nul;
-        ended = true;
-      }
     }
     // A file of a few windows stays mapped for the conversion, which reads it
     // next; a larger one is let go as it is looked at.
     if (size > kKeptMapped)
-      LetGo(at, ended ? end : next);
-    if (ended)
-      break;
+      LetGo(at, next);
     at = next;
   }
 

@@ -21,14 +21,17 @@ namespace quillmar {
 // read may go on. Async-signal-safe.
 bool HandleSourceFault(const void* address) noexcept;
 
-// A source file's text read whole, as a file is loaded as lines: up to its
-// first NUL (a UTF-16 one whole), decoded (DecodeSource), each line followed
-// by CR LF.
+// A source file's text read whole, as a file is loaded as lines: decoded
+// (DecodeSource), each line followed by CR LF. A regular file's NUL bytes are
+// part of its text, shown as the other control characters are; anything else
+// (a pipe, a device) ends at its first NUL, as a device that never ends
+// would otherwise be read without end.
 std::string ReadSourceText(const std::filesystem::path& path,
                            TSourceEncoding encoding = TSourceEncoding::Detect,
                            TFileKinds kinds = TFileKinds::Any);
 
-// A source file as a conversion reads it: its bytes up to the first NUL, in
+// A source file as a conversion reads it: its bytes (up to the first NUL of
+// one that is not a regular file), in
 // UTF-8 (see DecodeSource), and a CR LF after them when the last line has no
 // line break, as a text loaded as lines ends. A large regular file is mapped,
 // not copied, and its other line breaks are left as they stand: whoever

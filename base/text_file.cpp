@@ -200,6 +200,10 @@ std::string LinesText(std::string_view text) {
 
 std::string LinesText(std::string&& text) {
   text.resize(CutAtNul(text).size());
+  return AllLinesText(std::move(text));
+}
+
+std::string AllLinesText(std::string&& text) {
   // Text that was saved this way comes back unchanged, without a copy.
   if (EveryLineEndsInCrLf(text))
     return std::move(text);

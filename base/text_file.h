@@ -47,6 +47,8 @@ bool BreaksAreCrLf(std::string_view text, std::size_t from, std::size_t to);
 std::string LinesText(std::string_view text);
 // The same, taking the text over: one that is already so comes back as it is.
 std::string LinesText(std::string&& text);
+// The same for the whole text, NUL bytes and what follows them included.
+std::string AllLinesText(std::string&& text);
 
 // A data file (word list, template) read as lines.
 std::vector<std::string> ReadDataFileLines(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/conversion.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,7 +134,12 @@ TSource LoadSource(const std::string& name, const TConversionSetup& setup, TFile
 
 std::string LoadStandardInput(TSourceEncoding encoding) {
   std::string text;
-  bool whole = false;
+  // A pipe, a file or a terminal ends, and is read whole, its NUL bytes
+  // shown as the other control characters are. A device such as /dev/zero may
+  // never end: its text ends at its first NUL, and it is read no further.
+  struct stat info {};
+  bool whole = !(::fstat(STDIN_FILENO, &info) == 0 &&
+                 (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) && !::isatty(STDIN_FILENO));
   char chunk[1 << 16];
   for (;;) {
     ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
@@ -144,7 +150,6 @@ std::string LoadStandardInput(TSourceEncoding encoding) {
     }
     if (got == 0)
       break;
-    // The text ends at its first NUL; reading on could be endless (< /dev/zero).
     // Every other byte of UTF-16 is a NUL: such a text is read whole.
     const std::string_view read(chunk, static_cast<std::size_t>(got));
     if (text.empty() && (StartsWithUtf16Bom(read) || encoding == TSourceEncoding::Utf16Le ||
@@ -155,7 +160,7 @@ std::string LoadStandardInput(TSourceEncoding encoding) {
     if (nul != std::string_view::npos)
       break;
   }
-  return LinesText(DecodeSource(std::move(text), encoding));
+  return AllLinesText(DecodeSource(std::move(text), encoding));
 }
 
 }  // namespace quillmar::cli

@@ -58,8 +58,9 @@ TSource LoadSource(const std::string& name, const TConversionSetup& setup,
 void ConvertSource(const TSource& source, const TConversionSetup& setup, TByteSink& out);
 
 // All of standard input as a conversion takes it: the lines, each followed
-// by CR LF, in UTF-8 as DecodeSource makes it. Reading stops at the first
-// NUL, where the text ends.
+// by CR LF, in UTF-8 as DecodeSource makes it. From a device that is not a
+// terminal (one that may never end, such as /dev/zero) reading stops at the
+// first NUL, where the text then ends.
 std::string LoadStandardInput(TSourceEncoding encoding = TSourceEncoding::Detect);
 
 }  // namespace quillmar::cli

@@ -139,7 +139,6 @@ TLanguage LanguageOf(const TConvertChoices& choices) {
 // The number of the block's last line, as the renderer counts them: a line
 // break (CR LF, CR or LF) that ends the text starts no line.
 std::uint64_t LastLine(std::string_view source) {
-  source = CutAtNul(source);
   if (source.empty())
     return 0;
   const char last = source.back();
@@ -323,7 +322,7 @@ void Convert(std::string& text, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host) {
   TStringWriter out(BlockRoom(text.size()));
   std::exception_ptr page_error;
-  Run(CutAtNul(text), {}, choices, preferences, host, out, &page_error);
+  Run(text, {}, choices, preferences, host, out, &page_error);
   text = out.GetText();
   if (page_error)
     std::rethrow_exception(page_error);
@@ -331,7 +330,7 @@ void Convert(std::string& text, const TConvertChoices& choices,
 
 void Convert(std::string_view source, const TConvertChoices& choices,
              const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out) {
-  Run(CutAtNul(source), {}, choices, preferences, host, out, nullptr);
+  Run(source, {}, choices, preferences, host, out, nullptr);
 }
 
 void Convert(const TSourceFile& source, const TConvertChoices& choices,

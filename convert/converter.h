@@ -41,6 +41,8 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_
                                  char decimal_separator);
 
 // Converts text in place: on return it holds the code block or the whole page.
+// The whole text is converted, a NUL byte shown as the other control
+// characters are (the window cuts the clipboard's text at its first NUL).
 // Shows the start and finish texts through the host. Errors (a tab length that
 // is no number or not 1 to 1024, a missing template, a template that does not
 // fit its arguments) throw std::runtime_error with the message a user should

@@ -3,8 +3,9 @@
 // as CR LF on the way out) against the same file loaded as lines first.
 //
 // Input: an options byte (bit 0: Delphi, bit 1: line numbers... none yet;
-// bits 2-4: the flavour), then the file's bytes, which may hold NUL bytes, lone
-// CRs and LFs and anything else.
+// bits 2-4: the flavour; bits 5-6: the encoding asked for), then the file's
+// bytes, which may hold NUL bytes, lone CRs and LFs, byte-order marks and
+// anything else.
 //
 // Property: both give the same bytes.
 
@@ -42,15 +43,19 @@ void Run(TInput& input) {
   TSilentHost host;
   const TPreferenceValues preferences;
 
-  std::string expected = LoadSourceFile(file);
+  const TSourceEncoding encodings[] = {TSourceEncoding::Detect, TSourceEncoding::Utf8,
+                                       TSourceEncoding::Windows1252, TSourceEncoding::Detect};
+  const TSourceEncoding encoding = encodings[options >> 5 & 3];
+  std::string expected = LoadSourceFile(file, encoding);
   Convert(expected, choices, preferences, host);
 
-  const TSourceFile source(file, TSourceEncoding::Detect, TFileKinds::Any, 0);  // always mapped
+  const TSourceFile source(file, encoding, TFileKinds::Any, 0);  // mapped, but for UTF-16
   TTextBuffer out;
   Convert(source, choices, preferences, host, out);
-  QUILLMAR_FUZZ_CHECK(out.View() == expected, "differs from the file loaded as lines:\n  got      " +
-                                                  Printable(std::string(out.View())) +
-                                                  "\n  expected " + Printable(expected));
+  QUILLMAR_FUZZ_CHECK(out.View() == expected,
+                      "differs from the file loaded as lines:\n  got      " +
+                          Printable(std::string(out.View())) + "\n  expected " +
+                          Printable(expected));
 }
 
 }  // namespace

@@ -220,14 +220,17 @@ TEST(Cli, HelpAndVersion) {
 }
 
 TEST(Cli, StandardInputIsLoadedAsADroppedFileIs) {
-  // Lone CR and LF become CR LF, a missing last line break is added, and the
-  // text ends at its first NUL.
+  // Lone CR and LF become CR LF, a missing last line break is added, and a
+  // NUL byte is shown as the other control characters are.
   const std::string raw("int a;\nint b;\rint c;\r\n/* d */\0int e;", 35);
   TTempFolder folder;
   const std::filesystem::path file = folder.Write("a.c", raw);
   const std::string expected = WindowConvert(LoadSourceFile(file), {.Language = 0});
   ASSERT_NE(expected.find(" c;\r\n"), std::string::npos) << expected;
-  ASSERT_EQ(expected.find(" e;"), std::string::npos) << expected;
+  ASSERT_NE(
+      expected.find("/* d */</font>\xE2\x90\x80<font color=\"#000000\"><b>int</b></font> e\r\n"),
+      std::string::npos)
+      << expected;
 
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, std::vector<std::string>{"-"}}) {
