@@ -9,6 +9,7 @@
 #include <bitset>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -284,6 +285,55 @@ inline void CheckMoreChangesOnlyMarkup(TLanguage language, std::string_view text
     return plain;
   };
   QUILLMAR_FUZZ_CHECK(shown(true) == shown(false), "more categories changed the text");
+}
+
+// A run of the text as a scan tells it: its kind, and its bytes in the text.
+struct TScannedToken {
+  TTokenKind Kind;
+  std::size_t Begin, End;
+};
+
+// The runs of a scan of text, with more categories or without, as the
+// renderer writes them: each kind's markup a marker byte of its own before
+// the run and one shared marker after it, tabs in code a single blank, so
+// that each run keeps its length in the text. Nothing when text holds too
+// many bytes to leave markers.
+inline std::optional<std::vector<TScannedToken>> ScannedTokens(TLanguage language,
+                                                               std::string_view text,
+                                                               const TWordTable& words, bool more) {
+  const std::string markers = MarkerBytes(text, kTokenKindCount + 1);
+  if (markers.empty())
+    return std::nullopt;
+  const char end = markers[kTokenKindCount];
+  TRenderStyle style;
+  style.MarkMore = more;
+  style.TabLength = 1;
+  for (std::size_t i = 0; i < kTokenKindCount; ++i)
+    style.Kinds[i] = {std::string(1, markers[i]), std::string(1, end)};
+  TStringWriter out(1024);
+  RenderCode(language, text, words, style, out);
+  const std::string block = out.GetText();
+  std::vector<TScannedToken> tokens;
+  std::size_t at = 0;  // in text
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    const std::size_t kind = markers.find(block[i]);
+    if (kind == std::string::npos)
+      continue;  // the block's own line breaks
+    QUILLMAR_FUZZ_CHECK(kind < kTokenKindCount, "a run's end without its start");
+    const std::size_t close = block.find(end, i + 1);
+    QUILLMAR_FUZZ_CHECK(close != std::string::npos, "a run that is not closed");
+    const std::string bytes = Unescape(std::string_view(block).substr(i + 1, close - i - 1));
+    QUILLMAR_FUZZ_CHECK(!bytes.empty() && at + bytes.size() <= text.size(),
+                        "an empty run, or one past the text");
+    for (std::size_t b = 0; b < bytes.size(); ++b)
+      QUILLMAR_FUZZ_CHECK(bytes[b] == text[at + b] || (bytes[b] == ' ' && text[at + b] == '\t'),
+                          "a run's bytes differ from the text at " + std::to_string(at + b));
+    tokens.push_back({static_cast<TTokenKind>(kind), at, at + bytes.size()});
+    at += bytes.size();
+    i = close;
+  }
+  QUILLMAR_FUZZ_CHECK(at == text.size(), "the runs do not cover the text");
+  return tokens;
 }
 
 }  // namespace quillmar::fuzz

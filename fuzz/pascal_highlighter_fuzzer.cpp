@@ -9,9 +9,11 @@
 // with marker bytes for markup, the markup is balanced and well placed, no NUL
 // is written, and the text with the markup taken out and the entities turned
 // back is the source with only tabs outside strings and comments changed;
-// and marking more categories changes only where markup goes.
+// marking more categories changes only where markup goes; and with more,
+// strings of lines, escaped names and numbers with digit separators are whole.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +31,56 @@ TCommentForm PascalComment(std::string_view comment) {
   if (comment.starts_with("{"))
     return DelimitedComment(comment, "{", "}");
   return DelimitedComment(comment, "(*", "*)");
+}
+
+// With more categories: a string that opens with an odd number of three or
+// more apostrophes and a line break ends at the first as many in a row (or
+// at the end of the text); no word right behind an ampersand is marked; and
+// a number takes all the digits and digit separators of its base.
+void CheckMoreTokens(std::string_view text, const TWordTable& words) {
+  const auto tokens = ScannedTokens(TLanguage::Delphi, text, words, true);
+  if (!tokens)
+    return;
+  auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+  for (const TScannedToken& token : *tokens) {
+    const std::string_view bytes = text.substr(token.Begin, token.End - token.Begin);
+    const std::string where = " at " + std::to_string(token.Begin);
+    switch (token.Kind) {
+      case TTokenKind::String: {
+        std::size_t quotes = 0;  // in the text: the string may end inside them
+        while (at(token.Begin + quotes) == '\'')
+          ++quotes;
+        const char after = at(token.Begin + quotes);
+        if (quotes < 3 || quotes % 2 == 0 || (after != '\r' && after != '\n'))
+          break;
+        const std::string closing(quotes, '\'');
+        const std::size_t first = bytes.find(closing, quotes);
+        QUILLMAR_FUZZ_CHECK(
+            first == std::string_view::npos ? token.End == text.size()
+                                            : first + quotes == bytes.size(),
+            "a string of lines that does not end at its closing apostrophes" + where);
+        break;
+      }
+      case TTokenKind::ReservedWord:
+      case TTokenKind::Directive:
+        QUILLMAR_FUZZ_CHECK(token.Begin == 0 || text[token.Begin - 1] != '&',
+                            "a marked word behind an ampersand" + where);
+        break;
+      case TTokenKind::Number: {
+        const char sign = bytes[0] == '#' && bytes.size() > 1 && bytes[1] == '$' ? '$' : bytes[0];
+        const char next = at(token.End);
+        const bool digit = sign == '$'   ? std::isxdigit(static_cast<unsigned char>(next)) != 0
+                           : sign == '&' ? next >= '0' && next <= '7'
+                           : sign == '%' ? next == '0' || next == '1'
+                           : sign == '#' ? next >= '0' && next <= '9'
+                                         : IsIdentifierChar(next);
+        QUILLMAR_FUZZ_CHECK(!digit && next != '_', "a number that stops inside its digits" + where);
+        break;
+      }
+      default:
+        break;
+    }
+  }
 }
 
 struct TLists {
@@ -102,8 +154,10 @@ void Run(TInput& input) {
       CheckMarkup(ConvertPascalCode(source, marked, context), m, PascalComment);
   CheckOnlyTabsChanged(Unescape(code), text, tab_length);
 
-  if (const std::optional<TWordTable> words = LoadLanguageWords(TLanguage::Delphi, context))
+  if (const std::optional<TWordTable> words = LoadLanguageWords(TLanguage::Delphi, context)) {
     CheckMoreChangesOnlyMarkup(TLanguage::Delphi, text, *words);
+    CheckMoreTokens(text, *words);
+  }
 }
 
 }  // namespace
