@@ -17,7 +17,10 @@
 //   that would not read back as itself, std::runtime_error for a value that
 //   holds a line break or a NUL; nothing else may be refused.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@ struct TSettings {
   TPreferenceValues Preferences;
 
   void Load(const TIniFile& ini) { LoadSettings(ini, Choices, Preferences); }
+  void Load(const TIniText& ini) { LoadSettings(ini, Choices, Preferences); }
 
   std::vector<std::string> Values() const {
     std::vector<std::string> values;
@@ -62,39 +66,54 @@ std::string Describe(const std::vector<std::string>& values) {
   return text;
 }
 
-// Lines as the INI service cuts them: at CR LF, CR or LF, NUL bytes kept.
-std::vector<std::string> FileLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos)
-      end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    if (end == text.size())
-      break;
-    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+// The lines of a text as the INI service cuts them, one at a time: at CR LF,
+// CR or LF, NUL bytes kept. The breaks are found with memchr: find_first_of
+// calls it for every byte, which under the sanitizers was most of a run.
+class TLines {
+ public:
+  explicit TLines(std::string_view text) : FText(text), FCr(Next('\r', 0)), FLf(Next('\n', 0)) {}
+
+  // The next line, or none past the last.
+  std::optional<std::string_view> Next() {
+    if (FStart >= FText.size())
+      return std::nullopt;
+    FCr = FCr < FStart ? Next('\r', FStart) : FCr;
+    FLf = FLf < FStart ? Next('\n', FStart) : FLf;
+    const std::size_t end = std::min(FCr, FLf);
+    const std::string_view line = FText.substr(FStart, end - FStart);
+    FStart = end == FText.size() ? end : end + (FText.substr(end, 2) == "\r\n" ? 2 : 1);
+    return line;
   }
-  return lines;
-}
+
+ private:
+  std::size_t Next(char ch, std::size_t from) const {
+    const void* found = std::memchr(FText.data() + from, ch, FText.size() - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - FText.data())
+                 : FText.size();
+  }
+
+  std::string_view FText;
+  std::size_t FStart = 0;
+  std::size_t FCr, FLf;
+};
 
 // Every old line appears in the new file in order, unchanged or with the text
 // up to and including its first '=' unchanged (a key whose value was written).
 void CheckLinesKept(const std::string& before, const std::string& after) {
-  const std::vector<std::string> old_lines = FileLines(before);
+  TLines old_lines(before), new_lines(after);
   std::size_t matched = 0;
-  for (const std::string& line : FileLines(after)) {
-    if (matched == old_lines.size())
-      break;
-    const std::string& old_line = old_lines[matched];
-    const std::size_t equals = old_line.find('=');
-    if (line == old_line ||
-        (equals != std::string::npos && line.starts_with(old_line.substr(0, equals + 1))))
-      ++matched;
+  for (std::optional<std::string_view> old_line = old_lines.Next(); old_line;
+       old_line = old_lines.Next(), ++matched) {
+    const std::size_t equals = old_line->find('=');
+    for (;;) {
+      const std::optional<std::string_view> line = new_lines.Next();
+      QUILLMAR_FUZZ_CHECK(line, "line " + std::to_string(matched + 1) +
+                                    " of the file was lost: " + Printable(*old_line, 200));
+      if (*line == *old_line ||
+          (equals != std::string::npos && line->starts_with(old_line->substr(0, equals + 1))))
+        break;
+    }
   }
-  QUILLMAR_FUZZ_CHECK(matched == old_lines.size(),
-                      "line " + std::to_string(matched + 1) + " of the file was lost: " +
-                          Printable(old_lines[matched < old_lines.size() ? matched : 0], 200));
 }
 
 bool SameAscii(std::string_view a, std::string_view b) {
@@ -150,7 +169,7 @@ void Run(TInput& input) {
   CheckLinesKept(hand_written, saved);
 
   TSettings second;
-  second.Load(ini);
+  second.Load(TIniText(saved));
   QUILLMAR_FUZZ_CHECK(first.Values() == second.Values(),
                       "a save and a reload changed the settings from" + Describe(first.Values()) +
                           "\n  to" + Describe(second.Values()));
@@ -172,12 +191,15 @@ void Run(TInput& input) {
     QUILLMAR_FUZZ_CHECK(ReadTextFile(path) == saved, "a refused write changed the file");
     return;
   }
-  QUILLMAR_FUZZ_CHECK(ini.ReadString(section, key, "\x01unset") == value.substr(0, 2047),
+  // One reading of the file for both checks: reading it is most of a run.
+  const std::string written = ReadTextFile(path);
+  const TIniText after(written);
+  QUILLMAR_FUZZ_CHECK(after.ReadString(section, key, "\x01unset") == value.substr(0, 2047),
                       "the value does not read back as written");
-  CheckLinesKept(saved, ReadTextFile(path));
+  CheckLinesKept(saved, written);
   if (!IsSettingsKey(section, key)) {
     TSettings third;
-    third.Load(ini);
+    third.Load(after);
     QUILLMAR_FUZZ_CHECK(third.Values() == second.Values(),
                         "writing another key changed the settings");
   }

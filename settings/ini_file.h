@@ -11,8 +11,11 @@
 namespace quillmar {
 
 // An INI text in memory, in the format TIniFile describes, looked through
-// once: each read then costs the same, however long the text. For many reads
-// of one file (TIniFile::Read), and for INI files that are data (themes).
+// once: its section headers as it is made, a section's keys when it is first
+// read or written, so each read then costs the same, however long the text.
+// For many reads of one file (TIniFile::Read), and for INI files that are data
+// (themes). A read may look a section through, so one text is not for several
+// threads at once.
 class TIniText {
  public:
   TIniText();
