@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -171,6 +172,11 @@ class TPieceBuffer final : public TByteSink {
     FEnd = room + kRoom;
   }
   void Clear() { FNext = FStart; }
+  // Asked, when the buffer is full, to write what it holds to the output
+  // itself, so that a piece whose scan runs on far past its end (one comment
+  // or string of many MB) need not hold all of its markup; true when it did.
+  // None: the buffer grows.
+  void SpillBy(std::function<bool(std::string_view)> spill) { FSpill = std::move(spill); }
   std::string_view Text() const { return {FStart, static_cast<std::size_t>(FNext - FStart)}; }
   std::uint64_t Size() const override { return Text().size(); }
 
@@ -181,6 +187,11 @@ class TPieceBuffer final : public TByteSink {
     FNext += bytes.size();
   }
   void MakeRoom(std::size_t n) override {
+    if (FSpill && FSpill(Text())) {
+      FNext = FStart;
+      if (static_cast<std::size_t>(FEnd - FStart) >= n)
+        return;
+    }
     const std::size_t used = Text().size();
     const std::size_t capacity = std::max(used + n, 2 * static_cast<std::size_t>(FEnd - FStart));
     std::unique_ptr<char[]> data(new char[capacity]);
@@ -194,6 +205,7 @@ class TPieceBuffer final : public TByteSink {
  private:
   char* FStart = nullptr;
   std::unique_ptr<char[]> FOwn;  // when the room it started in was too small
+  std::function<bool(std::string_view)> FSpill;
 };
 
 // The room of every thread's buffers, asked for in one piece before the
@@ -368,9 +380,13 @@ class TPieceRun {
       TSlot rendered{piece, &worker, &worker.Buffers[*b], {}, {}, true};
       try {
         rendered.Out->Clear();
+        rendered.Out->SpillBy(
+            [this, i, &piece](std::string_view bytes) { return SpillIfNext(i, piece, bytes); });
         rendered.End = Scan(piece.Assumed(), piece.AssumedPosition(), piece.Stop, *rendered.Out,
                             rendered.EndPosition);
+        rendered.Out->SpillBy(nullptr);
       } catch (...) {
+        rendered.Out->SpillBy(nullptr);
         Stop(std::current_exception());
         lock.lock();
         break;
@@ -406,7 +422,14 @@ class TPieceRun {
           // statement. Made again from there, as one scan would go on; the
           // buffer stays its owner's until the piece is written.
           slot.Out->Clear();
+          // This thread is the writer, and the piece is next in line: what
+          // does not fit its buffer goes straight out.
+          slot.Out->SpillBy([this](std::string_view bytes) {
+            FOut.WriteBlock(bytes);
+            return true;
+          });
           slot.End = Scan(FState, FPosition, slot.Piece.Stop, *slot.Out, slot.EndPosition);
+          slot.Out->SpillBy(nullptr);
         }
         FOut.WriteBlock(slot.Out->Text());
         FState = slot.End;
@@ -416,6 +439,7 @@ class TPieceRun {
           FReleased = slot.Piece.Begin;
         }
       } catch (...) {
+        slot.Out->SpillBy(nullptr);
         Stop(std::current_exception());
         lock.lock();
         FWriting = false;
@@ -432,6 +456,30 @@ class TPieceRun {
     FWriting = false;
     if (FStopping)
       NotifyAll();
+  }
+
+  // For the buffer of piece i, full while it is rendered: its bytes written
+  // to the output when the piece is next in line and the one before ended
+  // where this one was scanned from (so that it will not be made again), and
+  // no other thread writes. The writer's place is this thread's meanwhile.
+  bool SpillIfNext(std::size_t i, const TPiece& piece, std::string_view bytes) {
+    {
+      std::lock_guard lock(FLock);
+      if (FStopping || FWriting || FWritten != i || FState != piece.Assumed() ||
+          (FNumbering && FPosition != piece.AssumedPosition()))
+        return false;
+      FWriting = true;
+    }
+    try {
+      FOut.WriteBlock(bytes);
+    } catch (...) {
+      std::lock_guard lock(FLock);
+      FWriting = false;
+      throw;
+    }
+    std::lock_guard lock(FLock);
+    FWriting = false;
+    return true;
   }
 
   // A thread failed: the others stop at their next piece or wait.

@@ -24,11 +24,13 @@ class TBlockCounter final : public TByteSink {
   TBlockCounter() { FNext = FEnd = FRoom; }
   void WriteBlock(std::string_view bytes) override {
     ++FBlocks;
+    FLargest = std::max(FLargest, bytes.size());
     Settle();
     FText.append(bytes);
   }
   std::uint64_t Size() const override { return FText.size() + (FNext - FRoom); }
   std::size_t Blocks() const { return FBlocks; }
+  std::size_t Largest() const { return FLargest; }
   const std::string& Text() {
     Settle();
     return FText;
@@ -53,6 +55,7 @@ class TBlockCounter final : public TByteSink {
     FNext = FEnd = FRoom;
   }
   std::size_t FBlocks = 0;
+  std::size_t FLargest = 0;
   std::string FText;
   char FRoom[64];
 };
@@ -139,6 +142,48 @@ TEST(PieceCut, BreaksOfEveryKindAndLongLinesAreCutWithTheBytesOfOneScan) {
             << cut.substr(static_cast<std::size_t>(differ.second - cut.begin()), 40);
       }
     }
+  }
+}
+
+// One token over many pieces (a comment or a string to the end of a long
+// line): the piece it starts in is written out as it is made, not held whole
+// until its scan ends.
+TEST(PieceCut, ATokenOverManyPiecesIsWrittenAsItIsMade) {
+  test::TTempFolder data;
+  data.Write("keyword.txt", "int\n");
+  data.Write("reserved_words.txt", "begin\n");
+  data.Write("directives.txt", "read\n");
+  const THighlightContext context{data.Path(), {}};
+  const std::string body = Repeated("int a; x = 1; ", 24 * kPieceSize);
+  struct {
+    TLanguage language;
+    std::string text;
+  } cases[] = {
+      {TLanguage::C, "int b; // " + body + "\r\nint c;\r\n"},
+      {TLanguage::C, "int b;\r\nint d; /* " + body},
+      {TLanguage::Delphi, "begin { " + body + " } end;\r\n"},
+  };
+  for (const auto& c : cases) {
+    const auto words = LoadLanguageWords(c.language, context);
+    ASSERT_TRUE(words);
+    TRenderStyle style;
+    for (std::size_t i = 1; i < kTokenKindCount; ++i)
+      style.Kinds[i] = {"<" + std::to_string(i) + ">", "</>"};
+    TSourceOptions options;
+    options.Readable = c.text;
+    options.Threads = 4;
+    TStringWriter one(BlockRoom(c.text.size()));
+    {
+      THtmlRenderer renderer(style, one, options);
+      if (c.language == TLanguage::C)
+        ScanCCode(c.text, *words, renderer, false);
+      else
+        ScanPascalCode(c.text, *words, renderer, false);
+    }
+    TBlockCounter pieces;
+    ASSERT_TRUE(RenderPieces(c.language, c.text, *words, style, pieces, options));
+    EXPECT_TRUE(one.GetText() == pieces.Text());
+    EXPECT_LT(pieces.Largest(), c.text.size() / 2);
   }
 }
 
