@@ -163,6 +163,11 @@ struct TPiece {
 // touched, and no fresh memory is asked for once each buffer has grown. It
 // starts in room the run set aside for it (see TPieceRun::FRoom) and moves to
 // memory of its own only for a piece whose markup does not fit there.
+// A piece's scan given up: it ran on far past the piece (a comment or a
+// string to the end of a long line) while the piece could not be written yet,
+// most likely from a state that the piece before will not end in.
+struct TAbandonedScan {};
+
 class TPieceBuffer final : public TByteSink {
  public:
   static constexpr std::size_t kRoom = 8 * kPieceSize;
@@ -177,6 +182,10 @@ class TPieceBuffer final : public TByteSink {
   // or string of many MB) need not hold all of its markup; true when it did.
   // None: the buffer grows.
   void SpillBy(std::function<bool(std::string_view)> spill) { FSpill = std::move(spill); }
+  // The most the buffer may hold when it cannot spill: past it the scan is
+  // given up (TAbandonedScan), to be made again when the piece is next in
+  // line. 0: no limit.
+  void LimitTo(std::size_t limit) { FLimit = limit; }
   std::string_view Text() const { return {FStart, static_cast<std::size_t>(FNext - FStart)}; }
   std::uint64_t Size() const override { return Text().size(); }
 
@@ -193,6 +202,8 @@ class TPieceBuffer final : public TByteSink {
         return;
     }
     const std::size_t used = Text().size();
+    if (FLimit != 0 && used + n > FLimit)
+      throw TAbandonedScan();
     const std::size_t capacity = std::max(used + n, 2 * static_cast<std::size_t>(FEnd - FStart));
     std::unique_ptr<char[]> data(new char[capacity]);
     std::memcpy(data.get(), FStart, used);
@@ -206,6 +217,7 @@ class TPieceBuffer final : public TByteSink {
   char* FStart = nullptr;
   std::unique_ptr<char[]> FOwn;  // when the room it started in was too small
   std::function<bool(std::string_view)> FSpill;
+  std::size_t FLimit = 0;
 };
 
 // The room of every thread's buffers, asked for in one piece before the
@@ -243,6 +255,11 @@ class TBufferRoom {
   char* FStart = nullptr;
 };
 
+// The markup a piece's buffer may hold while the piece cannot be written
+// yet: a piece of source gives two to six times its size, so a scan past this
+// has run on far beyond its piece.
+constexpr std::size_t kAbandonAt = 16 * kPieceSize;
+
 // How many pieces a thread may have rendered and not yet written: while one
 // waits for its turn, the thread renders the next.
 constexpr std::size_t kBuffersPerThread = 2;
@@ -263,6 +280,7 @@ struct TSlot {
   TScanState End;
   TLinePosition EndPosition;
   bool Ready = false;
+  bool Abandoned = false;  // its scan ran on too far: made again when next in line
 };
 
 // Every piece, rendered by the threads and written in order by whichever of
@@ -382,9 +400,16 @@ class TPieceRun {
         rendered.Out->Clear();
         rendered.Out->SpillBy(
             [this, i, &piece](std::string_view bytes) { return SpillIfNext(i, piece, bytes); });
-        rendered.End = Scan(piece.Assumed(), piece.AssumedPosition(), piece.Stop, *rendered.Out,
-                            rendered.EndPosition);
+        rendered.Out->LimitTo(kAbandonAt);
+        try {
+          rendered.End = Scan(piece.Assumed(), piece.AssumedPosition(), piece.Stop, *rendered.Out,
+                              rendered.EndPosition);
+        } catch (const TAbandonedScan&) {
+          rendered.Abandoned = true;
+          rendered.Out->Clear();
+        }
         rendered.Out->SpillBy(nullptr);
+        rendered.Out->LimitTo(0);
       } catch (...) {
         rendered.Out->SpillBy(nullptr);
         Stop(std::current_exception());
@@ -416,7 +441,7 @@ class TPieceRun {
       TSlot& slot = SlotOf(FWritten);
       lock.unlock();
       try {
-        if (FState != slot.Piece.Assumed() ||
+        if (slot.Abandoned || FState != slot.Piece.Assumed() ||
             (FNumbering && FPosition != slot.Piece.AssumedPosition())) {
           // The piece before ended elsewhere: inside a comment, a string or a
           // statement. Made again from there, as one scan would go on; the
