@@ -43,8 +43,9 @@ beside it. Each FILE given here is converted as if dropped, with the window's cu
       --version  show the version and exit
 Qt's own options, such as -platform offscreen, are taken as well.
 
-Settings: quillmar.ini beside the executable when that file exists or the folder is writable,
-else $XDG_CONFIG_HOME/quillmar/quillmar.ini (~/.config/quillmar/quillmar.ini when unset).
+Settings: $XDG_CONFIG_HOME/quillmar/quillmar.ini (~/.config/quillmar/quillmar.ini when unset);
+a build or a portable copy (data/ beside the executable, no ../share/quillmar) keeps quillmar.ini
+beside the executable when that file exists or the folder is writable.
 Word lists and templates: each from the first of $XDG_DATA_HOME/quillmar/data
 (~/.local/share/quillmar/data), data/ beside the executable, and ../share/quillmar/data from the
 executable's folder (/usr/share/quillmar/data for an installed copy) that holds it.

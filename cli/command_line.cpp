@@ -330,8 +330,8 @@ Without --data each word list and template is taken from the first of these fold
   $XDG_DATA_HOME/quillmar/data (~/.local/share/quillmar/data when XDG_DATA_HOME is unset)
   data/ beside the executable (a build, an unpacked copy)
   ../share/quillmar/data from the executable's folder (an installed copy: /usr/share/quillmar/data)
-The window program keeps its settings in quillmar.ini beside its executable when that file exists
-or the folder is writable, else in $XDG_CONFIG_HOME/quillmar/quillmar.ini (~/.config/quillmar/...).
+The window program keeps its settings in $XDG_CONFIG_HOME/quillmar/quillmar.ini (~/.config/...);
+a build or a portable copy (data/ beside it, no ../share/quillmar) keeps them beside itself.
 
 Exit status: 0 when every file was converted, 1 when any failed, 2 for a wrong command line.
 A closed pipe on standard output ends the program quietly by SIGPIPE, as it ends cat and grep
