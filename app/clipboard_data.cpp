@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "base/text_file.h"
 #include "highlight/highlighter.h"
 
 namespace quillmar {
@@ -33,8 +34,8 @@ TByteArraySink::TByteArraySink(std::size_t room) {
 
 void TByteArraySink::MakeRoom(std::size_t n) {
   const qsizetype used = static_cast<qsizetype>(Size());
-  FBytes.resize(std::max<qsizetype>({used + static_cast<qsizetype>(n),
-                                     FBytes.size() + FBytes.size() / 2, qsizetype{1} << 16}));
+  FBytes.resize(std::max<qsizetype>(
+      {used + static_cast<qsizetype>(n), FBytes.size() + FBytes.size() / 2, qsizetype{1} << 16}));
   FNext = FBytes.data() + used;
   FEnd = FBytes.data() + FBytes.size();
 }
@@ -54,9 +55,20 @@ QByteArray TByteArraySink::Take() {
   return bytes;
 }
 
-TConvertedMimeData::TConvertedMimeData(QByteArray result, std::string source,
-                                       TConvertChoices choices, TPreferenceValues preferences)
-    : FSource(std::move(source)), FChoices(std::move(choices)), FPreferences(std::move(preferences)) {
+QByteArray ClipboardSourceBytes(const QMimeData& data) {
+  QByteArray bytes = data.text().toLocal8Bit();
+  // Cut where it stands, no copy: a large text is the source as it is.
+  bytes.truncate(static_cast<qsizetype>(
+      CutAtNul(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+          .size()));
+  return bytes;
+}
+
+TConvertedMimeData::TConvertedMimeData(QByteArray result, TSource source, TConvertChoices choices,
+                                       TPreferenceValues preferences)
+    : FSource(std::move(source)),
+      FChoices(std::move(choices)),
+      FPreferences(std::move(preferences)) {
   FChoices.InlineStyles = true;
   setData(QStringLiteral("text/plain"), result);
 }
@@ -71,13 +83,20 @@ bool TConvertedMimeData::hasFormat(const QString& mime_type) const {
   return mime_type == kHtml || QMimeData::hasFormat(mime_type);
 }
 
+std::string_view TConvertedMimeData::Source() const {
+  if (const auto* bytes = std::get_if<QByteArray>(&FSource))
+    return std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size()));
+  return std::get<std::string>(FSource);
+}
+
 QVariant TConvertedMimeData::retrieveData(const QString& mime_type, QMetaType type) const {
   if (mime_type != kHtml)
     return QMimeData::retrieveData(mime_type, type);
-  TByteArraySink out(static_cast<std::size_t>(BlockRoom(FSource.size())));
+  const std::string_view source = Source();
+  TByteArraySink out(static_cast<std::size_t>(BlockRoom(source.size())));
   TQuietHost quiet;
   try {
-    Convert(std::string_view(FSource), FChoices, FPreferences, quiet, out);
+    Convert(source, FChoices, FPreferences, quiet, out);
   } catch (const std::exception&) {
     return QVariant();  // a program asking for it gets no rich text, and no box
   }

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "base/byte_sink.h"
 #include "convert/converter.h"
@@ -30,13 +31,21 @@ class TByteArraySink final : public TByteSink {
   QByteArray FBytes;
 };
 
+// The clipboard's text as UTF-8 (its local 8-bit form), cut at its first
+// NUL, in the one array that becomes the conversion's source.
+QByteArray ClipboardSourceBytes(const QMimeData& data);
+
 // What the window puts on the clipboard: the result as plain text, and the
 // same code as rich text (text/html with inline styles) for targets that take
 // HTML. The rich text is made when a program asks for it, from the source and
 // the choices of the conversion, so the clipboard never holds both outputs.
 class TConvertedMimeData : public QMimeData {
  public:
-  TConvertedMimeData(QByteArray result, std::string source, TConvertChoices choices,
+  // The source as the clipboard gave it or as a file was loaded, kept as it
+  // is rather than copied.
+  using TSource = std::variant<std::string, QByteArray>;
+
+  TConvertedMimeData(QByteArray result, TSource source, TConvertChoices choices,
                      TPreferenceValues preferences);
 
   QStringList formats() const override;
@@ -46,7 +55,9 @@ class TConvertedMimeData : public QMimeData {
   QVariant retrieveData(const QString& mime_type, QMetaType type) const override;
 
  private:
-  std::string FSource;
+  std::string_view Source() const;
+
+  TSource FSource;
   TConvertChoices FChoices;  // with inline styles
   TPreferenceValues FPreferences;
 };

@@ -22,10 +22,10 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
-#include <thread>
 #include <iterator>
 #include <new>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "app/application.h"
@@ -354,11 +354,7 @@ void TMainForm::ExecButtonClick() {
   const QMimeData* data = clipboard->mimeData();
   if (!data || !data->hasText())
     return;
-  std::string text = [&] {
-    const QByteArray bytes = clipboard->text().toLocal8Bit();
-    return std::string(CutAtNul(std::string_view(bytes.constData(), bytes.size())));
-  }();
-  ConvertToClipboard(std::move(text));
+  ConvertToClipboard(ClipboardSourceBytes(*data));
 }
 
 namespace {
@@ -448,14 +444,20 @@ TConvertChoices TMainForm::Choices(const std::string& source_name) const {
   return choices;
 }
 
-void TMainForm::ConvertToClipboard(std::string source, const std::string& source_name) {
+void TMainForm::ConvertToClipboard(TConvertedMimeData::TSource source,
+                                   const std::string& source_name) {
   const TConvertChoices choices = Choices(source_name);
-  TByteArraySink result(static_cast<std::size_t>(BlockRoom(source.size())));
-  Convert(std::string_view(source), choices, FPreferenceForm->Values(), *this, result);
+  const std::string_view text = std::visit(
+      [](const auto& bytes) {
+        return std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()));
+      },
+      source);
+  TByteArraySink result(static_cast<std::size_t>(BlockRoom(text.size())));
+  Convert(text, choices, FPreferenceForm->Values(), *this, result);
   // The clipboard takes the result's bytes as they are, and the source to make
   // the rich text from when a program asks for it.
-  QGuiApplication::clipboard()->setMimeData(new TConvertedMimeData(
-      result.Take(), std::move(source), choices, FPreferenceForm->Values()));
+  QGuiApplication::clipboard()->setMimeData(
+      new TConvertedMimeData(result.Take(), std::move(source), choices, FPreferenceForm->Values()));
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {

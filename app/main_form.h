@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/clipboard_data.h"
 #include "convert/convert_host.h"
 #include "convert/converter.h"
 #include "highlight/data_folders.h"
@@ -82,7 +83,7 @@ class TMainForm : public QMainWindow, private TConvertHost {
   TConvertChoices Choices(const std::string& source_name = {}) const;
   // Converts source and puts the result on the clipboard, with the same code
   // as rich text beside it.
-  void ConvertToClipboard(std::string source, const std::string& source_name = {});
+  void ConvertToClipboard(TConvertedMimeData::TSource source, const std::string& source_name = {});
 
   void ShowStatus(const std::string& text) override;
   void ProcessPendingMessages() override;
