@@ -67,6 +67,27 @@ std::string Repeated(std::string_view part, std::size_t size) {
   return text;
 }
 
+// The style of these tests: each marked kind between tags of its number.
+TRenderStyle NumberedKinds(bool more) {
+  TRenderStyle style;
+  style.MarkMore = more;
+  for (std::size_t i = 1; i < kTokenKindCount; ++i)
+    style.Kinds[i] = {"<" + std::to_string(i) + ">", "</>"};
+  return style;
+}
+
+// The text rendered by one scan, as a source too small for pieces is.
+std::string OneScan(TLanguage language, const std::string& text, const TWordTable& words,
+                    const TRenderStyle& style, const TSourceOptions& options) {
+  TStringWriter out(BlockRoom(text.size()));
+  THtmlRenderer renderer(style, out, options);
+  if (language == TLanguage::C)
+    ScanCCode(text, words, renderer, style.MarkMore);
+  else
+    ScanPascalCode(text, words, renderer, style.MarkMore);
+  return out.GetText();
+}
+
 TEST(PieceCut, BreaksOfEveryKindAndLongLinesAreCutWithTheBytesOfOneScan) {
   test::TTempFolder data;
   data.Write("keyword.txt", "int\nreturn\nvoid\n");
@@ -109,10 +130,7 @@ TEST(PieceCut, BreaksOfEveryKindAndLongLinesAreCutWithTheBytesOfOneScan) {
       for (const bool numbered : {false, true}) {
         SCOPED_TRACE(testing::Message()
                      << c.what << (more ? ", more" : "") << (numbered ? ", numbered" : ""));
-        TRenderStyle style;
-        style.MarkMore = more;
-        for (std::size_t i = 1; i < kTokenKindCount; ++i)
-          style.Kinds[i] = {"<" + std::to_string(i) + ">", "</>"};
+        TRenderStyle style = NumberedKinds(more);
         if (numbered)
           style.LineStart = [](TByteSink& out, std::uint64_t line) {
             out.Write(std::to_string(line) + ": ");
@@ -121,18 +139,10 @@ TEST(PieceCut, BreaksOfEveryKindAndLongLinesAreCutWithTheBytesOfOneScan) {
         options.Readable = c.text;
         options.CrLfLineBreaks = c.raw_breaks;
         options.Threads = 4;
-        TStringWriter one(BlockRoom(c.text.size()));
-        {
-          THtmlRenderer renderer(style, one, options);
-          if (c.language == TLanguage::C)
-            ScanCCode(c.text, *words, renderer, more);
-          else
-            ScanPascalCode(c.text, *words, renderer, more);
-        }
+        const std::string whole = OneScan(c.language, c.text, *words, style, options);
         TBlockCounter pieces;
         ASSERT_TRUE(RenderPieces(c.language, c.text, *words, style, pieces, options));
         EXPECT_GE(pieces.Blocks(), c.pieces);
-        const std::string& whole = one.GetText();
         const std::string& cut = pieces.Text();
         const auto differ = std::mismatch(whole.begin(), whole.end(), cut.begin(), cut.end());
         EXPECT_TRUE(differ.first == whole.end() && differ.second == cut.end())
@@ -166,23 +176,13 @@ TEST(PieceCut, ATokenOverManyPiecesIsWrittenAsItIsMade) {
   for (const auto& c : cases) {
     const auto words = LoadLanguageWords(c.language, context);
     ASSERT_TRUE(words);
-    TRenderStyle style;
-    for (std::size_t i = 1; i < kTokenKindCount; ++i)
-      style.Kinds[i] = {"<" + std::to_string(i) + ">", "</>"};
+    const TRenderStyle style = NumberedKinds(false);
     TSourceOptions options;
     options.Readable = c.text;
     options.Threads = 4;
-    TStringWriter one(BlockRoom(c.text.size()));
-    {
-      THtmlRenderer renderer(style, one, options);
-      if (c.language == TLanguage::C)
-        ScanCCode(c.text, *words, renderer, false);
-      else
-        ScanPascalCode(c.text, *words, renderer, false);
-    }
     TBlockCounter pieces;
     ASSERT_TRUE(RenderPieces(c.language, c.text, *words, style, pieces, options));
-    EXPECT_TRUE(one.GetText() == pieces.Text());
+    EXPECT_TRUE(OneScan(c.language, c.text, *words, style, options) == pieces.Text());
     EXPECT_LT(pieces.Largest(), c.text.size() / 2);
   }
 }
