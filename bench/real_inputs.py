@@ -182,7 +182,7 @@ def main():
 
     def mb(megabytes):
         size = megabytes * scale
-        return f"{size:g} GB" if size >= 1000 else f"{size:g} MB"
+        return f"{size / 1000:g} GB" if size >= 1000 else f"{size:g} MB"
 
     def compare(kind, commands):
         results = timed_in_turns(commands, args.runs)
