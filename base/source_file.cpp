@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "base/line_breaks.h"
 #include "base/shown_name.h"
 #include "base/text_file.h"
 
@@ -54,9 +55,10 @@ constexpr std::size_t kMinPart = std::size_t{1} << 20;
 
 // What a part of a mapped file holds.
 struct TPartFacts {
-  bool Utf8 = true;       // its bytes are UTF-8
-  bool CrLf = true;       // and their line breaks CR LF
-  bool Controls = false;  // they hold a control character's start (a NUL among them)
+  bool Utf8 = true;          // its bytes are UTF-8
+  bool CrLf = true;          // and their line breaks CR LF
+  bool Controls = false;     // they hold a control character's start (a NUL among them)
+  std::uint64_t Breaks = 0;  // its line breaks, as lines are cut
 };
 
 // The part from from to to of the file all; with check_utf8, whether it is
@@ -66,6 +68,7 @@ TPartFacts LookAtPart(std::string_view all, std::size_t from, std::size_t to, bo
   facts.Utf8 = !check_utf8 || IsValidUtf8(all.substr(from, to - from));
   facts.CrLf = BreaksAreCrLf(all, from, to);
   facts.Controls = HoldsControlStarts(all.substr(from, to - from));
+  facts.Breaks = CountLineBreaks(all, from, to);
   return facts;
 }
 
@@ -256,6 +259,7 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
         FRawBreaks = true;
       if (facts[k].Controls)
         FControls = true;
+      FLastLine += facts[k].Breaks;
     }
     // A file of a few windows stays mapped for the conversion, which reads it
     // next; a larger one is let go as it is looked at.
@@ -274,6 +278,7 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
     FMap[end] = '\r';
     FMap[end + 1] = '\n';
     end += 2;
+    ++FLastLine;  // the break added ends the last line
   }
   FText = std::string_view(FMap + named.Bom, end - named.Bom);
   FMappedSlot = RegisterMapping(FMap, size, &FChanged);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -69,6 +70,12 @@ class TSourceFile {
   std::optional<bool> HoldsControls() const {
     return FMap != nullptr ? std::optional<bool>(FControls) : std::nullopt;
   }
+  // The number of the text's last line, as lines are counted when they are
+  // numbered (a break that ends the text starts no line), when it is known:
+  // a mapped file's breaks are counted as it is looked through.
+  std::optional<std::uint64_t> LastLine() const {
+    return FMap != nullptr ? std::optional<std::uint64_t>(FLastLine) : std::nullopt;
+  }
   // The text before done will not be read again soon: its pages may go.
   // Called by one thread at a time.
   void Release(const char* done) const;
@@ -98,6 +105,7 @@ class TSourceFile {
   bool FRawBreaks = false;                        // a line break of the mapped text is not a CR LF
   TByteDecoding FDecoding = TByteDecoding::Utf8;  // of the mapped text
   bool FControls = false;             // the mapped text holds a control character's start
+  std::uint64_t FLastLine = 0;        // of the mapped text: its line breaks, it ending in one
   mutable std::size_t FReleased = 0;  // the pages before this have been let go
   std::string FCopy;                  // when not mapped
   std::string_view FText;

@@ -182,7 +182,7 @@ TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
 // written.
 void Run(std::string_view source, const TSourceOptions& options, const TConvertChoices& choices,
          const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out,
-         std::exception_ptr* page_error) {
+         std::exception_ptr* page_error, std::optional<std::uint64_t> last_line = std::nullopt) {
   const std::uint32_t start = TickCount();
   const TLanguage language = LanguageOf(choices);
   const std::int32_t tab_length = TabLengthOf(preferences);
@@ -196,9 +196,12 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
                               : choices.HtmlFlavour == kHtml32 ? TLineNumbers::FontTag
                                                                : TLineNumbers::Counter;
     // Only numbers written out need the last one's width: the counter's are
-    // the browser's, and a look through a large source for them would read
-    // all of it once more.
-    AddLineNumbers(style, form, form == TLineNumbers::Counter ? 0 : LastLine(source));
+    // the browser's. A mapped source's lines were counted as it was looked
+    // through: a look through it for them would read all of it once more.
+    const std::uint64_t last = form == TLineNumbers::Counter ? 0
+                               : last_line                   ? *last_line
+                                                             : LastLine(source);
+    AddLineNumbers(style, form, last);
   }
   host.ShowStatus(language == TLanguage::C ? "Convert Start (C/C++ Source)"
                                            : "Convert Start (Delphi Source)");
@@ -340,7 +343,7 @@ void Convert(const TSourceFile& source, const TConvertChoices& choices,
   options.HoldsControls = source.HoldsControls();
   options.Decoding = source.Decoding();
   options.Release = [&source](const char* done) { source.Release(done); };
-  Run(source.Text(), options, choices, preferences, host, out, nullptr);
+  Run(source.Text(), options, choices, preferences, host, out, nullptr, source.LastLine());
   source.CheckUnchanged();
 }
 

@@ -521,7 +521,12 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
                                  high_bytes, "\xEF\xBB\xBFint x; // \xC3\xA9\r\n", "\xEF\xBB\xBF",
                                  "\xEF\xBB\xBF{ \xE9 }\r\n", std::string("\xFF\xFEi\0;\0", 6),
                                  "nonchar \xEF\xB7\x90 \xEF\xBF\xBE \xF0\x9F\xBF\xBF "
-                                 "\xF4\x8F\xBF\xBE; fine \xF0\x9F\x98\x80 \xEF\xB7\xB0\r\n"};
+                                 "\xF4\x8F\xBF\xBE; fine \xF0\x9F\x98\x80 \xEF\xB7\xB0\r\n",
+                                 // Numbered lines as wide as the last one's number, which
+                                 // a mapped file counts as it is looked through.
+                                 Repeat("x;\n", 9) + "y",
+                                 "\xEF\xBB\xBF" + Repeat("x;\r", 9) + "\r",
+                                 Repeat("a\r\n", 99) + "\r\n"};
   test::TTempFolder folder;
   for (const std::string& source : sources) {
     const std::filesystem::path file = folder.Write("source.txt", source);
@@ -532,8 +537,13 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
           continue;  // once is enough to pass the pages let go
         SCOPED_TRACE(testing::Message() << source.substr(0, 40) << ", language " << language
                                         << (code_only ? ", code only" : ", page"));
-        const TConvertChoices choices =
+        TConvertChoices choices =
             Choices(language, 1, code_only, test::TTempDataFolder::ShippedDataFolder());
+        // HTML 3.2's written line numbers, for the texts of a few lines.
+        if (!is_large && source.size() < 400) {
+          choices.HtmlFlavour = 0;
+          choices.LineNumbers = true;
+        }
         for (const TSourceEncoding encoding :
              {TSourceEncoding::Detect, TSourceEncoding::Utf8, TSourceEncoding::Windows1252}) {
           if (is_large && encoding != TSourceEncoding::Detect)
