@@ -174,19 +174,25 @@ TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding enco
       return;
   }
   // As a text loaded as lines: its reading, kinds included, and its errors.
+  // The copy is what is converted, whatever happens to the file after: it is
+  // looked at once more now, and the descriptor goes, so that many small
+  // files converted at once hold no more descriptors than before.
   try {
     FCopy = ReadSourceText(path, encoding, kinds);
+    CheckUnchanged();
   } catch (...) {
     ::close(FFd);
     throw;
   }
+  ::close(FFd);
+  FFd = -1;
   FText = FCopy;
 }
 
 void TSourceFile::CheckUnchanged() const {
   struct stat now {};
   if (FChanged.load() ||
-      (S_ISREG(FOpened.st_mode) && ::fstat(FFd, &now) == 0 && !SameFile(FOpened, now)))
+      (FFd >= 0 && S_ISREG(FOpened.st_mode) && ::fstat(FFd, &now) == 0 && !SameFile(FOpened, now)))
     throw std::runtime_error("Cannot read file " + QuotedName(FPath) +
                              ". It changed while it was read");
 }
@@ -295,7 +301,8 @@ void TSourceFile::Unmap() {
 
 TSourceFile::~TSourceFile() {
   Unmap();
-  ::close(FFd);
+  if (FFd >= 0)
+    ::close(FFd);
 }
 
 void TSourceFile::LetGo(std::size_t from, std::size_t to) const {

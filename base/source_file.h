@@ -95,7 +95,7 @@ class TSourceFile {
   void LetGo(std::size_t from, std::size_t to) const;
 
   std::filesystem::path FPath;        // for messages
-  int FFd = -1;                       // kept open, to see whether the file changes
+  int FFd = -1;                       // kept open while mapped, to see whether the file changes
   struct stat FOpened {};             // the file as it was opened
   std::atomic<bool> FChanged{false};  // a page of the mapping was gone
   int FMappedSlot = -1;               // in the table HandleSourceFault reads
