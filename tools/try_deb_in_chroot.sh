@@ -33,8 +33,9 @@ rm -rf /home/tester/.config/quillmar
 printf 'program p; begin { hi } end.\n' >/home/tester/p.pas
 chown tester /home/tester/p.pas
 su - tester -c 'cd && quillmar-convert --page p.pas | grep -q "<html" && quillmar --version >/dev/null'
+# The window ends by the SIGTERM it was sent, after saving its settings: 143.
 su - tester -c 'cd && QT_QPA_PLATFORM=offscreen quillmar p.pas >/dev/null 2>&1 & pid=$!; sleep 3;
-  kill -TERM $pid; wait $pid'
+  kill -TERM $pid; wait $pid; status=$?; [ $status -eq 0 ] || [ $status -eq 143 ]'
 test -f /home/tester/.config/quillmar/quillmar.ini
 test ! -e /usr/bin/quillmar.ini
 dpkg -r quillmar >/dev/null
