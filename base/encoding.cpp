@@ -14,6 +14,37 @@
 
 namespace quillmar {
 
+namespace {
+
+// Windows-1252's 0x80 to 0x9F; the five it leaves undefined are the C1
+// controls of their value.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The length of the well-formed sequence that lead starts, and the range of
+// its second byte, which keeps out overlong forms (after 0xE0, 0xF0),
+// surrogates (after 0xED) and what lies above U+10FFFF (after 0xF4); 0 for a
+// byte that starts none.
+struct TLeadByte {
+  std::size_t Length = 0;
+  unsigned Low = 0x80, High = 0xBF;
+};
+
+constexpr TLeadByte LeadByte(unsigned lead) {
+  if (lead >= 0xC2 && lead <= 0xDF)
+    return {2};
+  if (lead >= 0xE0 && lead <= 0xEF)
+    return {3, lead == 0xE0 ? 0xA0u : 0x80u, lead == 0xED ? 0x9Fu : 0xBFu};
+  if (lead >= 0xF0 && lead <= 0xF4)
+    return {4, lead == 0xF0 ? 0x90u : 0x80u, lead == 0xF4 ? 0x8Fu : 0xBFu};
+  return {};
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view text) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = at + text.size();
@@ -45,25 +76,9 @@ bool IsValidUtf8(std::string_view text) {
       ++at;
       continue;
     }
-    std::size_t length;
-    unsigned low = 0x80, high = 0xBF;  // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0)
-        low = 0xA0;  // overlong below
-      else if (lead == 0xED)
-        high = 0x9F;  // surrogates above
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0)
-        low = 0x90;
-      else if (lead == 0xF4)
-        high = 0x8F;  // above U+10FFFF
-    } else {
+    const auto [length, low, high] = LeadByte(lead);
+    if (length == 0)
       return false;
-    }
     if (static_cast<std::size_t>(end - at) < length || at[1] < low || at[1] > high)
       return false;
     for (std::size_t i = 2; i < length; ++i)
@@ -91,35 +106,6 @@ bool HoldsControlStarts(std::string_view text) {
 #endif
   return std::any_of(at, end, TControlStarts::Contains);
 }
-
-namespace {
-
-// Windows-1252's 0x80 to 0x9F; the five it leaves undefined are the C1
-// controls of their value.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-// The length of the well-formed sequence that lead starts, and the range of
-// its second byte; 0 for a byte that starts none.
-struct TLeadByte {
-  std::size_t Length = 0;
-  unsigned Low = 0x80, High = 0xBF;
-};
-
-constexpr TLeadByte LeadByte(unsigned lead) {
-  if (lead >= 0xC2 && lead <= 0xDF)
-    return {2};
-  if (lead >= 0xE0 && lead <= 0xEF)
-    return {3, lead == 0xE0 ? 0xA0u : 0x80u, lead == 0xED ? 0x9Fu : 0xBFu};
-  if (lead >= 0xF0 && lead <= 0xF4)
-    return {4, lead == 0xF0 ? 0x90u : 0x80u, lead == 0xF4 ? 0x8Fu : 0xBFu};
-  return {};
-}
-
-}  // namespace
 
 TDecoded DecodeAt(std::string_view bytes, std::size_t at, TByteDecoding decoding) {
   const auto byte = static_cast<unsigned char>(bytes[at]);

@@ -52,6 +52,11 @@ constexpr bool IsNoncharacter(char32_t code) {
   return (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
 }
 
+// Whether code is a C1 control or a noncharacter: what a page shows as U+FFFD.
+constexpr bool IsC1OrNoncharacter(char32_t code) {
+  return (code >= 0x80 && code <= 0x9F) || IsNoncharacter(code);
+}
+
 // code in UTF-8 at out, which holds four bytes; gives how many.
 std::size_t EncodeUtf8(char32_t code, char* out);
 

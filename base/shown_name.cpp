@@ -3,42 +3,14 @@
 
 #include <algorithm>
 
+#include "base/encoding.h"
+
 namespace quillmar {
 
 namespace {
 
 bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
-}
-
-// The length of the valid UTF-8 sequence of two or more bytes that starts at
-// text[i], or 0 when none does (a stray byte, a sequence cut short, an
-// overlong form, a surrogate, a value past U+10FFFF).
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;  // the bounds of the second byte
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    low = lead == 0xF0 ? 0x90 : 0x80;
-    high = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
-  }
-  if (text.size() - i < length || byte(1) < low || byte(1) > high)
-    return 0;
-  for (std::size_t k = 2; k < length; ++k)
-    if (!IsContinuation(byte(k)))
-      return 0;
-  return length;
 }
 
 void AppendEscaped(std::string& shown, unsigned char byte) {
@@ -78,9 +50,10 @@ std::string ShownName(std::string_view name) {
       AppendEscaped(shown, byte);
       continue;
     }
-    const std::size_t length = Utf8SequenceAt(name, i);
+    const TDecoded decoded = DecodeAt(name, i, TByteDecoding::Utf8);
+    const std::size_t length = decoded.Valid ? decoded.Size : 0;
     // U+0080 to U+009F: terminals may take them for controls too.
-    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+    const bool c1 = decoded.Valid && decoded.Code >= 0x80 && decoded.Code <= 0x9F;
     if (length == 0 || c1) {
       // A C1 control is shown as both its bytes; a broken sequence byte by byte.
       for (std::size_t k = 0; k < (c1 ? 2 : 1); ++k)

@@ -286,9 +286,7 @@ std::string PageTitle(std::string_view source_name) {
     if (static_cast<unsigned char>(c) >= 0x80) {
       // No page may hold a C1 control or a noncharacter either.
       const TDecoded decoded = DecodeAt(name, i, TByteDecoding::Utf8);
-      const bool shown =
-          !(decoded.Code >= 0x80 && decoded.Code <= 0x9F) && !IsNoncharacter(decoded.Code);
-      title += shown ? name.substr(i, decoded.Size) : "\xEF\xBF\xBD";
+      title += !IsC1OrNoncharacter(decoded.Code) ? name.substr(i, decoded.Size) : "\xEF\xBF\xBD";
       i += decoded.Size;
       continue;
     }

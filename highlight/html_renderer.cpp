@@ -114,10 +114,6 @@ std::string_view ControlPicture(unsigned char byte, char (&picture)[3]) {
 // U+FFFD, for what no page may hold and for what is not text.
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-bool NeedsReplacement(char32_t code) {
-  return (code >= 0x80 && code <= 0x9F) || IsNoncharacter(code);
-}
-
 }  // namespace
 
 std::size_t THtmlRenderer::WriteControl(std::string_view bytes, std::size_t at) {
@@ -128,7 +124,7 @@ std::size_t THtmlRenderer::WriteControl(std::string_view bytes, std::size_t at) 
     return at + 1;
   }
   const TDecoded decoded = DecodeAt(bytes, at, TByteDecoding::Utf8);
-  if (decoded.Valid && NeedsReplacement(decoded.Code)) {
+  if (decoded.Valid && IsC1OrNoncharacter(decoded.Code)) {
     FOut.Write(kReplacement);  // a C1 control or a noncharacter
     return at + decoded.Size;
   }
@@ -151,7 +147,7 @@ std::size_t THtmlRenderer::WriteDecoded(std::string_view bytes, std::size_t at, 
     return 1;
   }
   const TDecoded decoded = DecodeAt(bytes, at, FSource.Decoding);
-  if (!decoded.Valid || (FStyle.ControlStandIns && NeedsReplacement(decoded.Code))) {
+  if (!decoded.Valid || (FStyle.ControlStandIns && IsC1OrNoncharacter(decoded.Code))) {
     std::memcpy(out, kReplacement.data(), kReplacement.size());
     c.Next += kReplacement.size();
   } else {
