@@ -300,9 +300,23 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
 }
 
+// The room a copy goes through where the kernel cannot copy by itself. It is
+// taken before a copy into a file written in place begins: a signal that ends
+// the program waits in its handler for that copy, and the handler may have
+// stopped another thread inside the allocator, holding its lock.
+class TCopyBlock {
+ public:
+  static constexpr std::size_t kSize = std::size_t{1} << 20;
+  TCopyBlock() : FBytes(new char[kSize]) {}
+  char* Bytes() const { return FBytes.get(); }
+
+ private:
+  std::unique_ptr<char[]> FBytes;
+};
+
 // Copies the first size bytes of from over the first bytes of to, in the
 // kernel where it can. Returns 0, or the errno of the step that failed.
-int CopyFileStart(int from, int to, std::uint64_t size) {
+int CopyFileStart(int from, int to, std::uint64_t size, const TCopyBlock& block) {
   off_t in = 0;
   off_t out = 0;
   while (static_cast<std::uint64_t>(in) < size) {
@@ -321,21 +335,17 @@ int CopyFileStart(int from, int to, std::uint64_t size) {
       return errno;
     break;
   }
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  std::unique_ptr<char[]> block;
   while (static_cast<std::uint64_t>(in) < size) {
-    if (!block)
-      block.reset(new char[kBlock]);
     const std::size_t want = static_cast<std::size_t>(
-        std::min<std::uint64_t>(size - static_cast<std::uint64_t>(in), kBlock));
-    const ssize_t got = ::pread(from, block.get(), want, in);
+        std::min<std::uint64_t>(size - static_cast<std::uint64_t>(in), TCopyBlock::kSize));
+    const ssize_t got = ::pread(from, block.Bytes(), want, in);
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0)
       return got < 0 ? errno : EIO;
     for (ssize_t done = 0; done < got;) {
       const ssize_t put =
-          ::pwrite(to, block.get() + done, static_cast<std::size_t>(got - done), out);
+          ::pwrite(to, block.Bytes() + done, static_cast<std::size_t>(got - done), out);
       if (put < 0 && errno == EINTR)
         continue;
       if (put < 0)
@@ -533,22 +543,23 @@ void TAtomicFile::CommitInPlace(TDurability durability) {
       (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
     Fail(errno);
   // The old bytes the copy overwrites, beside the new text, until it is in.
+  const TCopyBlock block;
   if (overwritten > 0) {
     if (const int error = Create(FolderOf(FTemp.Path), 0600, FKept))
       Fail(error);
-    if (const int error = CopyFileStart(FTargetFd, FKept.Fd, overwritten))
+    if (const int error = CopyFileStart(FTargetFd, FKept.Fd, overwritten, block))
       Fail(error);
   }
   int error = 0;
   {
     TCopyingInPlace copying;
-    error = CopyFileStart(FFd, FTargetFd, new_size);
+    error = CopyFileStart(FFd, FTargetFd, new_size, block);
     if (error == 0 && ::ftruncate(FTargetFd, static_cast<off_t>(new_size)) != 0)
       error = errno;
     if (error != 0) {
       // The old text back, as much as can be: its bytes, its size, and the
       // blocks taken past it given back.
-      static_cast<void>(CopyFileStart(FKept.Fd, FTargetFd, overwritten));
+      static_cast<void>(CopyFileStart(FKept.Fd, FTargetFd, overwritten, block));
       static_cast<void>(::ftruncate(FTargetFd, static_cast<off_t>(old_size)));
     }
   }
