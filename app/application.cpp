@@ -48,7 +48,7 @@ std::atomic<int> g_ending_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 // Only what is safe in a signal handler: the event loop does the rest.
-void AskToEnd(int signal) {
+QUILLMAR_SIGNAL_HANDLER void AskToEnd(int signal) {
   int none = 0;
   if (!g_ending_signal.compare_exchange_strong(none, signal))
     EndBySignal(signal);

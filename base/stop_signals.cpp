@@ -33,7 +33,7 @@ void RestorePrevious(int signal) {
   ::sigaction(signal, saved ? &g_previous[signal].Action : &fallback, nullptr);
 }
 
-extern "C" void OnEndingSignal(int signal, siginfo_t* info, void*) {
+extern "C" QUILLMAR_SIGNAL_HANDLER void OnEndingSignal(int signal, siginfo_t* info, void*) {
   // A source file cut short under its mapping: an error of that file, found
   // at the end of its conversion, not the end of the program.
   if (signal == SIGBUS && info != nullptr && HandleSourceFault(info->si_addr))
@@ -64,7 +64,7 @@ void GiveThisThreadASignalStack() {
 
 }  // namespace
 
-void EndBySignal(int signal) noexcept {
+QUILLMAR_SIGNAL_HANDLER void EndBySignal(int signal) noexcept {
   RemoveTemporaryFilesAtExit();
   RestorePrevious(signal);
   sigset_t only;

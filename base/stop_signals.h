@@ -21,6 +21,13 @@ namespace quillmar {
 // be async-signal-safe.
 void EndCleanlyOnSignals(void (*ask_to_end)(int signal) = nullptr);
 
+// Marks a function that runs in a signal handler, ask_to_end among them.
+// AddressSanitizer would have it ask, before each call that does not return,
+// for the thread's stack bounds, which allocates: the signal may have come
+// while this thread held the allocator's lock, and the program would wait
+// for it forever.
+#define QUILLMAR_SIGNAL_HANDLER __attribute__((no_sanitize_address))
+
 // Removes the temporaries and ends the program by signal, under the action it
 // had before EndCleanlyOnSignals. Async-signal-safe.
 [[noreturn]] void EndBySignal(int signal) noexcept;

@@ -234,11 +234,12 @@ struct TTemporarySlot {
 constinit TTemporarySlot g_temporaries[kTemporarySlots];
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// The copies into targets written in place under way, which RemoveTemporaryFiles
-// waits for, and whether the program is ending, when no new one may start.
-constinit std::atomic<int> g_copies{0};
+// The steps under way that RemoveTemporaryFiles waits for (a temporary being
+// made, a copy into a target written in place), and whether the program is
+// ending, when no new one may start.
+constinit std::atomic<int> g_steps{0};
 constinit std::atomic<bool> g_ending{false};
-constinit thread_local bool t_copying = false;
+constinit thread_local bool t_in_step = false;
 
 int RegisterTemporary(const std::string& path) {
   if (path.size() >= PATH_MAX)
@@ -358,34 +359,39 @@ int CopyFileStart(int from, int to, std::uint64_t size, const TCopyBlock& block)
   return 0;
 }
 
-// The catchable signals held off while a target written in place takes the
-// new text, and the copy counted, so that neither a handler on this thread
-// nor one on another ends the program halfway. The faults a thread causes
-// itself cannot wait, and abort ends the program as it means to.
-class TCopyingInPlace {
+// A step that the program's end waits for: a temporary made and named in the
+// table (else a handler's sweep could miss it, the file made just after), or
+// a target written in place taking the new text (else it would be left
+// halfway). The catchable signals are held off meanwhile, and the step
+// counted, so that neither a handler on this thread nor one on another ends
+// the program in the middle of it. The faults a thread causes itself cannot
+// wait, and abort ends the program as it means to. Nothing in a step may
+// allocate: a handler waiting for it may have stopped another thread inside
+// the allocator.
+class TStepTheEndWaitsFor {
  public:
-  TCopyingInPlace() {
+  TStepTheEndWaitsFor() {
     sigset_t held;
     sigfillset(&held);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
       sigdelset(&held, signal);
     ::pthread_sigmask(SIG_BLOCK, &held, &FOld);
-    t_copying = true;
-    g_copies.fetch_add(1);
+    t_in_step = true;
+    g_steps.fetch_add(1);
     if (g_ending.load()) {
-      // The program ends on another thread: the target stays as it was.
-      g_copies.fetch_sub(1);
+      // The program ends on another thread: the step is not taken.
+      g_steps.fetch_sub(1);
       for (;;)
         ::pause();
     }
   }
-  ~TCopyingInPlace() {
-    g_copies.fetch_sub(1);
-    t_copying = false;
+  ~TStepTheEndWaitsFor() {
+    g_steps.fetch_sub(1);
+    t_in_step = false;
     ::pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
   }
-  TCopyingInPlace(const TCopyingInPlace&) = delete;
-  TCopyingInPlace& operator=(const TCopyingInPlace&) = delete;
+  TStepTheEndWaitsFor(const TStepTheEndWaitsFor&) = delete;
+  TStepTheEndWaitsFor& operator=(const TStepTheEndWaitsFor&) = delete;
 
  private:
   sigset_t FOld;
@@ -394,9 +400,9 @@ class TCopyingInPlace {
 void RemoveTemporaries(bool ending) noexcept {
   if (ending)
     g_ending.store(true);
-  // A copy under way on this thread is one a fault of its own stopped.
-  const int own = t_copying ? 1 : 0;
-  while (g_copies.load() > own) {
+  // A step under way on this thread is one a fault of its own stopped.
+  const int own = t_in_step ? 1 : 0;
+  while (g_steps.load() > own) {
     const timespec pause{0, 1000000};
     ::nanosleep(&pause, nullptr);
   }
@@ -419,12 +425,18 @@ int TAtomicFile::Create(const std::filesystem::path& folder, unsigned mode, TTem
   // O_EXCL makes the open fail rather than reuse a name that exists.
   for (int attempt = 0;; ++attempt) {
     temp.Path = (folder / TemporaryName()).string();
-    temp.Slot = RegisterTemporary(temp.Path);
-    temp.Fd = ::open(temp.Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (temp.Fd >= 0)
+    int error = 0;
+    {
+      TStepTheEndWaitsFor step;
+      temp.Slot = RegisterTemporary(temp.Path);
+      temp.Fd = ::open(temp.Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (temp.Fd < 0) {
+        error = errno;
+        ForgetTemporary(temp.Slot);
+      }
+    }
+    if (error == 0)
       return 0;
-    const int error = errno;
-    ForgetTemporary(temp.Slot);
     if (error != EEXIST || attempt >= 100)
       return error;
   }
@@ -552,7 +564,7 @@ void TAtomicFile::CommitInPlace(TDurability durability) {
   }
   int error = 0;
   {
-    TCopyingInPlace copying;
+    TStepTheEndWaitsFor copying;
     error = CopyFileStart(FFd, FTargetFd, new_size, block);
     if (error == 0 && ::ftruncate(FTargetFd, static_cast<off_t>(new_size)) != 0)
       error = errno;
