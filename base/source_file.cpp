@@ -315,6 +315,11 @@ void TSourceFile::LetGo(std::size_t from, std::size_t to) const {
     ::madvise(FMap + from, to - from, MADV_DONTNEED);
 }
 
+void TSourceFile::LetGo(const char* from, const char* to) const {
+  if (FMap)
+    LetGo(static_cast<std::size_t>(from - FMap), static_cast<std::size_t>(to - FMap));
+}
+
 void TSourceFile::Release(const char* done) const {
   if (!FMap)
     return;

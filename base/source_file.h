@@ -79,6 +79,9 @@ class TSourceFile {
   // The text before done will not be read again soon: its pages may go.
   // Called by one thread at a time.
   void Release(const char* done) const;
+  // The text from from to to will not be read again soon: its whole pages
+  // may go. Any thread may call it.
+  void LetGo(const char* from, const char* to) const;
 
   // Throws std::runtime_error naming the file when it changed since it was
   // opened: cut short under its mapping (HandleSourceFault), or written to

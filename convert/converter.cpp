@@ -341,6 +341,7 @@ void Convert(const TSourceFile& source, const TConvertChoices& choices,
   options.HoldsControls = source.HoldsControls();
   options.Decoding = source.Decoding();
   options.Release = [&source](const char* done) { source.Release(done); };
+  options.LetGo = [&source](const char* from, const char* to) { source.LetGo(from, to); };
   Run(source.Text(), options, choices, preferences, host, out, nullptr, source.LastLine());
   source.CheckUnchanged();
 }

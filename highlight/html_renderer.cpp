@@ -4,8 +4,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
+
+#include "base/line_breaks.h"
+#include "highlight/string_writer.h"
 
 namespace quillmar {
 
@@ -70,6 +77,96 @@ void THtmlRenderer::ReleaseBehind(const char* done) {
   // again, and it costs no more than a read from the page cache if not.
   if (done - FReadableBegin > static_cast<std::ptrdiff_t>(kReleaseStep))
     FSource.Release(done - kReleaseStep);
+}
+
+namespace {
+
+// Where a part of a long token ends, from about at on: before an ASCII byte
+// that follows no line break's byte, so that the part before it holds whole
+// characters (and whole ill-formed sequences, which end before an ASCII
+// byte), no CR LF is cut in two and no line starts at the cut. The token's
+// end when no such byte comes.
+std::size_t LongTokenPartEnd(std::string_view bytes, std::size_t at) {
+  for (; at < bytes.size(); ++at) {
+    const char before = bytes[at - 1];
+    if (static_cast<unsigned char>(bytes[at]) < 0x80 && before != '\r' && before != '\n')
+      return at;
+  }
+  return bytes.size();
+}
+
+// A part of a long token as its renderer wrote it, and where that one ended
+// in the lines.
+struct TLongTokenPart {
+  std::string Text;
+  TLinePosition End;
+  const char* Begin = nullptr;  // its bytes in the source
+  const char* Done = nullptr;
+};
+
+}  // namespace
+
+void THtmlRenderer::WriteLongToken(TTokenKind kind, std::string_view bytes) {
+  // Each part's renderer sees the whole text (for its reads past a part's
+  // end) and what this one knows of it, and starts where the lines before
+  // the part leave it: no line starts at a cut, so only the number of the
+  // lines matters, known from the breaks in the parts before when lines are
+  // numbered.
+  TSourceOptions options = FSource;
+  options.Threads = 1;
+  options.Release = nullptr;
+  options.PartLongToken = nullptr;
+  options.LetGo = nullptr;
+  const auto render = [this, &options, kind](std::string_view part, TLinePosition at) {
+    // Most bytes of a comment or a string stay as they are.
+    TStringWriter text(static_cast<std::int64_t>(part.size() + part.size() / 8 + 64));
+    THtmlRenderer renderer(FStyle, text, options, at);
+    renderer.WithFixedVariant([&](auto& fixed) {
+      fixed.Bytes(kind, part);
+      fixed.Settle();
+    });
+    return TLongTokenPart{text.GetText(), renderer.Position(), part.data(),
+                          part.data() + part.size()};
+  };
+  // A part for each thread in flight at most and one more, the oldest
+  // written first: the memory stays a few parts' worth, however long the
+  // token.
+  std::deque<std::future<TLongTokenPart>> pending;
+  const auto write_oldest = [&] {
+    TLongTokenPart part = pending.front().get();
+    pending.pop_front();
+    FOut.WriteBlock(part.Text);
+    FLine = part.End.Line;
+    FLinePending = part.End.Pending;
+    if (FSource.LetGo)
+      FSource.LetGo(part.Begin, part.Done);
+  };
+  // The search for the token's end went through all of it: the pages past
+  // the first parts go until their part reads them again.
+  if (FSource.LetGo && bytes.size() > (FSource.Threads + 1) * kLongTokenPart)
+    FSource.LetGo(bytes.data() + (FSource.Threads + 1) * kLongTokenPart,
+                  bytes.data() + bytes.size());
+  std::uint64_t lines = FLine;
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t to = LongTokenPartEnd(bytes, std::min(from + kLongTokenPart, bytes.size()));
+    const std::string_view part = bytes.substr(from, to - from);
+    const TLinePosition at{lines, false};
+    if (FNumbering)
+      lines += CountLineBreaks(part);
+    try {
+      pending.push_back(std::async(std::launch::async, render, part, at));
+    } catch (const std::system_error&) {
+      // No thread to be had: this one renders the part.
+      std::promise<TLongTokenPart> done;
+      done.set_value(render(part, at));
+      pending.push_back(done.get_future());
+    }
+    if (pending.size() > FSource.Threads)
+      write_oldest();
+    from = to;
+  }
+  while (!pending.empty())
+    write_oldest();
 }
 
 void THtmlRenderer::Begin() {

@@ -62,9 +62,18 @@ struct TSourceOptions {
   // Told every few MB that the bytes before done will not be read again soon,
   // so a large mapped file need not stay resident.
   std::function<void(const char* done)> Release;
-  // How many threads may render a large text, a piece each: the same bytes
-  // come out, sooner.
+  // How many threads may render a large text, a piece each, and a token of
+  // many MB (one comment or string over the rest of a long line), a part
+  // each: the same bytes come out, sooner.
   unsigned Threads = 1;
+  // Asked before a token of many MB is rendered in parts: false keeps it to
+  // this thread, for a piece rendered ahead of its turn, whose bytes may yet
+  // be thrown away. Empty: always in parts.
+  std::function<bool(std::string_view token)> PartLongToken = nullptr;
+  // Told that the bytes from from to to will not be read again soon, wherever
+  // they lie: a token of many MB, whose end was looked for through all of
+  // it, is let go of as its parts are written.
+  std::function<void(const char* from, const char* to)> LetGo = nullptr;
   // The size the pieces are cut to, when not the usual (kPieceSize): small
   // ones cut a small text in many places, for the tests and the fuzz targets.
   std::size_t PieceSize = 0;
@@ -133,6 +142,13 @@ class THtmlRenderer {
     void Token(TTokenKind kind, std::string_view bytes) {
       FRenderer->TokenFixed<Lines, Look>(kind, bytes, FCursor);
     }
+    // The bytes of a token without its markup: a part of a long one.
+    void Bytes(TTokenKind kind, std::string_view bytes) {
+      if (kind == TTokenKind::Code || kind == TTokenKind::Preprocessor)
+        FRenderer->WriteBytes<true, Lines, Look>(bytes, FCursor);
+      else
+        FRenderer->WriteBytes<false, Lines, Look>(bytes, FCursor);
+    }
     void Settle() { FRenderer->FOut.Settle(FCursor); }
 
    private:
@@ -186,7 +202,7 @@ class THtmlRenderer {
       case TTokenKind::Code:
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
         WriteMarkup(markup.Start, c);
-        WriteBytes<true, Lines, Look>(bytes, c);
+        WriteTokenBytes<true, Lines, Look>(kind, bytes, c);
         WriteMarkup(markup.End, c);
         break;
       case TTokenKind::Keyword:
@@ -196,10 +212,21 @@ class THtmlRenderer {
         break;
       default:
         WriteMarkup(markup.Start, c);
-        WriteBytes<false, Lines, Look>(bytes, c);
+        WriteTokenBytes<false, Lines, Look>(kind, bytes, c);
         WriteMarkup(markup.End, c);
         break;
     }
+  }
+
+  // A token's bytes escaped; one of many MB in parts, on threads.
+  template <bool Tabs, bool Lines, TByteLook Look>
+  void WriteTokenBytes(TTokenKind kind, std::string_view bytes, TCursor& c) {
+    if (bytes.size() >= kLongToken && FSource.Threads > 1 &&
+        (!FSource.PartLongToken || FSource.PartLongToken(bytes)))
+        [[unlikely]]
+      Through(c, [&] { WriteLongToken(kind, bytes); });
+    else
+      WriteBytes<Tabs, Lines, Look>(bytes, c);
   }
 
   template <bool Lines, TByteLook Look>
@@ -448,6 +475,13 @@ class THtmlRenderer {
   }
 
   void ReleaseBehind(const char* done);
+
+  // A token from this size on is escaped in parts of about kLongTokenPart
+  // bytes, each by a renderer of its own on a thread of its own, and the
+  // parts written in order as they are done (WriteLongToken).
+  static constexpr std::size_t kLongToken = std::size_t{4} << 20;
+  static constexpr std::size_t kLongTokenPart = std::size_t{1} << 20;
+  void WriteLongToken(TTokenKind kind, std::string_view bytes);
   // The control character (or a byte that only may start one) at bytes[at],
   // written; gives where the bytes go on.
   std::size_t WriteControl(std::string_view bytes, std::size_t at);

@@ -176,7 +176,10 @@ class TPieceBuffer final : public TByteSink {
     FStart = FNext = room;
     FEnd = room + kRoom;
   }
-  void Clear() { FNext = FStart; }
+  void Clear() {
+    FNext = FStart;
+    FSpilled = false;
+  }
   // Asked, when the buffer is full, to write what it holds to the output
   // itself, so that a piece whose scan runs on far past its end (one comment
   // or string of many MB) need not hold all of its markup; true when it did.
@@ -188,6 +191,17 @@ class TPieceBuffer final : public TByteSink {
   void LimitTo(std::size_t limit) { FLimit = limit; }
   std::string_view Text() const { return {FStart, static_cast<std::size_t>(FNext - FStart)}; }
   std::uint64_t Size() const override { return Text().size(); }
+  // A block larger than the room (a part of a long token) goes straight out
+  // where the buffer may spill, rather than through the buffer.
+  void WriteBlock(std::string_view bytes) override {
+    if (bytes.size() > kRoom && FSpill && FSpill(Text())) {
+      FNext = FStart;
+      FSpilled = true;
+      if (FSpill(bytes))
+        return;
+    }
+    Write(bytes);
+  }
 
  protected:
   void WriteSlow(std::string_view bytes) override {
@@ -198,11 +212,14 @@ class TPieceBuffer final : public TByteSink {
   void MakeRoom(std::size_t n) override {
     if (FSpill && FSpill(Text())) {
       FNext = FStart;
+      FSpilled = true;
       if (static_cast<std::size_t>(FEnd - FStart) >= n)
         return;
     }
+    // Once some of it is written, the piece is never given up: it would be
+    // written again.
     const std::size_t used = Text().size();
-    if (FLimit != 0 && used + n > FLimit)
+    if (FLimit != 0 && !FSpilled && used + n > FLimit)
       throw TAbandonedScan();
     const std::size_t capacity = std::max(used + n, 2 * static_cast<std::size_t>(FEnd - FStart));
     std::unique_ptr<char[]> data(new char[capacity]);
@@ -218,6 +235,7 @@ class TPieceBuffer final : public TByteSink {
   std::unique_ptr<char[]> FOwn;  // when the room it started in was too small
   std::function<bool(std::string_view)> FSpill;
   std::size_t FLimit = 0;
+  bool FSpilled = false;  // some of the piece has gone out
 };
 
 // The room of every thread's buffers, asked for in one piece before the
@@ -306,6 +324,10 @@ class TPieceRun {
     FNumbering = static_cast<bool>(style.LineStart);
     FScale = TPieceScale::Of(options.PieceSize);
     FThreadCount = ThreadsFor(FScale, source.size(), options.Threads);
+    // A token of many MB is rendered in parts on threads of its own, and the
+    // source of its parts let go as they are written.
+    FPieceOptions.Threads = static_cast<unsigned>(FThreadCount);
+    FPieceOptions.LetGo = options.LetGo;
     const std::size_t buffers = kBuffersPerThread * FThreadCount;
     FSlots = std::vector<TSlot>(buffers);
     FRoom.emplace(buffers * TPieceBuffer::kRoom, source.size() >= buffers * kPieceSize);
@@ -333,9 +355,14 @@ class TPieceRun {
   }
 
  private:
+  // part_long_token: whether a token of many MB met in the scan is rendered
+  // in parts on threads (TSourceOptions::PartLongToken).
   TScanState Scan(TScanState from, TLinePosition at, std::size_t stop, TByteSink& out,
-                  TLinePosition& end_position) const {
-    THtmlRenderer renderer(FStyle, out, FPieceOptions, at);
+                  TLinePosition& end_position,
+                  std::function<bool(std::string_view token)> part_long_token) const {
+    TSourceOptions options = FPieceOptions;
+    options.PartLongToken = std::move(part_long_token);
+    THtmlRenderer renderer(FStyle, out, options, at);
     const TScanState end =
         FLanguage == TLanguage::C
             ? ScanCCode(FSource, FWords, renderer, FStyle.MarkMore, from, stop)
@@ -351,6 +378,13 @@ class TPieceRun {
     TPiece next;
     next.Begin = FPlanned.Stop;
     next.LineStart = FPlannedEndsLine;
+    if (FSkipTo > next.Begin) {
+      // A token that is being written in parts runs on to there: the pieces
+      // inside it would be made for nothing.
+      next.Begin = FSkipTo;
+      const char before = FSource[FSkipTo - 1];
+      next.LineStart = before == '\n' || before == '\r';
+    }
     const TPieceEnd end = PieceEnd(
         FSource, next.Begin, PieceSize(FScale, index, next.Begin, FSource.size(), FThreadCount),
         FScale.LookAhead);
@@ -358,9 +392,38 @@ class TPieceRun {
     FPlannedEndsLine = end.LineStart;
     if (FNumbering)
       next.LinesBefore =
-          FPlanned.LinesBefore + CountLineBreaks(FSource, FPlanned.Begin, FPlanned.Stop);
+          FPlanned.LinesBefore + CountLineBreaks(FSource, FPlanned.Begin, next.Begin);
     FPlanned = next;
     return next;
+  }
+
+  // Whether the pieces are all taken: planned, or inside a token being
+  // written in parts.
+  bool AllTaken() const { return std::max(FPlanned.Stop, FSkipTo) == FSource.size(); }
+
+  // For a token of many MB met in a scan: it is rendered in parts only where
+  // its bytes are sure to be written (a piece next in line, scanned from where
+  // the one before ended, or made again by the writer), and then no piece is
+  // planned inside it. A piece rendered ahead of its turn is given up at
+  // once: made again when next in line, it renders the token in parts then,
+  // rather than megabytes of it on one thread now, likely from a state the
+  // piece before does not end in. The search for the token's end went through
+  // all of it, and its pages go again. The lock is not held.
+  bool PartLongToken(std::string_view token, std::optional<std::size_t> piece,
+                     const TPiece& planned) {
+    std::unique_lock lock(FLock);
+    if (piece && (FStopping || FWriting || FWritten != *piece || FState != planned.Assumed() ||
+                  (FNumbering && FPosition != planned.AssumedPosition()))) {
+      lock.unlock();
+      if (FPieceOptions.LetGo)
+        FPieceOptions.LetGo(token.data(), token.data() + token.size());
+      throw TAbandonedScan();
+    }
+    const auto end = static_cast<std::size_t>(token.data() + token.size() - FSource.data());
+    // Not between the CR and the LF of a line break, where no piece starts.
+    if (FSource[end - 1] != '\r')
+      FSkipTo = std::max(FSkipTo, end);
+    return true;
   }
 
   // Pieces in flight are those from FWritten to FNext, at most one per
@@ -389,7 +452,7 @@ class TPieceRun {
         b = FreeBuffer(worker);
         return FStopping || b.has_value();
       });
-      if (FStopping || FPlanned.Stop == FSource.size())
+      if (FStopping || AllTaken())
         break;
       const std::size_t i = FNext++;
       const TPiece piece = PlanNext(i);
@@ -402,8 +465,12 @@ class TPieceRun {
             [this, i, &piece](std::string_view bytes) { return SpillIfNext(i, piece, bytes); });
         rendered.Out->LimitTo(kAbandonAt);
         try {
-          rendered.End = Scan(piece.Assumed(), piece.AssumedPosition(), piece.Stop, *rendered.Out,
-                              rendered.EndPosition);
+          rendered.End =
+              Scan(piece.Assumed(), piece.AssumedPosition(), piece.Stop, *rendered.Out,
+                   rendered.EndPosition,
+                   [this, i, &piece](std::string_view token) {
+                     return PartLongToken(token, i, piece);
+                   });
         } catch (const TAbandonedScan&) {
           rendered.Abandoned = true;
           rendered.Out->Clear();
@@ -453,7 +520,10 @@ class TPieceRun {
             FOut.WriteBlock(bytes);
             return true;
           });
-          slot.End = Scan(FState, FPosition, slot.Piece.Stop, *slot.Out, slot.EndPosition);
+          slot.End = Scan(FState, FPosition, slot.Piece.Stop, *slot.Out, slot.EndPosition,
+                          [this, &slot](std::string_view token) {
+                            return PartLongToken(token, std::nullopt, slot.Piece);
+                          });
           slot.Out->SpillBy(nullptr);
         }
         FOut.WriteBlock(slot.Out->Text());
@@ -539,6 +609,7 @@ class TPieceRun {
   std::optional<TBufferRoom> FRoom;  // where the threads' buffers start
   std::size_t FRoomsTaken = 0;       // buffers handed to the threads so far
   TPiece FPlanned;                   // the last piece a thread took
+  std::size_t FSkipTo = 0;           // the end of a token written in parts
   bool FPlannedEndsLine = true;      // a line starts where it stops
   std::size_t FNext = 0;             // the next piece a thread takes
   std::size_t FWritten = 0;          // the pieces written

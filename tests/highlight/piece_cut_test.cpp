@@ -76,10 +76,12 @@ TRenderStyle NumberedKinds(bool more) {
   return style;
 }
 
-// The text rendered by one scan, as a source too small for pieces is.
+// The text rendered by one scan on one thread, as a source too small for
+// pieces is; with threads, a token of many MB is rendered in parts.
 std::string OneScan(TLanguage language, const std::string& text, const TWordTable& words,
-                    const TRenderStyle& style, const TSourceOptions& options) {
+                    const TRenderStyle& style, TSourceOptions options, unsigned threads = 1) {
   TStringWriter out(BlockRoom(text.size()));
+  options.Threads = threads;
   THtmlRenderer renderer(style, out, options);
   if (language == TLanguage::C)
     ScanCCode(text, words, renderer, style.MarkMore);
@@ -184,6 +186,70 @@ TEST(PieceCut, ATokenOverManyPiecesIsWrittenAsItIsMade) {
     ASSERT_TRUE(RenderPieces(c.language, c.text, *words, style, pieces, options));
     EXPECT_TRUE(OneScan(c.language, c.text, *words, style, options) == pieces.Text());
     EXPECT_LT(pieces.Largest(), c.text.size() / 2);
+  }
+}
+
+}  // namespace
+}  // namespace quillmar
+
+namespace quillmar {
+namespace {
+
+// A token of many MB (a comment over the rest of a long line, or over many
+// lines) is rendered in parts on threads, in one scan or in pieces: the same
+// bytes as on one thread, whatever the parts are cut beside: characters of
+// several bytes, CR LF, line starts that are numbered, control characters
+// and their stand-ins, bytes decoded as Windows-1252 or ill-formed UTF-8.
+TEST(PieceCut, ALongTokenRenderedInPartsGivesTheBytesOfOneScan) {
+  test::TTempFolder data;
+  data.Write("keyword.txt", "int\n");
+  data.Write("reserved_words.txt", "begin\n");
+  data.Write("directives.txt", "read\n");
+  const THighlightContext context{data.Path(), {}};
+  // Every kind of byte beside every other, and a stretch with no ASCII byte
+  // at which to cut.
+  const std::string mixed = Repeated(
+      "x\xC3\xA9\r\n\x01\xC2\x85y\r\rz\n\xEF\xB7\x90<&>\"\t\x7F \xE2\x82", 6 << 20);
+  const std::string body = mixed + Repeated("\xC3\xA9", 3 << 20) + "x";
+  struct {
+    const char* what;
+    TLanguage language;
+    std::string text;
+    TByteDecoding decoding;
+    bool crlf;
+  } cases[] = {
+      {"C block comment", TLanguage::C, "int a;\r\n/* " + body + " */ int b;\r\n",
+       TByteDecoding::Utf8, false},
+      {"C line comment, lone breaks as CR LF", TLanguage::C,
+       "int a; // " + Repeated("x\xC3\xA9 \x01<", 6 << 20) + "\nint b;\n", TByteDecoding::Utf8,
+       true},
+      {"Delphi comment, Windows-1252", TLanguage::Delphi, "begin { " + body + " } end;\r\n",
+       TByteDecoding::Windows1252, false},
+      {"C block comment, ill-formed UTF-8", TLanguage::C, "/* " + body + " */\r\n",
+       TByteDecoding::Utf8Replacing, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool numbered : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (numbered ? ", numbered" : ""));
+      const auto words = LoadLanguageWords(c.language, context);
+      ASSERT_TRUE(words);
+      TRenderStyle style = NumberedKinds(false);
+      style.ControlStandIns = true;
+      if (numbered)
+        style.LineStart = [](TByteSink& out, std::uint64_t line) {
+          out.Write("[" + std::to_string(line) + "]");
+        };
+      TSourceOptions options;
+      options.Readable = c.text;
+      options.Decoding = c.decoding;
+      options.CrLfLineBreaks = c.crlf;
+      options.Threads = 4;
+      const std::string expected = OneScan(c.language, c.text, *words, style, options);
+      EXPECT_TRUE(OneScan(c.language, c.text, *words, style, options, 4) == expected);
+      TBlockCounter pieces;
+      ASSERT_TRUE(RenderPieces(c.language, c.text, *words, style, pieces, options));
+      EXPECT_TRUE(pieces.Text() == expected);
+    }
   }
 }
 
