@@ -169,7 +169,7 @@ class TCodeScanner {
   template <char Closing>
   std::size_t StarCommentEnd() const {
     for (std::size_t at = FPos + 1;; ++at) {
-      at = TByteSet<false, '*'>::FindFrom(FText, at);
+      at = FindAhead<TByteSet<false, '*'>>(at);
       if (at + 1 >= FText.size())
         return FText.size();
       if (FText[at + 1] == Closing)
@@ -179,13 +179,33 @@ class TCodeScanner {
 
   // The end of a comment opened by two slashes, with FPos on the second: the
   // line break, which is not part of it, or the end of the text.
-  std::size_t LineCommentEnd() const { return TByteSet<false, '\r', '\n'>::FindFrom(FText, FPos); }
+  std::size_t LineCommentEnd() const { return FindAhead<TByteSet<false, '\r', '\n'>>(FPos); }
 
   // Behind the first Closing byte from FPos on, or the end of the text.
   template <char Closing>
   std::size_t ClosingEnd() const {
-    const std::size_t at = TByteSet<false, Closing>::FindFrom(FText, FPos);
+    const std::size_t at = FindAhead<TByteSet<false, Closing>>(FPos);
     return at == FText.size() ? at : at + 1;
+  }
+
+  // The first byte of Set from pos on, or the end of the text. A search that
+  // runs on past a window of it (a comment or a string of many MB) hands the
+  // sink each window it looked through in vain (LetGoSearched): the token's
+  // bytes are read again as it is rendered, and all of them would otherwise
+  // stay mapped at once.
+  template <typename Set>
+  std::size_t FindAhead(std::size_t pos) const {
+    constexpr std::size_t kWindow = std::size_t{4} << 20;
+    std::size_t end = std::min(FText.size(), pos + kWindow);
+    std::size_t at = Set::FindFrom(FText.substr(0, end), pos);
+    while (at == end && end < FText.size()) {
+      const std::size_t from = end;
+      end = std::min(FText.size(), end + kWindow);
+      at = Set::FindFrom(FText.substr(0, end), from);
+      if (at == end)
+        FSink.LetGoSearched(FText.data() + from, FText.data() + end);
+    }
+    return at;
   }
 
   // Where the plain code not yet handed on begins: a token may not start

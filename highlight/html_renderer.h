@@ -150,6 +150,11 @@ class THtmlRenderer {
         FRenderer->WriteBytes<false, Lines, Look>(bytes, FCursor);
     }
     void Settle() { FRenderer->FOut.Settle(FCursor); }
+    // Bytes a scanner looked through far ahead, to be read again later.
+    void LetGoSearched(const char* from, const char* to) const {
+      if (FRenderer->FSource.LetGo)
+        FRenderer->FSource.LetGo(from, to);
+    }
 
    private:
     THtmlRenderer* FRenderer;

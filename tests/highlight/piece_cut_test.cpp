@@ -209,8 +209,8 @@ TEST(PieceCut, ALongTokenRenderedInPartsGivesTheBytesOfOneScan) {
   // Every kind of byte beside every other, and a stretch with no ASCII byte
   // at which to cut.
   const std::string mixed = Repeated(
-      "x\xC3\xA9\r\n\x01\xC2\x85y\r\rz\n\xEF\xB7\x90<&>\"\t\x7F \xE2\x82", 6 << 20);
-  const std::string body = mixed + Repeated("\xC3\xA9", 3 << 20) + "x";
+      "x\xC3\xA9\r\n\x01\xC2\x85y\r\rz\n\xEF\xB7\x90<&>\"\t\x7F \xE2\x82", 3 << 20);
+  const std::string body = mixed + Repeated("\xC3\xA9", 2 << 20) + "x";
   struct {
     const char* what;
     TLanguage language;
@@ -221,7 +221,7 @@ TEST(PieceCut, ALongTokenRenderedInPartsGivesTheBytesOfOneScan) {
       {"C block comment", TLanguage::C, "int a;\r\n/* " + body + " */ int b;\r\n",
        TByteDecoding::Utf8, false},
       {"C line comment, lone breaks as CR LF", TLanguage::C,
-       "int a; // " + Repeated("x\xC3\xA9 \x01<", 6 << 20) + "\nint b;\n", TByteDecoding::Utf8,
+       "int a; // " + Repeated("x\xC3\xA9 \x01<", 5 << 20) + "\nint b;\n", TByteDecoding::Utf8,
        true},
       {"Delphi comment, Windows-1252", TLanguage::Delphi, "begin { " + body + " } end;\r\n",
        TByteDecoding::Windows1252, false},
