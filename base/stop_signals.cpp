@@ -90,12 +90,16 @@ void EndCleanlyOnSignals(void (*ask_to_end)(int signal)) {
   for (int signal = SIGRTMIN; signal <= SIGRTMAX && count < NSIG; ++signal)
     signals[count++] = signal;
 
+  // Each action is set and the one before read in one call, the signals held
+  // off meanwhile: one that was ignored gets its SIG_IGN back before it could
+  // be taken, and setting SIG_IGN drops any of it that came meanwhile. Half
+  // the calls of a look first, which were a twentieth of a small conversion.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
   for (std::size_t i = 0; i < count; ++i) {
     const int signal = signals[i];
-    struct sigaction old {};
-    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
-      continue;
-    g_previous[signal] = {true, old};
     struct sigaction action {};
     // Every other signal waits while the temporaries go.
     sigfillset(&action.sa_mask);
@@ -109,8 +113,15 @@ void EndCleanlyOnSignals(void (*ask_to_end)(int signal)) {
       action.sa_sigaction = OnEndingSignal;
       action.sa_flags |= SA_SIGINFO;
     }
-    ::sigaction(signal, &action, nullptr);
+    struct sigaction old {};
+    if (::sigaction(signal, &action, &old) != 0)
+      continue;
+    if (old.sa_handler == SIG_IGN)
+      ::sigaction(signal, &old, nullptr);
+    else
+      g_previous[signal] = {true, old};
   }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace quillmar

@@ -228,6 +228,31 @@ TEST(AtomicFile, ASignalThatEndsTheProgramLeavesTheOldTextAndNoTemporary) {
   }
 }
 
+// A signal ignored when the program starts (nohup, a background job) stays
+// ignored: the program goes on past it and its temporary stays its own.
+TEST(AtomicFile, ASignalIgnoredAtTheStartStaysIgnored) {
+  test::TTempFolder folder;
+  test::TChild child([&] {
+    ::signal(SIGHUP, SIG_IGN);
+    ::signal(SIGUSR1, SIG_IGN);
+    EndCleanlyOnSignals();
+    TAtomicFile file(folder / "out.html");
+    if (WriteToDescriptor(file.Fd(), "new") != 0)
+      return 1;
+    ::raise(SIGHUP);
+    ::raise(SIGUSR1);
+    struct sigaction now {};
+    ::sigaction(SIGHUP, nullptr, &now);
+    if (now.sa_handler != SIG_IGN)
+      return 2;
+    file.Commit(TDurability::Unflushed);
+    return 0;
+  });
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::StatusText(status);
+  EXPECT_EQ(folder.Read("out.html"), "new");
+}
+
 // A fault of the program's own (here a mapped file cut short under it) ends
 // it by that fault, its temporaries removed first.
 TEST(AtomicFile, AFaultEndsTheProgramByItsOwnSignalWithoutTheTemporaries) {
