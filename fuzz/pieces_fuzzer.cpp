@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A block rendered in pieces on several threads against the same block
-// rendered by one scan, with pieces made small so that any input is cut in
-// many places: every state a scan can be in at a piece's start, a line cut
-// inside, a string or a comment over many pieces.
+// rendered by one scan on one thread, with pieces made small so that any
+// input is cut in many places: every state a scan can be in at a piece's
+// start, a line cut inside, a string or a comment over many pieces; and the
+// parts a long token is rendered in made small too (a quarter of a piece), so
+// that a comment or a string of a few dozen bytes is rendered in parts on
+// threads, in one scan and in pieces.
 //
 // Input: an options byte (bit 0: Delphi; bit 1: more categories; bit 2: line
 // numbers; bit 3: lone CRs and LFs written as CR LF; bit 4: stand-ins for
@@ -59,10 +62,13 @@ void Run(TInput& input) {
   source.Decoding = decodings[(options >> 5) & 3];
   source.Threads = threads;
   source.PieceSize = piece_size;
+  source.LongTokenPart = piece_size / 4;
 
   TStringWriter one;
   {
-    THtmlRenderer renderer(style, one, source);
+    TSourceOptions alone = source;
+    alone.Threads = 1;
+    THtmlRenderer renderer(style, one, alone);
     if (language == TLanguage::C)
       ScanCCode(text, words, renderer, style.MarkMore);
     else

@@ -143,12 +143,12 @@ void THtmlRenderer::WriteLongToken(TTokenKind kind, std::string_view bytes) {
   };
   // The search for the token's end went through all of it: the pages past
   // the first parts go until their part reads them again.
-  if (FSource.LetGo && bytes.size() > (FSource.Threads + 1) * kLongTokenPart)
-    FSource.LetGo(bytes.data() + (FSource.Threads + 1) * kLongTokenPart,
-                  bytes.data() + bytes.size());
+  const std::size_t part_size = LongTokenPart();
+  if (FSource.LetGo && bytes.size() > (FSource.Threads + 1) * part_size)
+    FSource.LetGo(bytes.data() + (FSource.Threads + 1) * part_size, bytes.data() + bytes.size());
   std::uint64_t lines = FLine;
   for (std::size_t from = 0; from < bytes.size();) {
-    const std::size_t to = LongTokenPartEnd(bytes, std::min(from + kLongTokenPart, bytes.size()));
+    const std::size_t to = LongTokenPartEnd(bytes, std::min(from + part_size, bytes.size()));
     const std::string_view part = bytes.substr(from, to - from);
     const TLinePosition at{lines, false};
     if (FNumbering)

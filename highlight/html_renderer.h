@@ -77,6 +77,10 @@ struct TSourceOptions {
   // The size the pieces are cut to, when not the usual (kPieceSize): small
   // ones cut a small text in many places, for the tests and the fuzz targets.
   std::size_t PieceSize = 0;
+  // The size of the parts a token of many MB is cut into, when not the usual
+  // 1 MB (a token of four parts or more is cut): with small ones a token of a
+  // few dozen bytes is, for the tests and the fuzz target.
+  std::size_t LongTokenPart = 0;
   // Whether the text holds a byte that may start a control character
   // (HoldsControlStarts), where the caller knows: a mapped file is looked
   // through as it is mapped. With ControlStandIns, a text that holds none is
@@ -226,7 +230,7 @@ class THtmlRenderer {
   // A token's bytes escaped; one of many MB in parts, on threads.
   template <bool Tabs, bool Lines, TByteLook Look>
   void WriteTokenBytes(TTokenKind kind, std::string_view bytes, TCursor& c) {
-    if (bytes.size() >= kLongToken && FSource.Threads > 1 &&
+    if (bytes.size() >= 4 * LongTokenPart() && FSource.Threads > 1 &&
         (!FSource.PartLongToken || FSource.PartLongToken(bytes)))
         [[unlikely]]
       Through(c, [&] { WriteLongToken(kind, bytes); });
@@ -481,11 +485,14 @@ class THtmlRenderer {
 
   void ReleaseBehind(const char* done);
 
-  // A token from this size on is escaped in parts of about kLongTokenPart
-  // bytes, each by a renderer of its own on a thread of its own, and the
-  // parts written in order as they are done (WriteLongToken).
-  static constexpr std::size_t kLongToken = std::size_t{4} << 20;
+  // A token of four parts or more is escaped in parts of about
+  // kLongTokenPart bytes (LongTokenPart), each by a renderer of its own on a
+  // thread of its own, and the parts written in order as they are done
+  // (WriteLongToken).
   static constexpr std::size_t kLongTokenPart = std::size_t{1} << 20;
+  std::size_t LongTokenPart() const {
+    return FSource.LongTokenPart != 0 ? FSource.LongTokenPart : kLongTokenPart;
+  }
   void WriteLongToken(TTokenKind kind, std::string_view bytes);
   // The control character (or a byte that only may start one) at bytes[at],
   // written; gives where the bytes go on.

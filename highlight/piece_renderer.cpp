@@ -327,6 +327,7 @@ class TPieceRun {
     // A token of many MB is rendered in parts on threads of its own, and the
     // source of its parts let go as they are written.
     FPieceOptions.Threads = static_cast<unsigned>(FThreadCount);
+    FPieceOptions.LongTokenPart = options.LongTokenPart;
     FPieceOptions.LetGo = options.LetGo;
     const std::size_t buffers = kBuffersPerThread * FThreadCount;
     FSlots = std::vector<TSlot>(buffers);
