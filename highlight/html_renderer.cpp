@@ -100,13 +100,12 @@ std::size_t LongTokenPartEnd(std::string_view bytes, std::size_t at) {
 struct TLongTokenPart {
   std::string Text;
   TLinePosition End;
-  const char* Begin = nullptr;  // its bytes in the source
-  const char* Done = nullptr;
+  std::string_view Source;  // its bytes
 };
 
 }  // namespace
 
-void THtmlRenderer::WriteLongToken(TTokenKind kind, std::string_view bytes) {
+void THtmlRenderer::WriteLongToken(bool tabs, std::string_view bytes) {
   // Each part's renderer sees the whole text (for its reads past a part's
   // end) and what this one knows of it, and starts where the lines before
   // the part leave it: no line starts at a cut, so only the number of the
@@ -117,16 +116,15 @@ void THtmlRenderer::WriteLongToken(TTokenKind kind, std::string_view bytes) {
   options.Release = nullptr;
   options.PartLongToken = nullptr;
   options.LetGo = nullptr;
-  const auto render = [this, &options, kind](std::string_view part, TLinePosition at) {
+  const auto render = [this, &options, tabs](std::string_view part, TLinePosition at) {
     // Most bytes of a comment or a string stay as they are.
     TStringWriter text(static_cast<std::int64_t>(part.size() + part.size() / 8 + 64));
     THtmlRenderer renderer(FStyle, text, options, at);
     renderer.WithFixedVariant([&](auto& fixed) {
-      fixed.Bytes(kind, part);
+      fixed.Bytes(tabs, part);
       fixed.Settle();
     });
-    return TLongTokenPart{text.GetText(), renderer.Position(), part.data(),
-                          part.data() + part.size()};
+    return TLongTokenPart{text.GetText(), renderer.Position(), part};
   };
   // A part for each thread in flight at most and one more, the oldest
   // written first: the memory stays a few parts' worth, however long the
@@ -139,7 +137,7 @@ void THtmlRenderer::WriteLongToken(TTokenKind kind, std::string_view bytes) {
     FLine = part.End.Line;
     FLinePending = part.End.Pending;
     if (FSource.LetGo)
-      FSource.LetGo(part.Begin, part.Done);
+      FSource.LetGo(part.Source.data(), part.Source.data() + part.Source.size());
   };
   // The search for the token's end went through all of it: the pages past
   // the first parts go until their part reads them again.

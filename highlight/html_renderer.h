@@ -146,9 +146,10 @@ class THtmlRenderer {
     void Token(TTokenKind kind, std::string_view bytes) {
       FRenderer->TokenFixed<Lines, Look>(kind, bytes, FCursor);
     }
-    // The bytes of a token without its markup: a part of a long one.
-    void Bytes(TTokenKind kind, std::string_view bytes) {
-      if (kind == TTokenKind::Code || kind == TTokenKind::Preprocessor)
+    // The bytes of a token without its markup, its tabs as spaces or not: a
+    // part of a long one.
+    void Bytes(bool tabs, std::string_view bytes) {
+      if (tabs)
         FRenderer->WriteBytes<true, Lines, Look>(bytes, FCursor);
       else
         FRenderer->WriteBytes<false, Lines, Look>(bytes, FCursor);
@@ -211,7 +212,7 @@ class THtmlRenderer {
       case TTokenKind::Code:
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
         WriteMarkup(markup.Start, c);
-        WriteTokenBytes<true, Lines, Look>(kind, bytes, c);
+        WriteTokenBytes<true, Lines, Look>(bytes, c);
         WriteMarkup(markup.End, c);
         break;
       case TTokenKind::Keyword:
@@ -221,7 +222,7 @@ class THtmlRenderer {
         break;
       default:
         WriteMarkup(markup.Start, c);
-        WriteTokenBytes<false, Lines, Look>(kind, bytes, c);
+        WriteTokenBytes<false, Lines, Look>(bytes, c);
         WriteMarkup(markup.End, c);
         break;
     }
@@ -229,11 +230,10 @@ class THtmlRenderer {
 
   // A token's bytes escaped; one of many MB in parts, on threads.
   template <bool Tabs, bool Lines, TByteLook Look>
-  void WriteTokenBytes(TTokenKind kind, std::string_view bytes, TCursor& c) {
+  void WriteTokenBytes(std::string_view bytes, TCursor& c) {
     if (bytes.size() >= 4 * LongTokenPart() && FSource.Threads > 1 &&
-        (!FSource.PartLongToken || FSource.PartLongToken(bytes)))
-        [[unlikely]]
-      Through(c, [&] { WriteLongToken(kind, bytes); });
+        (!FSource.PartLongToken || FSource.PartLongToken(bytes))) [[unlikely]]
+      Through(c, [&] { WriteLongToken(Tabs, bytes); });
     else
       WriteBytes<Tabs, Lines, Look>(bytes, c);
   }
@@ -493,7 +493,7 @@ class THtmlRenderer {
   std::size_t LongTokenPart() const {
     return FSource.LongTokenPart != 0 ? FSource.LongTokenPart : kLongTokenPart;
   }
-  void WriteLongToken(TTokenKind kind, std::string_view bytes);
+  void WriteLongToken(bool tabs, std::string_view bytes);
   // The control character (or a byte that only may start one) at bytes[at],
   // written; gives where the bytes go on.
   std::size_t WriteControl(std::string_view bytes, std::size_t at);

@@ -413,8 +413,7 @@ class TPieceRun {
   bool PartLongToken(std::string_view token, std::optional<std::size_t> piece,
                      const TPiece& planned) {
     std::unique_lock lock(FLock);
-    if (piece && (FStopping || FWriting || FWritten != *piece || FState != planned.Assumed() ||
-                  (FNumbering && FPosition != planned.AssumedPosition()))) {
+    if (piece && !KeptAsMade(*piece, planned)) {
       lock.unlock();
       if (FPieceOptions.LetGo)
         FPieceOptions.LetGo(token.data(), token.data() + token.size());
@@ -425,6 +424,14 @@ class TPieceRun {
     if (FSource[end - 1] != '\r')
       FSkipTo = std::max(FSkipTo, end);
     return true;
+  }
+
+  // Whether piece i, scanned as planned, is the next to be written, from where
+  // the one before ended, and no other thread writes: what it makes now is
+  // kept. The lock is held.
+  bool KeptAsMade(std::size_t i, const TPiece& piece) const {
+    return !FStopping && !FWriting && FWritten == i && FState == piece.Assumed() &&
+           (!FNumbering || FPosition == piece.AssumedPosition());
   }
 
   // Pieces in flight are those from FWritten to FNext, at most one per
@@ -466,12 +473,10 @@ class TPieceRun {
             [this, i, &piece](std::string_view bytes) { return SpillIfNext(i, piece, bytes); });
         rendered.Out->LimitTo(kAbandonAt);
         try {
-          rendered.End =
-              Scan(piece.Assumed(), piece.AssumedPosition(), piece.Stop, *rendered.Out,
-                   rendered.EndPosition,
-                   [this, i, &piece](std::string_view token) {
-                     return PartLongToken(token, i, piece);
-                   });
+          rendered.End = Scan(piece.Assumed(), piece.AssumedPosition(), piece.Stop, *rendered.Out,
+                              rendered.EndPosition, [this, i, &piece](std::string_view token) {
+                                return PartLongToken(token, i, piece);
+                              });
         } catch (const TAbandonedScan&) {
           rendered.Abandoned = true;
           rendered.Out->Clear();
@@ -561,8 +566,7 @@ class TPieceRun {
   bool SpillIfNext(std::size_t i, const TPiece& piece, std::string_view bytes) {
     {
       std::lock_guard lock(FLock);
-      if (FStopping || FWriting || FWritten != i || FState != piece.Assumed() ||
-          (FNumbering && FPosition != piece.AssumedPosition()))
+      if (!KeptAsMade(i, piece))
         return false;
       FWriting = true;
     }

@@ -13,7 +13,7 @@
 #include "highlight/pascal_highlighter.h"
 #include "highlight/piece_renderer.h"
 #include "highlight/string_writer.h"
-#include "tests/support/temp_folder.h"
+#include "tests/highlight/word_list_folder.h"
 
 namespace quillmar {
 namespace {
@@ -91,11 +91,9 @@ std::string OneScan(TLanguage language, const std::string& text, const TWordTabl
 }
 
 TEST(PieceCut, BreaksOfEveryKindAndLongLinesAreCutWithTheBytesOfOneScan) {
-  test::TTempFolder data;
-  data.Write("keyword.txt", "int\nreturn\nvoid\n");
-  data.Write("reserved_words.txt", "begin\nend\nproperty\n");
-  data.Write("directives.txt", "read\nwrite\n");
-  const THighlightContext context{data.Path(), {}};
+  const test::TWordListFolder data("int\nreturn\nvoid\n", "begin\nend\nproperty\n",
+                                   "read\nwrite\n");
+  const THighlightContext context = data.Context();
   const std::size_t size = 6 * kPieceSize;
   struct {
     TLanguage language;
@@ -161,11 +159,8 @@ TEST(PieceCut, BreaksOfEveryKindAndLongLinesAreCutWithTheBytesOfOneScan) {
 // line): the piece it starts in is written out as it is made, not held whole
 // until its scan ends.
 TEST(PieceCut, ATokenOverManyPiecesIsWrittenAsItIsMade) {
-  test::TTempFolder data;
-  data.Write("keyword.txt", "int\n");
-  data.Write("reserved_words.txt", "begin\n");
-  data.Write("directives.txt", "read\n");
-  const THighlightContext context{data.Path(), {}};
+  const test::TWordListFolder data("int\n", "begin\n", "read\n");
+  const THighlightContext context = data.Context();
   const std::string body = Repeated("int a; x = 1; ", 24 * kPieceSize);
   struct {
     TLanguage language;
@@ -189,27 +184,18 @@ TEST(PieceCut, ATokenOverManyPiecesIsWrittenAsItIsMade) {
   }
 }
 
-}  // namespace
-}  // namespace quillmar
-
-namespace quillmar {
-namespace {
-
 // A token of many MB (a comment over the rest of a long line, or over many
 // lines) is rendered in parts on threads, in one scan or in pieces: the same
 // bytes as on one thread, whatever the parts are cut beside: characters of
 // several bytes, CR LF, line starts that are numbered, control characters
 // and their stand-ins, bytes decoded as Windows-1252 or ill-formed UTF-8.
 TEST(PieceCut, ALongTokenRenderedInPartsGivesTheBytesOfOneScan) {
-  test::TTempFolder data;
-  data.Write("keyword.txt", "int\n");
-  data.Write("reserved_words.txt", "begin\n");
-  data.Write("directives.txt", "read\n");
-  const THighlightContext context{data.Path(), {}};
+  const test::TWordListFolder data("int\n", "begin\n", "read\n");
+  const THighlightContext context = data.Context();
   // Every kind of byte beside every other, and a stretch with no ASCII byte
   // at which to cut.
-  const std::string mixed = Repeated(
-      "x\xC3\xA9\r\n\x01\xC2\x85y\r\rz\n\xEF\xB7\x90<&>\"\t\x7F \xE2\x82", 3 << 20);
+  const std::string mixed =
+      Repeated("x\xC3\xA9\r\n\x01\xC2\x85y\r\rz\n\xEF\xB7\x90<&>\"\t\x7F \xE2\x82", 3 << 20);
   const std::string body = mixed + Repeated("\xC3\xA9", 2 << 20) + "x";
   struct {
     const char* what;

@@ -11,6 +11,7 @@
 #include "highlight/highlighter.h"
 #include "highlight/piece_renderer.h"
 #include "highlight/string_writer.h"
+#include "tests/highlight/word_list_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace quillmar {
@@ -35,11 +36,10 @@ std::string Render(TLanguage language, std::string_view text, const TWordTable& 
 }
 
 TEST(PieceRenderer, PiecesGiveTheBytesOfOneScan) {
-  test::TTempFolder data;
-  data.Write("keyword.txt", "int\nreturn\nvoid\nwhile\n");
-  data.Write("reserved_words.txt", "begin\nend\nprocedure\nproperty\n");
-  data.Write("directives.txt", "index\nname\nread\nwrite\n");
-  const THighlightContext context{data.Path(), {}};
+  const test::TWordListFolder data("int\nreturn\nvoid\nwhile\n",
+                                   "begin\nend\nprocedure\nproperty\n",
+                                   "index\nname\nread\nwrite\n");
+  const THighlightContext context = data.Context();
   struct {
     TLanguage language;
     const char* what;

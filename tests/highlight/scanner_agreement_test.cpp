@@ -10,7 +10,7 @@
 #include "highlight/highlighter.h"
 #include "highlight/string_writer.h"
 #include "reference_highlighter.h"
-#include "tests/support/temp_folder.h"
+#include "tests/highlight/word_list_folder.h"
 
 namespace quillmar {
 namespace {
@@ -64,11 +64,10 @@ TEST(ScannerAgreement, CodeMasksAgreeWithTheByteTests) {
 }
 
 TEST(ScannerAgreement, BothHighlightersMatchTheirReferences) {
-  test::TTempFolder data;
-  data.Write("keyword.txt", "include\nint\nreturn\nvoid\n");
-  data.Write("reserved_words.txt", "begin\nend\nprocedure\nproperty\nstring\n");
-  data.Write("directives.txt", "end\nexport\nexternal\nindex\nname\nread\nvirtual\nwrite\n");
-  const THighlightContext context{data.Path(), {}};
+  const test::TWordListFolder data("include\nint\nreturn\nvoid\n",
+                                   "begin\nend\nprocedure\nproperty\nstring\n",
+                                   "end\nexport\nexternal\nindex\nname\nread\nvirtual\nwrite\n");
+  const THighlightContext context = data.Context();
   const auto keywords = TWordList::Load(data.Path() / "keyword.txt");
   const auto reserved = TWordList::Load(data.Path() / "reserved_words.txt");
   const auto directives = TWordList::Load(data.Path() / "directives.txt");
@@ -105,11 +104,10 @@ std::string Shown(TLanguage language, const std::string& text, const TWordTable&
 
 // Marking more categories changes only where markup goes, never the text.
 TEST(ScannerAgreement, MoreCategoriesChangeOnlyTheMarkup) {
-  test::TTempFolder data;
-  data.Write("keyword.txt", "include\nint\nreturn\nvoid\n");
-  data.Write("reserved_words.txt", "begin\nend\nprocedure\nproperty\nstring\n");
-  data.Write("directives.txt", "end\nexport\nexternal\nindex\nname\nread\nvirtual\nwrite\n");
-  const THighlightContext context{data.Path(), {}};
+  const test::TWordListFolder data("include\nint\nreturn\nvoid\n",
+                                   "begin\nend\nprocedure\nproperty\nstring\n",
+                                   "end\nexport\nexternal\nindex\nname\nread\nvirtual\nwrite\n");
+  const THighlightContext context = data.Context();
   std::mt19937 random(14);
   for (TLanguage language : {TLanguage::C, TLanguage::Delphi}) {
     const auto words = LoadLanguageWords(language, context);
