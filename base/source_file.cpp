@@ -21,6 +21,7 @@
 #include "base/line_breaks.h"
 #include "base/shown_name.h"
 #include "base/text_file.h"
+#include "base/text_look.h"
 
 namespace quillmar {
 
@@ -52,25 +53,6 @@ constexpr std::size_t kScanWindow = std::size_t{16} << 20;
 constexpr std::size_t kKeptMapped = 2 * kScanWindow;
 // A part of a window is worth a thread of its own from this size on.
 constexpr std::size_t kMinPart = std::size_t{1} << 20;
-
-// What a part of a mapped file holds.
-struct TPartFacts {
-  bool Utf8 = true;          // its bytes are UTF-8
-  bool CrLf = true;          // and their line breaks CR LF
-  bool Controls = false;     // they hold a control character's start (a NUL among them)
-  std::uint64_t Breaks = 0;  // its line breaks, as lines are cut
-};
-
-// The part from from to to of the file all; with check_utf8, whether it is
-// UTF-8. from and to are where characters start.
-TPartFacts LookAtPart(std::string_view all, std::size_t from, std::size_t to, bool check_utf8) {
-  TPartFacts facts;
-  facts.Utf8 = !check_utf8 || IsValidUtf8(all.substr(from, to - from));
-  facts.CrLf = BreaksAreCrLf(all, from, to);
-  facts.Controls = HoldsControlStarts(all.substr(from, to - from));
-  facts.Breaks = CountLineBreaks(all, from, to);
-  return facts;
-}
 
 }  // namespace
 
@@ -243,19 +225,19 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
     for (std::size_t k = 1; k < parts; ++k)
       bounds.push_back(CharacterBoundary(all, at + (next - at) / parts * k));
     bounds.push_back(next);
-    std::vector<TPartFacts> facts(parts);
+    std::vector<TTextFacts> facts(parts);
     const bool check_utf8 = FDecoding == TByteDecoding::Utf8;
     {
       std::vector<std::jthread> helpers;
       for (std::size_t k = 1; k < parts; ++k) {
-        auto look = [&, k] { facts[k] = LookAtPart(all, bounds[k], bounds[k + 1], check_utf8); };
+        auto look = [&, k] { facts[k] = LookAtText(all, bounds[k], bounds[k + 1], check_utf8); };
         try {
           helpers.emplace_back(look);
         } catch (const std::system_error&) {
           look();  // no thread to be had: this one does it
         }
       }
-      facts[0] = LookAtPart(all, bounds[0], bounds[1], check_utf8);
+      facts[0] = LookAtText(all, bounds[0], bounds[1], check_utf8);
     }
     for (std::size_t k = 0; k < parts; ++k) {
       if (!facts[k].Utf8)
