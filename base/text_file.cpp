@@ -457,6 +457,7 @@ TAtomicFile::TAtomicFile(const std::filesystem::path& path)
   // a pipe or a socket; a folder it cannot replace, so say so before writing.
   struct stat target {};
   const bool exists = ::stat(FTarget.c_str(), &target) == 0;
+  FReplaces = exists;
   if (exists) {
     if (S_ISDIR(target.st_mode))
       ThrowFileError("Cannot create file", path, EISDIR);

@@ -90,6 +90,9 @@ class TAtomicFile {
   // Where the bytes go: a new, empty file of this object's own, written from
   // its start.
   int Fd() const { return FFd; }
+  // Whether a file stands at the target now, which Commit puts the new one
+  // in place of.
+  bool Replaces() const { return FReplaces; }
   // Puts the written file in the target's place.
   void Commit(TDurability durability);
   // Gives up: removes the temporaries and throws error's reason, naming the
@@ -119,6 +122,7 @@ class TAtomicFile {
   int FFd = -1;                   // FTemp.Fd
   int FTargetFd = -1;             // the old file, when it is written in place
   bool FInPlace = false;
+  bool FReplaces = false;
 };
 
 // Removes every temporary of a TAtomicFile not yet committed or given up,

@@ -194,10 +194,10 @@ int RunToOutputFile(const std::string& file, const std::filesystem::path& output
     try {
       TDescriptorSink sink(target.Fd());
       const std::size_t size = source.File ? source.File->Text().size() : source.Text.size();
-      const bool reserved =
-          target.Fresh() &&
-          ReserveOutputStart(target.Fd(), static_cast<std::uint64_t>(BlockRoom(size)));
-      if (target.Fresh())
+      const auto expected = static_cast<std::uint64_t>(BlockRoom(size));
+      const bool reserving = target.Fresh() && WorthReserving(expected, target.Replaces());
+      const bool reserved = reserving && ReserveOutputStart(target.Fd(), expected);
+      if (reserving)
         sink.ReserveAhead();
       ConvertSource(source, setup, sink);
       sink.Finish();

@@ -21,6 +21,9 @@ namespace quillmar::cli {
 
 namespace {
 
+// From this size of output on, the blocks of a new file are reserved.
+constexpr std::uint64_t kReserveFrom = std::uint64_t{4} << 20;
+
 std::string Reason(int error) {
   return std::generic_category().message(error);
 }
@@ -88,6 +91,10 @@ bool TOutputFile::Fresh() const {
   return FAtomic.has_value();
 }
 
+bool TOutputFile::Replaces() const {
+  return FAtomic && FAtomic->Replaces();
+}
+
 void TOutputFile::Commit() {
   if (FAtomic) {
     FAtomic->Commit(kOutputDurability);
@@ -109,6 +116,10 @@ void TOutputFile::WriteFailed(int error) {
 
 bool ReserveOutputStart(int fd, std::uint64_t expected) {
   return ReserveFileSpace(fd, 0, std::min(expected, TDescriptorSink::kReserveMost));
+}
+
+bool WorthReserving(std::uint64_t expected, bool replaces) {
+  return replaces || expected >= kReserveFrom;
 }
 
 void GiveBackUnwritten(int fd) {
@@ -133,8 +144,10 @@ void TBesideFile::Open() {
   FFile.emplace(CheckedPathBeside(FSource));
   // Its chunk is never filled: every byte goes out as a block.
   FOut.emplace(FFile->Fd(), FBufferSize);
-  FReservedStart = ReserveOutputStart(FFile->Fd(), FExpected);
-  FOut->ReserveAhead();
+  if (WorthReserving(FExpected, FFile->Replaces())) {
+    FReservedStart = ReserveOutputStart(FFile->Fd(), FExpected);
+    FOut->ReserveAhead();
+  }
 }
 
 void TBesideFile::Emit(std::string_view bytes) {

@@ -40,6 +40,8 @@ class TOutputFile {
   int Fd() const;
   // Whether Fd is a new, empty file that only this object's writer writes.
   bool Fresh() const;
+  // Whether Commit replaces a file that stands at the path now.
+  bool Replaces() const;
   void Commit();
   // A write to Fd failed with error: gives up and throws its reason.
   [[noreturn]] void WriteFailed(int error);
@@ -59,6 +61,11 @@ class TOutputFile {
 // reserved ahead need no such step. Gives whether they were reserved: if so,
 // GiveBackUnwritten lets go of those past the end once the file is written.
 bool ReserveOutputStart(int fd, std::uint64_t expected);
+// Whether an output of about expected bytes is worth its blocks reserved
+// (ReserveOutputStart, TDescriptorSink::ReserveAhead): when it replaces a
+// file, or is a few MB or more. A small new file is written sooner without:
+// giving back the blocks it did not use costs more than the reservation saves.
+bool WorthReserving(std::uint64_t expected, bool replaces);
 void GiveBackUnwritten(int fd);
 
 // A result written beside its source as SaveBeside writes it, as it is made:
