@@ -133,10 +133,13 @@ TPieceEnd PieceEnd(std::string_view text, std::size_t from, std::size_t size,
 
 // How long the piece number index that starts at from is meant to be: short
 // at first, so that the writer starts soon, and near the end, so that the
-// threads finish together rather than one after the others.
+// threads finish together rather than one after the others. A text of a few
+// MB is cut finer all through, so that each buffer is filled and written a
+// few times over: memory touched for the first time costs more than the cuts.
 std::size_t PieceSize(const TPieceScale& scale, std::size_t index, std::size_t from,
                       std::size_t total, std::size_t threads) {
-  const std::size_t ramp = scale.Piece >> (index < 3 ? 3 - index : 0);
+  const std::size_t ramp =
+      std::min(scale.Piece >> (index < 3 ? 3 - index : 0), total / (threads * 6));
   return std::max(scale.Min, std::min(ramp, (total - from) / threads));
 }
 
