@@ -55,13 +55,64 @@ QByteArray TByteArraySink::Take() {
   return bytes;
 }
 
-QByteArray ClipboardSourceBytes(const QMimeData& data) {
-  QByteArray bytes = data.text().toLocal8Bit();
+TDiscardSink::TDiscardSink() : FRoom(new char[std::size_t{1} << 16]), FRoomSize(std::size_t{1} << 16) {
+  FNext = FRoom.get();
+  FEnd = FNext + FRoomSize;
+}
+
+std::uint64_t TDiscardSink::Size() const {
+  return FDropped + static_cast<std::uint64_t>(FNext - FRoom.get());
+}
+
+void TDiscardSink::Drop(std::size_t n) {
+  FDropped += static_cast<std::uint64_t>(FNext - FRoom.get());
+  if (n > FRoomSize) {
+    FRoom.reset(new char[n]);
+    FRoomSize = n;
+  }
+  FNext = FRoom.get();
+  FEnd = FNext + FRoomSize;
+}
+
+void TDiscardSink::WriteSlow(std::string_view bytes) {
+  Drop(0);
+  FDropped += bytes.size();
+}
+
+void TDiscardSink::MakeRoom(std::size_t n) {
+  Drop(n);
+}
+
+QByteArray CutAtNul(QByteArray bytes) {
   // Cut where it stands, no copy: a large text is the source as it is.
   bytes.truncate(static_cast<qsizetype>(
       CutAtNul(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
           .size()));
   return bytes;
+}
+
+QByteArray ClipboardSourceBytes(const QMimeData& data) {
+  return CutAtNul(data.text().toLocal8Bit());
+}
+
+TClipboardOffer::TClipboardOffer(TClipboardSource source, TConvertChoices choices,
+                                 TPreferenceValues preferences)
+    : FSource(std::move(source)), FPlain(choices), FRich(std::move(choices)),
+      FPreferences(std::move(preferences)) {
+  FRich.InlineStyles = true;
+}
+
+std::string_view TClipboardOffer::Source() const {
+  return std::visit(
+      [](const auto& bytes) {
+        return std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()));
+      },
+      FSource);
+}
+
+void TClipboardOffer::Make(bool rich, TByteSink& out) const {
+  TQuietHost quiet;
+  Convert(Source(), rich ? FRich : FPlain, FPreferences, quiet, out);
 }
 
 TConvertedMimeData::TConvertedMimeData(QByteArray result, TSource source, TConvertChoices choices,

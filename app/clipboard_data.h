@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QMimeData>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,9 +32,54 @@ class TByteArraySink final : public TByteSink {
   QByteArray FBytes;
 };
 
+// A sink that keeps no byte: a conversion run for its messages and its
+// errors alone, its result made again when it is asked for.
+class TDiscardSink final : public TByteSink {
+ public:
+  TDiscardSink();
+  std::uint64_t Size() const override;
+
+ protected:
+  void WriteSlow(std::string_view bytes) override;
+  void MakeRoom(std::size_t n) override;
+
+ private:
+  void Drop(std::size_t n);
+
+  std::unique_ptr<char[]> FRoom;
+  std::size_t FRoomSize;
+  std::uint64_t FDropped = 0;
+};
+
 // The clipboard's text as UTF-8 (its local 8-bit form), cut at its first
 // NUL, in the one array that becomes the conversion's source.
 QByteArray ClipboardSourceBytes(const QMimeData& data);
+
+// The bytes up to the first NUL, in the same array.
+QByteArray CutAtNul(QByteArray bytes);
+
+// The source as the clipboard gave it or as a file was loaded, kept as it is
+// rather than copied.
+using TClipboardSource = std::variant<std::string, QByteArray>;
+
+// A conversion's result as the clipboard offers it: made when a program asks
+// for it, as plain text (the result) or as rich text (the same code with
+// inline styles), from the source and the choices kept here.
+class TClipboardOffer {
+ public:
+  TClipboardOffer(TClipboardSource source, TConvertChoices choices, TPreferenceValues preferences);
+
+  std::string_view Source() const;
+  // Makes the plain or the rich text into out, on any thread. A failed
+  // conversion throws, as Convert does; it shows no message.
+  void Make(bool rich, TByteSink& out) const;
+
+ private:
+  TClipboardSource FSource;
+  TConvertChoices FPlain;
+  TConvertChoices FRich;  // with inline styles
+  TPreferenceValues FPreferences;
+};
 
 // What the window puts on the clipboard: the result as plain text, and the
 // same code as rich text (text/html with inline styles) for targets that take
@@ -41,9 +87,7 @@ QByteArray ClipboardSourceBytes(const QMimeData& data);
 // the choices of the conversion, so the clipboard never holds both outputs.
 class TConvertedMimeData : public QMimeData {
  public:
-  // The source as the clipboard gave it or as a file was loaded, kept as it
-  // is rather than copied.
-  using TSource = std::variant<std::string, QByteArray>;
+  using TSource = TClipboardSource;
 
   TConvertedMimeData(QByteArray result, TSource source, TConvertChoices choices,
                      TPreferenceValues preferences);

@@ -31,6 +31,7 @@
 #include "app/application.h"
 #include "app/author_links.h"
 #include "app/clipboard_data.h"
+#include "app/x11_clipboard.h"
 #include "app/message_box.h"
 #include "app/preference_form.h"
 #include "app/radio_group.h"
@@ -192,6 +193,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::FormCreate(std::filesystem::path settings_file, TDataFolders data_folders) {
   FPreferenceForm = new TPreferenceForm(this);
+  FX11Clipboard = TX11Clipboard::OfThisDisplay();
   FIniFile = std::make_unique<TIniFile>(std::move(settings_file));
   LoadSettings(*FIniFile, FChoices, FPreferenceForm->Values());
   FPreferenceForm->ShowValues();
@@ -350,6 +352,13 @@ void TMainForm::ExecButtonClick() {
     FChoices.SetExecEnabled(FChoices.Input.ItemIndex() == 0);
     FBusy = false;
   });
+  if (FX11Clipboard) {
+    if (std::optional<QByteArray> text = FX11Clipboard->ReadText()) {
+      ConvertToClipboard(std::move(*text));
+      return;
+    }
+  }
+  // Not on X, or a text the clipboard holds in another encoding.
   QClipboard* clipboard = QGuiApplication::clipboard();
   const QMimeData* data = clipboard->mimeData();
   if (!data || !data->hasText())
@@ -447,11 +456,23 @@ TConvertChoices TMainForm::Choices(const std::string& source_name) const {
 void TMainForm::ConvertToClipboard(TConvertedMimeData::TSource source,
                                    const std::string& source_name) {
   const TConvertChoices choices = Choices(source_name);
-  const std::string_view text = std::visit(
-      [](const auto& bytes) {
-        return std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()));
-      },
-      source);
+  const auto text_of = [](const TConvertedMimeData::TSource& bytes) {
+    return std::visit(
+        [](const auto& b) { return std::string_view(b.data(), static_cast<std::size_t>(b.size())); },
+        bytes);
+  };
+  if (FX11Clipboard) {
+    // Converted here for its messages and its errors; the result is made
+    // again, as it is handed out, for each program that asks for it.
+    TDiscardSink checked;
+    Convert(text_of(source), choices, FPreferenceForm->Values(), *this, checked);
+    auto offer = std::make_shared<const TClipboardOffer>(std::move(source), choices,
+                                                         FPreferenceForm->Values());
+    if (FX11Clipboard->Offer(offer))
+      return;
+    source = std::string(offer->Source());
+  }
+  const std::string_view text = text_of(source);
   TByteArraySink result(static_cast<std::size_t>(BlockRoom(text.size())));
   Convert(text, choices, FPreferenceForm->Values(), *this, result);
   // The clipboard takes the result's bytes as they are, and the source to make

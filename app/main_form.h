@@ -24,6 +24,7 @@ class QPushButton;
 namespace quillmar {
 
 class TPreferenceForm;
+class TX11Clipboard;
 class TRadioGroup;
 
 // The main window: the four choices and "code only" that steer a conversion,
@@ -91,6 +92,8 @@ class TMainForm : public QMainWindow, private TConvertHost {
 
   TMainChoices FChoices;
   TPreferenceForm* FPreferenceForm = nullptr;
+  // The X clipboard, read and offered by the window itself; null elsewhere.
+  std::unique_ptr<TX11Clipboard> FX11Clipboard;
   std::unique_ptr<TIniFile> FIniFile;
   TDataFolders FDataFolders;
   bool FBusy = true;  // until the window is ready
