@@ -406,9 +406,9 @@ void TX11Clipboard::OnSelectionRequest(const void* event) {
 
 bool TX11Clipboard::StartTransfer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
   const bool rich = target == FAtoms->Html;
-  const bool latin1 = target == XCB_ATOM_STRING;
-  if (!rich && !latin1 && target != FAtoms->Utf8 && target != FAtoms->Plain &&
-      target != FAtoms->Text)
+  // TEXT leaves the encoding to the owner: Latin-1, as QClipboard gives it.
+  const bool latin1 = target == XCB_ATOM_STRING || target == FAtoms->Text;
+  if (!rich && !latin1 && target != FAtoms->Utf8 && target != FAtoms->Plain)
     return false;
   const xcb_atom_t type = rich ? FAtoms->Html
                           : latin1 ? xcb_atom_t{XCB_ATOM_STRING}
