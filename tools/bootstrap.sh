@@ -14,7 +14,7 @@ shift $(($# < 2 ? $# : 2))
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-utils w3c-sgml-lib opensp xvfb xauth qt6-qpa-plugins fonts-dejavu-core fonts-ipafont-gothic
-  clang desktop-file-utils appstream dpkg-dev man-db libxcb1-dev xclip)
+  clang desktop-file-utils appstream dpkg-dev man-db libxcb1-dev xclip python3-xlib)
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

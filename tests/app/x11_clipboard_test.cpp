@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -111,6 +113,32 @@ TEST_F(X11Clipboard, ReadsAnotherProgramsText) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, text.left(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0')));
   }
+}
+
+// At the end of the program the offer goes to the clipboard manager, which
+// takes each flavour whole: the result outlives the window.
+TEST_F(X11Clipboard, HandsTheOfferToTheClipboardManager) {
+  QProcess manager;
+  const QString saved = QDir::temp().filePath("quillmar-x11-handover");
+  // The system's Python, which has the Xlib module the package gives it.
+  const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  manager.start(python, {QStringLiteral(QUILLMAR_FIXTURES_DIR "/clipboard_manager.py"), saved});
+  if (!manager.waitForReadyRead(10000) || !manager.readLine().startsWith("ready"))
+    GTEST_SKIP() << "no clipboard manager (python3-xlib): " << manager.readAllStandardError().toStdString();
+  const auto offer = OfferOf(Source(std::size_t{3} << 20));
+  ASSERT_TRUE(FClipboard->Offer(offer));
+  FClipboard->HandOver();
+  ASSERT_TRUE(manager.waitForFinished(30000));
+  TByteArraySink plain, rich;
+  offer->Make(false, plain);
+  offer->Make(true, rich);
+  QFile plain_file(saved + ".plain"), rich_file(saved + ".html");
+  ASSERT_TRUE(plain_file.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(rich_file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(plain_file.readAll(), plain.Take());
+  EXPECT_EQ(rich_file.readAll(), rich.Take());
+  plain_file.remove();
+  rich_file.remove();
 }
 
 }  // namespace
