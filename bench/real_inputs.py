@@ -130,6 +130,9 @@ def measure(command, output, stdin=None):
     script's own memory, which it shares until it starts the command."""
     for path in [] if output is None else output if isinstance(output, list) else [output]:
         pathlib.Path(path).unlink(missing_ok=True)
+    # The writes of the runs before go to the disk first: GBs of them still in
+    # flight slow this run's writes, whichever program it is.
+    os.sync()
     with tempfile.NamedTemporaryFile("r") as report, \
             open(stdin, "rb") if stdin else open(os.devnull, "rb") as source:
         start = time.perf_counter()

@@ -140,4 +140,4 @@ for run in $(seq "$runs"); do
   wait "$window_pid" 2>/dev/null || true
   window_pid=''
 done
-echo "the aim: both <= 2 x (cli + read); rss <= 3 x the text"
+echo "the aim: offered <= 2 x (cli + read); rss <= 3 x the text"
