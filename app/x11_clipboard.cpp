@@ -66,6 +66,10 @@ QByteArray AsLatin1(const QByteArray& utf8, std::string& carry, bool last) {
 
 }  // namespace
 
+void TX11Clipboard::TFreeReply::operator()(void* reply) const {
+  std::free(reply);
+}
+
 struct TX11Clipboard::TAtoms {
   xcb_atom_t Clipboard, Targets, Timestamp, Utf8, Text, Plain, Html, Incr, Manager, SaveTargets;
   xcb_atom_t Property;      // where a text read is put
@@ -302,6 +306,18 @@ std::optional<QByteArray> TX11Clipboard::ReadText() {
   return CutAtNul(std::move(read->Text));
 }
 
+// The property a text is read into, whole, and gone from the window: for an
+// owner that hands out chunks, the deletion asks for the next.
+auto TX11Clipboard::TakeReadProperty() -> TPropertyReply {
+  TPropertyReply reply(xcb_get_property_reply(
+      FConnection,
+      xcb_get_property(FConnection, 1, FWindow, FAtoms->Property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                       UINT32_MAX / 4),
+      nullptr));
+  xcb_flush(FConnection);
+  return reply;
+}
+
 void TX11Clipboard::OnReadNotify(const void* event) {
   const auto* e = static_cast<const xcb_selection_notify_event_t*>(event);
   if (!FRead || FRead->Done || FRead->Incremental)
@@ -310,12 +326,7 @@ void TX11Clipboard::OnReadNotify(const void* event) {
     FRead->Refused = FRead->Done = true;
     return;
   }
-  TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      FConnection,
-      xcb_get_property(FConnection, 1, FWindow, FAtoms->Property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                       UINT32_MAX / 4),
-      nullptr));
-  xcb_flush(FConnection);
+  const auto reply = TakeReadProperty();
   if (!reply) {
     FRead->Refused = FRead->Done = true;
     return;
@@ -341,12 +352,7 @@ void TX11Clipboard::OnReadNotify(const void* event) {
 }
 
 void TX11Clipboard::OnReadChunk() {
-  TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      FConnection,
-      xcb_get_property(FConnection, 1, FWindow, FAtoms->Property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                       UINT32_MAX / 4),
-      nullptr));
-  xcb_flush(FConnection);
+  const auto reply = TakeReadProperty();
   ++FProgress;
   if (!reply) {
     FRead->Refused = FRead->Done = true;

@@ -13,6 +13,7 @@
 #include "app/clipboard_data.h"
 
 struct xcb_connection_t;
+struct xcb_get_property_reply_t;
 
 namespace quillmar {
 
@@ -64,6 +65,11 @@ class TX11Clipboard final : public QObject, public QAbstractNativeEventFilter {
   bool StartTransfer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target);
   void SendNext(const TTransferKey& key);
   void EndTransfer(const TTransferKey& key);
+  struct TFreeReply {
+    void operator()(void* reply) const;
+  };
+  using TPropertyReply = std::unique_ptr<::xcb_get_property_reply_t, TFreeReply>;
+  TPropertyReply TakeReadProperty();
   void OnReadNotify(const void* event);
   void OnReadChunk();
   void WaitUntil(const std::function<bool()>& done, int idle_ms);
