@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Installs what Quillmar needs on Debian 12 or later, builds it (benchmarks
 # too), then starts the window program ("run", the default), runs every test
-# ("test") or stops there ("build"). Arguments after the build folder go to
-# CMake.
+# ("test") or stops there ("build"). "run" installs what building and running
+# need; "test" and "build" also the checkers and peers the tests run (the
+# validators, Xvfb, xclip, clang's fuzzing runtime, the Nu Html Checker).
+# Arguments after the build folder go to CMake.
 #   bash tools/bootstrap.sh [run|test|build] [build folder] [cmake options...]
 set -euo pipefail
 
@@ -12,9 +14,13 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${2:-$top/build}
 shift $(($# < 2 ? $# : 2))
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libxml2-utils w3c-sgml-lib opensp xvfb xauth qt6-qpa-plugins fonts-dejavu-core fonts-ipafont-gothic
-  clang desktop-file-utils appstream dpkg-dev man-db libxcb1-dev xclip python3-xlib)
+# What the build and the window need.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev
+  libbenchmark-dev qt6-qpa-plugins fonts-dejavu-core fonts-ipafont-gothic)
+# What the tests run besides: validators, a display of their own, peers on the
+# clipboard, the fuzzers' compiler, the package's own checks.
+test_packages=(libxml2-utils w3c-sgml-lib opensp xvfb xauth clang desktop-file-utils appstream
+  dpkg-dev man-db xclip python3-xlib)
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -33,31 +39,37 @@ install_missing() {
 }
 
 install_missing "${packages[@]}"
-# libFuzzer and the sanitizer runtimes come in the runtime package of the
-# installed clang's own version.
-clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
-if [ -n "$clang_major" ]; then
-  install_missing "libclang-rt-$clang_major-dev"
-fi
 
-# npm and a Java runtime for the Nu Html Checker, from Debian unless the
-# machine has its own (a Node.js of its own brings npm and conflicts with
-# Debian's npm package).
-command -v npm >/dev/null || install_missing npm
-command -v java >/dev/null || install_missing default-jre-headless
+install_test_tools() {
+  install_missing "${test_packages[@]}"
+  # libFuzzer and the sanitizer runtimes come in the runtime package of the
+  # installed clang's own version.
+  local clang_major
+  clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+  if [ -n "$clang_major" ]; then
+    install_missing "libclang-rt-$clang_major-dev"
+  fi
 
-# The Nu Html Checker, which the HTML5 validation test runs, from the npm
-# registry into the build folder (where the test looks for it), not into the
-# source tree. Its install script, which would fetch a Java runtime, is not
-# run: Debian's is used.
-vnu_version=26.10.12
-vnu_folder=$build/tools/vnu
-if [ ! -f "$vnu_folder/node_modules/vnu-jar/build/dist/vnu.jar" ] ||
-  ! grep -q "\"version\": \"$vnu_version\"" "$vnu_folder/node_modules/vnu-jar/package.json"; then
-  mkdir -p "$vnu_folder"
-  npm install --prefix "$vnu_folder" --no-save --no-audit --no-fund --ignore-scripts \
-    "vnu-jar@$vnu_version"
-fi
+  # npm and a Java runtime for the Nu Html Checker, from Debian unless the
+  # machine has its own (a Node.js of its own brings npm and conflicts with
+  # Debian's npm package).
+  command -v npm >/dev/null || install_missing npm
+  command -v java >/dev/null || install_missing default-jre-headless
+
+  # The Nu Html Checker, which the HTML5 validation test runs, from the npm
+  # registry into the build folder (where the test looks for it), not into the
+  # source tree. Its install script, which would fetch a Java runtime, is not
+  # run: Debian's is used.
+  local vnu_version=26.10.12
+  local vnu_folder=$build/tools/vnu
+  if [ ! -f "$vnu_folder/node_modules/vnu-jar/build/dist/vnu.jar" ] ||
+    ! grep -q "\"version\": \"$vnu_version\"" "$vnu_folder/node_modules/vnu-jar/package.json"; then
+    mkdir -p "$vnu_folder"
+    npm install --prefix "$vnu_folder" --no-save --no-audit --no-fund --ignore-scripts \
+      "vnu-jar@$vnu_version"
+  fi
+}
+[ "$mode" = run ] || install_test_tools
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMAR_BUILD_BENCH=ON "$@"
 cmake --build "$build"
