@@ -10,7 +10,9 @@
 #include "base/source_file.h"
 
 #include "convert/convert_host.h"
+#include "convert/output_formats.h"
 #include "highlight/data_folders.h"
+#include "highlight/languages.h"
 #include "settings/main_choices.h"
 #include "settings/preference_values.h"
 
@@ -18,8 +20,8 @@ namespace quillmar {
 
 // The choices a conversion reads, as the main window holds them.
 struct TConvertChoices {
-  int Language = 0;     // 0 "C/C++", any other Delphi
-  int HtmlFlavour = 0;  // 0 "HTML3.2", 1 "HTML4.01", 2 "xhtml1.0", 3 "xhtml1.1", 4 "HTML5"
+  TLanguage Language = TLanguage::C;
+  THtmlFlavour HtmlFlavour = THtmlFlavour::Html32;
   bool CodeOnly = true;
   // The block alone with inline styles (what rich-text targets take), for any
   // flavour and whether or not CodeOnly is set.
