@@ -34,11 +34,26 @@ struct TConvertChoices {
   TDataFolders DataFolders;     // where word lists and templates are looked for
   char DecimalSeparator = '.';  // of the user's locale, for the size text
   // Threads that may render a large code block, a piece each; the same bytes
-  // come out.
+  // come out. RenderThreadLimit gives it.
   unsigned Threads = 1;
 };
 
-// The window's current choices, with the data folders and separator given.
+// The most threads a large block is rendered by. Past eight, writing the
+// result is what takes the time; the window, which waits for its result
+// either way, leaves the other cores to the desktop.
+inline constexpr unsigned kCommandLineRenderThreads = 8;
+inline constexpr unsigned kWindowRenderThreads = 4;
+
+// The one rule for TConvertChoices::Threads: the cores a conversion may use,
+// at least one and at most most. The renderer then starts a thread for each
+// piece of the source up to that.
+constexpr unsigned RenderThreadLimit(unsigned cores, unsigned most) {
+  return cores < 1 ? 1 : cores > most ? most : cores;
+}
+
+// The window's current choices, with the data folders and separator given:
+// its integers read into a language and a flavour (LanguageOfIndex,
+// FlavourOfIndex).
 TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_folders,
                                  char decimal_separator);
 

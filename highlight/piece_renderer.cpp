@@ -46,7 +46,7 @@ struct TPieceScale {
   }
 };
 // The source behind the pieces written is let go this often.
-constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+constexpr std::size_t kPieceReleaseStep = std::size_t{4} << 20;
 
 constexpr std::size_t kNoBreak = static_cast<std::size_t>(-1);
 
@@ -535,7 +535,7 @@ class TPieceRun {
         FOut.WriteBlock(slot.Out->Text());
         FState = slot.End;
         FPosition = slot.EndPosition;
-        if (FRelease && slot.Piece.Begin - FReleased >= kReleaseStep) {
+        if (FRelease && slot.Piece.Begin - FReleased >= kPieceReleaseStep) {
           FRelease(FSource.data() + slot.Piece.Begin);
           FReleased = slot.Piece.Begin;
         }
