@@ -12,7 +12,14 @@ namespace quillmar {
 // The HTML versions a page or block is made in, in the order the window lists
 // them; a flavour's value is its settings integer and the index of its row in
 // kHtmlFlavours.
-enum class THtmlFlavour : std::uint8_t { Html32, Html401, Xhtml10, Xhtml11, Html5 };
+enum class THtmlFlavour : std::uint8_t {
+  Html32,
+  Html401,
+  Xhtml10,
+  Xhtml11,
+  Html5,
+  Count,  // no flavour: the number of those before it, where a new one goes
+};
 
 // How a flavour marks the code block's kinds.
 enum class TBlockMarkup : std::uint8_t {
@@ -49,6 +56,8 @@ inline constexpr std::array kHtmlFlavours{
                      TBlockMarkup::Html5Spans},
 };
 inline constexpr std::size_t kHtmlFlavourCount = kHtmlFlavours.size();
+static_assert(kHtmlFlavourCount == static_cast<std::size_t>(THtmlFlavour::Count),
+              "kHtmlFlavours holds a row for every THtmlFlavour");
 
 constexpr bool HtmlFlavourRowsInOrder() {
   for (std::size_t i = 0; i < kHtmlFlavourCount; ++i)

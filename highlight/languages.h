@@ -17,7 +17,11 @@ class TWordTable;
 
 // The source languages, in the order the window lists them; a language's
 // value is its settings integer and the index of its row in kLanguages.
-enum class TLanguage : std::uint8_t { C, Delphi };
+enum class TLanguage : std::uint8_t {
+  C,
+  Delphi,
+  Count,  // no language: the number of those before it, where a new one goes
+};
 
 // A scanner's entry point: tells the renderer what each run of the text is,
 // from the state from to the first token boundary at or behind stop (see
@@ -77,6 +81,8 @@ inline constexpr std::array kLanguages{
                   false, ScanPascalCode},
 };
 inline constexpr std::size_t kLanguageCount = kLanguages.size();
+static_assert(kLanguageCount == static_cast<std::size_t>(TLanguage::Count),
+              "kLanguages holds a row for every TLanguage");
 
 constexpr bool LanguageRowsInOrder() {
   for (std::size_t i = 0; i < kLanguageCount; ++i)
