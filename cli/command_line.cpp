@@ -83,8 +83,8 @@ constexpr std::array kEncodings{
     TNamedValue{"utf-16be", static_cast<int>(TSourceEncoding::Utf16Be)},
 };
 
-// The refusal of a value no choice is named by; the choices are listed as
-// the tables name them first.
+// Refuses a value that names no choice, with the choices listed (a language
+// by the first of its names only).
 [[noreturn]] void ThrowInvalidValue(std::string_view value, std::string_view option,
                                     const std::string& choices) {
   throw TUsageError("invalid value '" + ShownName(value) + "' for " + std::string(option) +
