@@ -449,7 +449,7 @@ TConvertChoices TMainForm::Choices(const std::string& source_name) const {
   TConvertChoices choices = ConvertChoicesOf(FChoices, FDataFolders, DecimalSeparator());
   choices.SourceName = source_name;
   // A large text is rendered by several threads; the window waits either way.
-  choices.Threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  choices.Threads = RenderThreadLimit(std::thread::hardware_concurrency(), kWindowRenderThreads);
   return choices;
 }
 

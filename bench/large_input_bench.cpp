@@ -90,21 +90,21 @@ int main(int argc, char** argv) {
 
   struct TCase {
     const char* Name;
-    int Language;
+    TLanguage Language;
     bool CodeOnly;
     bool ToFile;
     unsigned Threads = 1;
   };
   const TCase cases[] = {
-      {"C/C++  code only", 0, true, false},
-      {"C/C++  page", 0, false, false},
-      {"Delphi code only", 1, true, false},
-      {"Delphi page", 1, false, false},
-      {"C/C++  page, to file", 0, false, true},
-      {"Delphi page, to file", 1, false, true},
+      {"C/C++  code only", TLanguage::C, true, false},
+      {"C/C++  page", TLanguage::C, false, false},
+      {"Delphi code only", TLanguage::Delphi, true, false},
+      {"Delphi page", TLanguage::Delphi, false, false},
+      {"C/C++  page, to file", TLanguage::C, false, true},
+      {"Delphi page, to file", TLanguage::Delphi, false, true},
       // As the command line converts one large file: in pieces on threads.
-      {"C/C++  page, 8 thr.", 0, false, true, 8},
-      {"Delphi page, 8 thr.", 1, false, true, 8},
+      {"C/C++  page, 8 thr.", TLanguage::C, false, true, 8},
+      {"Delphi page, 8 thr.", TLanguage::Delphi, false, true, 8},
   };
 
   // The first conversion of a process also pays for growing its heap; that
@@ -120,14 +120,14 @@ int main(int argc, char** argv) {
   for (const TCase& test : cases) {
     TConvertChoices choices;
     choices.Language = test.Language;
-    choices.HtmlFlavour = 1;  // HTML 4.01: a page with a style sheet
+    choices.HtmlFlavour = THtmlFlavour::Html401;  // a page with a style sheet
     choices.CodeOnly = test.CodeOnly;
     choices.Threads = test.Threads;
     choices.DataFolders = DefaultDataFolder();
     for (std::size_t mb : sizes_mb) {
       const std::size_t size = mb << 20;
       const std::string source =
-          test.Language == 0 ? bench::GenerateC(size) : bench::GeneratePascal(size);
+          test.Language == TLanguage::C ? bench::GenerateC(size) : bench::GeneratePascal(size);
       // The best of three: other work on the machine only ever adds time.
       TResult result = ConvertOnce(source, choices, test.ToFile);
       for (int again = 0; again < 2; ++again) {

@@ -70,10 +70,6 @@ struct TNamedValue {
   int Index;
 };
 
-constexpr std::array kLanguages{TNamedValue{"c", 0}, TNamedValue{"delphi", 1}};
-constexpr std::array kFormats{TNamedValue{"html3.2", 0}, TNamedValue{"html4.01", 1},
-                              TNamedValue{"xhtml1.0", 2}, TNamedValue{"xhtml1.1", 3},
-                              TNamedValue{"html5", 4}};
 // The encodings --encoding takes, each by its usual names: the index is a
 // TSourceEncoding's.
 constexpr std::array kEncodings{
@@ -87,6 +83,14 @@ constexpr std::array kEncodings{
     TNamedValue{"utf-16be", static_cast<int>(TSourceEncoding::Utf16Be)},
 };
 
+// Refuses a value that names no choice, with the choices listed (a language
+// by the first of its names only).
+[[noreturn]] void ThrowInvalidValue(std::string_view value, std::string_view option,
+                                    const std::string& choices) {
+  throw TUsageError("invalid value '" + ShownName(value) + "' for " + std::string(option) +
+                    " (one of " + choices + ")");
+}
+
 template <std::size_t N>
 int NamedIndex(const std::array<TNamedValue, N>& names, std::string_view value,
                std::string_view option) {
@@ -97,8 +101,25 @@ int NamedIndex(const std::array<TNamedValue, N>& names, std::string_view value,
     choices += choices.empty() ? "" : ", ";
     choices += named.Name;
   }
-  throw TUsageError("invalid value '" + ShownName(value) + "' for " + std::string(option) +
-                    " (one of " + choices + ")");
+  ThrowInvalidValue(value, option, choices);
+}
+
+TLanguage LanguageValue(std::string_view value, std::string_view option) {
+  if (const std::optional<TLanguage> language = LanguageNamed(value))
+    return *language;
+  std::string choices;
+  for (const TLanguageInfo& info : kLanguages)
+    choices += (choices.empty() ? "" : ", ") + std::string(info.Names.front());
+  ThrowInvalidValue(value, option, choices);
+}
+
+THtmlFlavour FormatValue(std::string_view value, std::string_view option) {
+  if (const std::optional<THtmlFlavour> flavour = FlavourNamed(value))
+    return *flavour;
+  std::string choices;
+  for (const THtmlFlavourInfo& info : kHtmlFlavours)
+    choices += (choices.empty() ? "" : ", ") + std::string(info.Name);
+  ThrowInvalidValue(value, option, choices);
 }
 
 unsigned JobCount(std::string_view value, std::string_view option) {
@@ -114,10 +135,10 @@ unsigned JobCount(std::string_view value, std::string_view option) {
 void Apply(TCommandLine& line, TOption option, std::string_view name, std::string_view value) {
   switch (option) {
     case TOption::Language:
-      line.Language = NamedIndex(kLanguages, value, name);
+      line.Language = LanguageValue(value, name);
       break;
     case TOption::Format:
-      line.HtmlFlavour = NamedIndex(kFormats, value, name);
+      line.HtmlFlavour = FormatValue(value, name);
       break;
     case TOption::Page:
       line.CodeOnly = false;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "convert/output_formats.h"
+#include "highlight/languages.h"
 
 namespace quillmar::cli {
 
@@ -21,9 +23,9 @@ class TUsageError : public std::runtime_error {
 // What the command line asks for. The empty optionals leave the choice to the
 // settings (and, for the language, to each file's extension first).
 struct TCommandLine {
-  std::optional<int> Language;     // 0 C/C++, 1 Delphi
-  std::optional<int> HtmlFlavour;  // 0 html3.2 ... 3 xhtml1.1, 4 html5
-  std::optional<bool> CodeOnly;    // -c true, -p false; the last one given wins
+  std::optional<TLanguage> Language;
+  std::optional<THtmlFlavour> HtmlFlavour;
+  std::optional<bool> CodeOnly;  // -c true, -p false; the last one given wins
   bool InlineStyles = false;       // the block with inline styles, for rich-text targets
   bool StyleSheet = false;         // the style sheet alone, no source read
   bool LineNumbers = false;

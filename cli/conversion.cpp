@@ -65,7 +65,7 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   TMainChoices choices;
   LoadChoices(line, choices, setup.Preferences);
   if (line.HtmlFlavour)
-    choices.Html.SetItemIndex(*line.HtmlFlavour);
+    choices.Html.SetItemIndex(ChoiceIndex(*line.HtmlFlavour));
   if (line.CodeOnly)
     choices.SetCodeOnly(*line.CodeOnly);
   if (line.LineNumbers)
@@ -98,11 +98,11 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   return setup;
 }
 
-int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source) {
+TLanguage LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source) {
   if (setup.Language)
     return *setup.Language;
   if (source != nullptr)
-    if (std::optional<int> language = LanguageOfPath(*source))
+    if (std::optional<TLanguage> language = LanguageOfPath(*source))
       return *language;
   return setup.Choices.Language;
 }

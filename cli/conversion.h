@@ -23,7 +23,7 @@ namespace quillmar::cli {
 struct TConversionSetup {
   TConvertChoices Choices;
   TPreferenceValues Preferences;
-  std::optional<int> Language;  // from --language: wins over the file's extension
+  std::optional<TLanguage> Language;  // from --language: wins over the file's extension
   TSourceEncoding Encoding = TSourceEncoding::Detect;
   // Sources of this size and more are mapped rather than read (TSourceFile).
   std::size_t MapFrom = TSourceFile::kMapFrom;
@@ -35,7 +35,7 @@ struct TConversionSetup {
 TConversionSetup MakeConversionSetup(const TCommandLine& line);
 
 // The language for a source: --language, else its extension, else the settings.
-int LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source);
+TLanguage LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source);
 
 // What a command names as a source: "-" standard input, read whole; else a
 // file, read as it stands (see TSourceFile).

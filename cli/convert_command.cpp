@@ -254,7 +254,7 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
 // The style sheet alone, of the language --language or the settings name.
 int RunStyleSheet(const TCommandLine& line, const TConversionSetup& setup,
                   TDiagnostics& diagnostics) {
-  if (setup.Choices.HtmlFlavour == kHtml32)
+  if (!HasStyleSheet(setup.Choices.HtmlFlavour))
     throw TUsageError("--style-sheet: html3.2 has no style sheet; choose another --format");
   TConvertChoices choices = setup.Choices;
   choices.Language = LanguageFor(setup, nullptr);
@@ -291,11 +291,11 @@ unsigned FilesAtOnce(const TCommandLine& line) {
 }
 
 unsigned RenderThreads(const TCommandLine& line) {
-  // A large file is rendered by several threads. Past eight, writing the
-  // result is what takes the time. Jobs that convert files at once share the
-  // cores: each job's file gets its share, so a few large files keep every
-  // core busy and many files run one thread each, as many jobs as cores.
-  return std::clamp(AvailableCores() / FilesAtOnce(line), 1u, 8u);
+  // A large file is rendered by several threads. Jobs that convert files at
+  // once share the cores: each job's file gets its share, so a few large
+  // files keep every core busy and many files run one thread each, as many
+  // jobs as cores.
+  return RenderThreadLimit(AvailableCores() / FilesAtOnce(line), kCommandLineRenderThreads);
 }
 
 int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics) {

@@ -78,39 +78,11 @@ std::string FillNamed(const TDataFolders& folders, const std::string& name,
   return FillTemplate(LoadTemplate(path), views, path);
 }
 
-const char* PageTemplateName(int html_flavour) {
-  switch (html_flavour) {
-    case 0:
-      return "html3.txt";
-    case 1:
-      return "html4.txt";
-    case 2:
-      return "xhtml1.txt";
-    case 3:
-      return "xhtml11.txt";
-    case kHtml5:
-      return "html5.txt";
-    default:
-      return nullptr;
-  }
-}
-
-const char* SheetTemplateSuffix(int html_flavour) {
-  switch (html_flavour) {
-    case 1:
-      return "_css.txt";
-    case kHtml5:
-      return "_css5.txt";
-    default:
-      return "_pcss.txt";
-  }
-}
-
 std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
                           const TPreferenceValues& preferences) {
-  const std::filesystem::path sheet_path =
-      TemplatePath(choices.DataFolders, std::string(language == TLanguage::C ? "c" : "pas") +
-                                            SheetTemplateSuffix(choices.HtmlFlavour));
+  const std::string prefix(LanguageInfo(language).SheetPrefix);
+  const std::filesystem::path sheet_path = TemplatePath(
+      choices.DataFolders, prefix + std::string(FlavourInfo(choices.HtmlFlavour).SheetSuffix));
   const std::vector<std::string> values =
       StyleSheetArguments(language, preferences, choices.MoreCategories);
   const std::vector<std::string_view> views(values.begin(), values.end());
@@ -119,8 +91,7 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
   // numbers come after the language's own, so a sheet template of old goes on
   // working.
   if (choices.MoreCategories)
-    sheet += FillNamed(choices.DataFolders,
-                       language == TLanguage::C ? "c_more_css.txt" : "pas_more_css.txt",
+    sheet += FillNamed(choices.DataFolders, prefix + "_more_css.txt",
                        MoreStyleSheetArguments(language, preferences));
   if (const std::string page = preferences.Read(TPreference::PageBGColor); !page.empty())
     sheet +=
@@ -130,10 +101,6 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
     sheet += FillTemplate(LoadTemplate(numbers_path), {}, numbers_path);
   }
   return sheet;
-}
-
-TLanguage LanguageOf(const TConvertChoices& choices) {
-  return choices.Language == 0 ? TLanguage::C : TLanguage::Delphi;
 }
 
 // The number of the block's last line, as the renderer counts them: a line
@@ -157,15 +124,13 @@ struct TPagePlan {
 TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
                    const TPreferenceValues& preferences) {
   TPagePlan plan;
-  const char* page_name = PageTemplateName(choices.HtmlFlavour);
-  if (page_name) {
-    plan.Path = TemplatePath(choices.DataFolders, page_name);
-    plan.Pattern = LoadTemplate(plan.Path);
-  }
+  const THtmlFlavourInfo& flavour = FlavourInfo(choices.HtmlFlavour);
+  plan.Path = TemplatePath(choices.DataFolders, std::string(flavour.PageTemplate));
+  plan.Pattern = LoadTemplate(plan.Path);
   // HTML5's template alone takes the title, first.
-  if (choices.HtmlFlavour == kHtml5)
+  if (flavour.TitledPage)
     plan.Arguments.push_back(PageTitle(choices.SourceName));
-  if (choices.HtmlFlavour != 0)
+  if (HasStyleSheet(choices.HtmlFlavour))
     plan.Arguments.push_back(LanguageSheet(language, choices, preferences));
   const std::vector<std::string_view> views(plan.Arguments.begin(), plan.Arguments.end());
   try {
@@ -184,7 +149,7 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
          const TPreferenceValues& preferences, TConvertHost& host, TByteSink& out,
          std::exception_ptr* page_error, std::optional<std::uint64_t> last_line = std::nullopt) {
   const std::uint32_t start = TickCount();
-  const TLanguage language = LanguageOf(choices);
+  const TLanguage language = choices.Language;
   const std::int32_t tab_length = TabLengthOf(preferences);
   TRenderStyle style =
       choices.InlineStyles
@@ -192,9 +157,10 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
           : RenderStyleFor(language, choices.HtmlFlavour, preferences, choices.MoreCategories);
   style.TabLength = tab_length;
   if (choices.LineNumbers) {
-    const TLineNumbers form = choices.InlineStyles             ? TLineNumbers::Inline
-                              : choices.HtmlFlavour == kHtml32 ? TLineNumbers::FontTag
-                                                               : TLineNumbers::Counter;
+    const TLineNumbers form =
+        choices.InlineStyles ? TLineNumbers::Inline
+        : FlavourInfo(choices.HtmlFlavour).Markup == TBlockMarkup::FontTags ? TLineNumbers::FontTag
+                                                                            : TLineNumbers::Counter;
     // Only numbers written out need the last one's width: the counter's are
     // the browser's. A mapped source's lines were counted as it was looked
     // through: a look through it for them would read all of it once more.
@@ -203,8 +169,7 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
                                                              : LastLine(source);
     AddLineNumbers(style, form, last);
   }
-  host.ShowStatus(language == TLanguage::C ? "Convert Start (C/C++ Source)"
-                                           : "Convert Start (Delphi Source)");
+  host.ShowStatus("Convert Start (" + std::string(LanguageInfo(language).Caption) + " Source)");
   host.ProcessPendingMessages();
 
   std::optional<TPagePlan> page;
@@ -258,8 +223,8 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
 TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_folders,
                                  char decimal_separator) {
   TConvertChoices result;
-  result.Language = choices.Language.ItemIndex();
-  result.HtmlFlavour = choices.Html.ItemIndex();
+  result.Language = LanguageOfIndex(choices.Language.ItemIndex());
+  result.HtmlFlavour = FlavourOfIndex(choices.Html.ItemIndex());
   result.CodeOnly = choices.CodeOnly();
   result.LineNumbers = choices.LineNumbers();
   result.MoreCategories = choices.MoreCategories();
@@ -269,9 +234,9 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_
 }
 
 std::string StyleSheet(const TConvertChoices& choices, const TPreferenceValues& preferences) {
-  if (choices.HtmlFlavour == kHtml32)
+  if (!HasStyleSheet(choices.HtmlFlavour))
     throw std::runtime_error("HTML 3.2 has no style sheet: its colours stand in its tags");
-  return LanguageSheet(LanguageOf(choices), choices, preferences);
+  return LanguageSheet(choices.Language, choices, preferences);
 }
 
 std::string PageTitle(std::string_view source_name) {

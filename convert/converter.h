@@ -10,7 +10,9 @@
 #include "base/source_file.h"
 
 #include "convert/convert_host.h"
+#include "convert/output_formats.h"
 #include "highlight/data_folders.h"
+#include "highlight/languages.h"
 #include "settings/main_choices.h"
 #include "settings/preference_values.h"
 
@@ -18,8 +20,8 @@ namespace quillmar {
 
 // The choices a conversion reads, as the main window holds them.
 struct TConvertChoices {
-  int Language = 0;     // 0 "C/C++", any other Delphi
-  int HtmlFlavour = 0;  // 0 "HTML3.2", 1 "HTML4.01", 2 "xhtml1.0", 3 "xhtml1.1", 4 "HTML5"
+  TLanguage Language = TLanguage::C;
+  THtmlFlavour HtmlFlavour = THtmlFlavour::Html32;
   bool CodeOnly = true;
   // The block alone with inline styles (what rich-text targets take), for any
   // flavour and whether or not CodeOnly is set.
@@ -32,11 +34,26 @@ struct TConvertChoices {
   TDataFolders DataFolders;     // where word lists and templates are looked for
   char DecimalSeparator = '.';  // of the user's locale, for the size text
   // Threads that may render a large code block, a piece each; the same bytes
-  // come out.
+  // come out. RenderThreadLimit gives it.
   unsigned Threads = 1;
 };
 
-// The window's current choices, with the data folders and separator given.
+// The most threads a large block is rendered by. Past eight, writing the
+// result is what takes the time; the window, which waits for its result
+// either way, leaves the other cores to the desktop.
+inline constexpr unsigned kCommandLineRenderThreads = 8;
+inline constexpr unsigned kWindowRenderThreads = 4;
+
+// The one rule for TConvertChoices::Threads: the cores a conversion may use,
+// at least one and at most most. The renderer then starts a thread for each
+// piece of the source up to that.
+constexpr unsigned RenderThreadLimit(unsigned cores, unsigned most) {
+  return cores < 1 ? 1 : cores > most ? most : cores;
+}
+
+// The window's current choices, with the data folders and separator given:
+// its integers read into a language and a flavour (LanguageOfIndex,
+// FlavourOfIndex).
 TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_folders,
                                  char decimal_separator);
 

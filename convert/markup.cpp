@@ -56,10 +56,16 @@ struct TLanguageLook {
   std::span<const TMarkedKind> Kinds;
 };
 
-TLanguageLook LookOf(TLanguage language) {
-  if (language == TLanguage::C)
-    return {TPreference::CCodeColor, TPreference::CCodeBGColor, kCKinds};
-  return {TPreference::DelphiCodeColor, TPreference::DelphiCodeBGColor, kPascalKinds};
+// One look per language, in the order of TLanguage.
+constexpr std::array<TLanguageLook, kLanguageCount> kLooks{{
+    {TPreference::CCodeColor, TPreference::CCodeBGColor, kCKinds},
+    {TPreference::DelphiCodeColor, TPreference::DelphiCodeBGColor, kPascalKinds},
+}};
+// A language without a look would be left with no kinds at the end.
+static_assert(kLooks.back().Kinds.data() != nullptr, "kLooks holds a look for every language");
+
+const TLanguageLook& LookOf(TLanguage language) {
+  return kLooks[static_cast<std::size_t>(language)];
 }
 
 bool IsLetter(char c) {
@@ -184,9 +190,10 @@ std::string FontStyleText(bool italic) {
   return italic ? "italic" : "normal";
 }
 
-TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPreferenceValues& p,
+TRenderStyle RenderStyleFor(TLanguage language, THtmlFlavour flavour, const TPreferenceValues& p,
                             bool more) {
-  const TLanguageLook look = LookOf(language);
+  const TLanguageLook& look = LookOf(language);
+  const TBlockMarkup markup = FlavourInfo(flavour).Markup;
   TRenderStyle style;
   style.MarkMore = more;
   // Every flavour's DTD, HTML 3.2's too, forbids the control characters.
@@ -194,7 +201,7 @@ TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPrefere
   // Without more, the kinds it adds keep the empty markup: the scanner does
   // not tell them apart then, and the output is what it always was.
   auto marked = [more](const TMarkedKind& kind) { return more || !kind.More; };
-  if (html_flavour == kHtml5) {
+  if (markup == TBlockMarkup::Html5Spans) {
     style.CodeStart = "<pre class=\"code\">";
     style.CodeOpen = "<code>";
     style.CodeEnd = "</code></pre>";
@@ -203,7 +210,7 @@ TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPrefere
         style[kind.Kind] = {std::string("<span class=\"") + kind.Class + "\">", "</span>"};
     return style;
   }
-  if (html_flavour != kHtml32) {
+  if (markup == TBlockMarkup::Classes) {
     style.CodeStart = "<pre class=\"code\">";
     style.CodeEnd = "</pre>";
     for (const TMarkedKind& kind : look.Kinds)
@@ -226,7 +233,7 @@ TRenderStyle RenderStyleFor(TLanguage language, int html_flavour, const TPrefere
 
 TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
                                std::int32_t tab_length, bool more) {
-  const TLanguageLook look = LookOf(language);
+  const TLanguageLook& look = LookOf(language);
   TRenderStyle style;
   style.MarkMore = more;
   // Mail, blog engines and word processors take it as HTML too.
@@ -299,7 +306,7 @@ void AddKindArguments(std::vector<std::string>& arguments, const TMarkedKind& ki
 
 std::vector<std::string> StyleSheetArguments(TLanguage language, const TPreferenceValues& p,
                                              bool more) {
-  const TLanguageLook look = LookOf(language);
+  const TLanguageLook& look = LookOf(language);
   std::vector<std::string> arguments{
       ColourText(p.Read(look.CodeColour), TColourContext::Style),
       ColourText(p.Read(look.CodeBackground), TColourContext::Style)};

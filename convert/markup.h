@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "highlight/highlighter.h"
+#include "convert/output_formats.h"
 #include "highlight/html_renderer.h"
 #include "settings/preference_values.h"
 
@@ -39,18 +40,13 @@ std::string WordEndTags(const std::string& colour, bool italic, bool bold);
 std::string FontWeightText(bool bold);
 std::string FontStyleText(bool italic);
 
-// The HTML versions in the order the window lists them: 0 HTML 3.2, 1 HTML
-// 4.01, 2 XHTML 1.0, 3 XHTML 1.1, 4 HTML5.
-inline constexpr int kHtml32 = 0;
-inline constexpr int kHtml5 = 4;
-
-// How a code block of a language looks in a flavour: 0 HTML 3.2, with tags
-// from the preference values; 4 HTML5, <code> in the block and a <span> of
-// the kind's class for each marked kind; any other the fixed style-sheet
-// classes. With more, strings, numbers, preprocessor lines and compiler
+// How a code block of a language looks in a flavour, as its row's Markup
+// says: HTML 3.2 with tags from the preference values; HTML5 with <code> in
+// the block and a <span> of the kind's class for each marked kind; the others
+// with the fixed style-sheet classes. With more, strings, numbers, preprocessor lines and compiler
 // directives are marked too (HTML 3.2: as far as their values ask for a look).
 // TabLength is left at 0: the driver sets it from the tab-length text.
-TRenderStyle RenderStyleFor(TLanguage language, int html_flavour,
+TRenderStyle RenderStyleFor(TLanguage language, THtmlFlavour flavour,
                             const TPreferenceValues& preferences, bool more = false);
 
 // The block for rich-text targets (mail, word processors, editors that strip

@@ -36,8 +36,8 @@ void Run(TInput& input) {
   WriteFile(file, bytes);
 
   TConvertChoices choices;
-  choices.Language = options & 1;
-  choices.HtmlFlavour = static_cast<int>(options >> 2 & 7) % 4;
+  choices.Language = LanguageOfIndex(static_cast<int>(options & 1));
+  choices.HtmlFlavour = FlavourOfIndex(static_cast<int>(options >> 2 & 7) % 4);
   choices.CodeOnly = true;
   choices.DataFolders = WordListFolders().Sorted;
   TSilentHost host;

@@ -3,17 +3,13 @@
 
 #include "base/encoding.h"
 #include "base/text_file.h"
-#include "highlight/c_highlighter.h"
-#include "highlight/pascal_highlighter.h"
 #include "highlight/piece_renderer.h"
 #include "highlight/string_writer.h"
 
 namespace quillmar {
 
 std::optional<TWordTable> LoadLanguageWords(TLanguage language, const THighlightContext& context) {
-  if (language == TLanguage::C)
-    return LoadWordTable(context, {"keyword.txt"});
-  return LoadWordTable(context, {"reserved_words.txt", "directives.txt"});
+  return LoadWordTable(context, LanguageInfo(language).WordFiles);
 }
 
 void RenderCode(TLanguage language, std::string_view source, const TWordTable& words,
@@ -28,14 +24,11 @@ void RenderCode(TLanguage language, std::string_view source, const TWordTable& w
   THtmlRenderer renderer(style, out, options);
   renderer.Begin();
   const bool in_pieces = may_split && RenderPieces(language, source, words, style, out, options);
-  if (!in_pieces) {
-    if (language == TLanguage::C)
-      ScanCCode(source, words, renderer, style.MarkMore);
-    else
-      ScanPascalCode(source, words, renderer, style.MarkMore);
-  }
+  const TLanguageInfo& info = LanguageInfo(language);
+  if (!in_pieces)
+    info.Scan(source, words, renderer, style.MarkMore, {}, SIZE_MAX);
   // A C/C++ block always ends with a line break of its own before CodeEnd.
-  renderer.End(language == TLanguage::C);
+  renderer.End(info.EndsWithBreak);
 }
 
 std::string RenderCodeToString(TLanguage language, std::string_view source,

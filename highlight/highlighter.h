@@ -9,14 +9,14 @@
 #include "base/byte_sink.h"
 #include "highlight/highlight_context.h"
 #include "highlight/html_renderer.h"
+#include "highlight/languages.h"
 #include "highlight/word_list.h"
 
 namespace quillmar {
 
-enum class TLanguage { C, Delphi };
-
-// The word lists of a language from the data folder, in one table: C/C++ the
-// keywords; Delphi the reserved words, then the directives. When a file is
+// The word lists of a language from the data folder, in one table, in the
+// order of its row's WordFiles (C/C++ the keywords; Delphi the reserved words,
+// then the directives). When a file is
 // missing, shows "Can't load <file>!!" and gives nothing. A file that cannot
 // be read throws.
 std::optional<TWordTable> LoadLanguageWords(TLanguage language, const THighlightContext& context);

@@ -20,7 +20,7 @@ namespace {
 
 // How much of a released source stays behind the tokens, and how far they
 // move on between two releases.
-constexpr std::size_t kReleaseStep = std::size_t{16} << 20;
+constexpr std::size_t kTokenReleaseStep = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -31,8 +31,8 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
       FSource(std::move(source)),
       FReadableBegin(FSource.Readable.data()),
       FReadableEnd(FSource.Readable.data() + FSource.Readable.size()),
-      FReleaseAt(FSource.Release && FSource.Readable.size() > kReleaseStep
-                     ? FReadableBegin + kReleaseStep
+      FReleaseAt(FSource.Release && FSource.Readable.size() > kTokenReleaseStep
+                     ? FReadableBegin + kTokenReleaseStep
                      : reinterpret_cast<const char*>(UINTPTR_MAX)),
       FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' '),
       FTab(CopyTextOf(FTabText)),
@@ -72,11 +72,11 @@ THtmlRenderer::TCopyText THtmlRenderer::CopyTextOf(const std::string& text) {
 }
 
 void THtmlRenderer::ReleaseBehind(const char* done) {
-  FReleaseAt = done + kReleaseStep;
+  FReleaseAt = done + kTokenReleaseStep;
   // A step of the text stays: a statement's leading word may be looked at
   // again, and it costs no more than a read from the page cache if not.
-  if (done - FReadableBegin > static_cast<std::ptrdiff_t>(kReleaseStep))
-    FSource.Release(done - kReleaseStep);
+  if (done - FReadableBegin > static_cast<std::ptrdiff_t>(kTokenReleaseStep))
+    FSource.Release(done - kTokenReleaseStep);
 }
 
 namespace {

@@ -46,7 +46,7 @@ struct TPieceScale {
   }
 };
 // The source behind the pieces written is let go this often.
-constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+constexpr std::size_t kPieceReleaseStep = std::size_t{4} << 20;
 
 constexpr std::size_t kNoBreak = static_cast<std::size_t>(-1);
 
@@ -314,7 +314,7 @@ class TPieceRun {
  public:
   TPieceRun(TLanguage language, std::string_view source, const TWordTable& words,
             const TRenderStyle& style, const TSourceOptions& options, TByteSink& out)
-      : FLanguage(language),
+      : FScan(LanguageInfo(language).Scan),
         FSource(source),
         FWords(words),
         FStyle(style),
@@ -367,10 +367,7 @@ class TPieceRun {
     TSourceOptions options = FPieceOptions;
     options.PartLongToken = std::move(part_long_token);
     THtmlRenderer renderer(FStyle, out, options, at);
-    const TScanState end =
-        FLanguage == TLanguage::C
-            ? ScanCCode(FSource, FWords, renderer, FStyle.MarkMore, from, stop)
-            : ScanPascalCode(FSource, FWords, renderer, FStyle.MarkMore, from, stop);
+    const TScanState end = FScan(FSource, FWords, renderer, FStyle.MarkMore, from, stop);
     end_position = renderer.Position();
     return end;
   }
@@ -538,7 +535,7 @@ class TPieceRun {
         FOut.WriteBlock(slot.Out->Text());
         FState = slot.End;
         FPosition = slot.EndPosition;
-        if (FRelease && slot.Piece.Begin - FReleased >= kReleaseStep) {
+        if (FRelease && slot.Piece.Begin - FReleased >= kPieceReleaseStep) {
           FRelease(FSource.data() + slot.Piece.Begin);
           FReleased = slot.Piece.Begin;
         }
@@ -600,7 +597,7 @@ class TPieceRun {
       worker->Written.notify_all();
   }
 
-  const TLanguage FLanguage;
+  const TScanEntry FScan;
   const std::string_view FSource;
   const TWordTable& FWords;
   const TRenderStyle& FStyle;

@@ -20,8 +20,11 @@ enum class TTokenKind : std::uint8_t {
   Number,             // a numeric literal: 0x1F, 1.5e-3, $FF, #13, &777
   Preprocessor,       // a C/C++ preprocessor line, its comments left out
   CompilerDirective,  // a Delphi {$...} or (*$...*)
+  // No kind, and never a token's: the number of kinds before it, where a new
+  // kind goes.
+  Count,
 };
-inline constexpr std::size_t kTokenKindCount = 9;
+inline constexpr std::size_t kTokenKindCount = static_cast<std::size_t>(TTokenKind::Count);
 
 inline constexpr std::size_t IndexOf(TTokenKind kind) {
   return static_cast<std::size_t>(kind);

@@ -142,7 +142,7 @@ TWordTable::THit TWordTable::FindLong(std::string_view word) const {
 }
 
 std::optional<TWordTable> LoadWordTable(const THighlightContext& context,
-                                        std::initializer_list<const char*> file_names) {
+                                        std::span<const char* const> file_names) {
   std::vector<std::filesystem::path> paths;
   for (const char* name : file_names) {
     std::optional<std::filesystem::path> path = context.DataFolders.Find(name);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
+#include <span>
 #include <map>
 #include <optional>
 #include <string>
@@ -177,6 +177,6 @@ class TWordTable {
 // "Can't load <name>!!" with the folders tried and gives nothing. A file that exists but cannot be
 // read throws an error naming it.
 std::optional<TWordTable> LoadWordTable(const THighlightContext& context,
-                                        std::initializer_list<const char*> file_names);
+                                        std::span<const char* const> file_names);
 
 }  // namespace quillmar

@@ -35,13 +35,12 @@ TMainChoices::TMainChoices() {
     group->OnChange = [this] { Changed(); };
 }
 
-int TMainChoices::HtmlIndexOfStored(int stored) {
+int TMainChoices::HtmlIndexOfStored(int stored) const {
   constexpr int kFirstStart = 0;  // HTML3.2
   constexpr int kLastOfOld = 3;   // xhtml1.1
-  constexpr int kHtml5 = 4;
   if (stored < 0)
     return kFirstStart;
-  return stored > kHtml5 ? kLastOfOld : stored;
+  return stored >= Html.Count() ? kLastOfOld : stored;
 }
 
 void TMainChoices::SetCodeOnly(bool ticked) {

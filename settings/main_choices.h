@@ -45,6 +45,8 @@ class TMainChoices {
 
   TRadioChoice Input{{"Clipboard", "D&&D"}, 0};
   TRadioChoice Output{{"Clipboard", "File"}, 0, false};
+  // The captions of the output formats and the languages, in the order of
+  // their tables (kHtmlFlavours, kLanguages), whose integers the settings keep.
   TRadioChoice Html{{"HTML3.2", "HTML4.01", "xhtml1.0", "xhtml1.1", "HTML5"}, 0};
   TRadioChoice Language{{"C/C++", "Delphi"}, 0};
 
@@ -69,7 +71,7 @@ class TMainChoices {
   // still does, and HTML5 is chosen by its own index alone. No version (-1 or
   // below) would make every conversion empty and report it done: it reads as
   // the version of a first start.
-  static int HtmlIndexOfStored(int stored);
+  int HtmlIndexOfStored(int stored) const;
 
  private:
   void Changed();

@@ -96,7 +96,7 @@ void LoadSettings(const TIniText& ini, TMainChoices& choices, TPreferenceValues&
   for (const TChoiceKey& entry : kChoiceKeys) {
     TRadioChoice& group = choices.*entry.Group;
     const int stored = ini.ReadInteger(kMain, entry.Key, group.ItemIndex());
-    group.SetItemIndex(&group == &choices.Html ? TMainChoices::HtmlIndexOfStored(stored) : stored);
+    group.SetItemIndex(&group == &choices.Html ? choices.HtmlIndexOfStored(stored) : stored);
   }
   choices.SetCodeOnly(ini.ReadBool(kMain, kCodeOnly, choices.CodeOnly()));
   choices.SetLineNumbers(ini.ReadBool(kMain, kLineNumbers, false));

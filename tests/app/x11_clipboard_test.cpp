@@ -59,7 +59,7 @@ class X11Clipboard : public ::testing::Test {
 
   std::shared_ptr<const TClipboardOffer> OfferOf(std::string source) {
     TConvertChoices choices;
-    choices.Language = 0;
+    choices.Language = TLanguage::C;
     choices.CodeOnly = true;
     choices.DataFolders = {std::filesystem::path(QUILLMAR_SOURCE_DIR) / "data"};
     return std::make_shared<const TClipboardOffer>(std::move(source), choices, TPreferenceValues());

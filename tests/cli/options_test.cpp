@@ -68,6 +68,17 @@ const TOptionCase kOptionCases[] = {
     {"LanguageOptionWinsOverExtension", {"-l", "delphi"}, "a.c", {.Language = 1}},
     {"LanguageAttached", {"-lc"}, "a.pas", {.Language = 0}},
     {"LanguageLongWithEquals", {"--language=Delphi"}, "a.c", {.Language = 1}},
+    // Every name of a language, in any letter case.
+    {"LanguageCpp", {"-l", "cpp"}, "a.pas", {.Language = 0}},
+    {"LanguageCPlusPlus", {"--language=C++"}, "a.pas", {.Language = 0}},
+    {"LanguageCxx", {"-lCXX"}, "a.pas", {.Language = 0}},
+    {"LanguagePascal", {"-l", "pascal"}, "a.c", {.Language = 1}},
+    {"LanguageObjectPascal", {"--language", "ObjectPascal"}, "a.c", {.Language = 1}},
+    // A settings integer of no language is the last, Delphi, as the window
+    // converts it; one of no format past the last is xhtml1.1.
+    {"SettingsLanguageBelowTheFirst", {}, "a.txt", {.Language = 1}, "[Main]\r\nLanguage=-1\r\n"},
+    {"SettingsLanguagePastTheLast", {}, "a.txt", {.Language = 1}, "[Main]\r\nLanguage=9\r\n"},
+    {"SettingsFormatPastTheLast", {}, "a.c", {.HtmlFlavour = 3}, "[Main]\r\nHTML=9\r\n"},
     {"Format", {"-f", "html4.01"}, "a.c", {.HtmlFlavour = 1}},
     {"FormatIgnoresCase", {"--format=XHTML1.0"}, "a.c", {.HtmlFlavour = 2}},
     {"FormatLong", {"--format", "xhtml1.1"}, "a.pas", {.Language = 1, .HtmlFlavour = 3}},
@@ -158,6 +169,11 @@ const TUsageCase kUsageCases[] = {
     {"UnknownLong", {"--colour", "a.c"}, "unknown option '--colour'"},
     {"UnknownInBundle", {"-bz", "a.c"}, "unknown option '-z'"},
     {"BadLanguage", {"-l", "cobol", "a.c"}, "invalid value 'cobol' for -l (one of c, delphi)"},
+    // A name is matched whole: an extension or the start of a name is none.
+    {"LanguageByExtension", {"-l", "pas", "a.c"}, "invalid value 'pas' for -l (one of c, delphi)"},
+    {"LanguagePrefix",
+     {"--language=object", "a.c"},
+     "invalid value 'object' for --language (one of c, delphi)"},
     {"BadFormat",
      {"--format=html6", "a.c"},
      "invalid value 'html6' for --format (one of html3.2, html4.01, xhtml1.0, xhtml1.1, html5)"},

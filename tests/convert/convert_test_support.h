@@ -9,10 +9,16 @@
 #include <vector>
 
 #include "convert/convert_host.h"
+#include "convert/output_formats.h"
+#include "highlight/languages.h"
 #include "settings/preference_values.h"
 #include "tests/support/temp_folder.h"
 
 namespace quillmar::test {
+
+// The window's integers of a flavour and a language, as the tables of cases
+// name them.
+inline constexpr int kHtml5 = ChoiceIndex(THtmlFlavour::Html5);
 
 // Keeps what a conversion shows, in order: "status: ...", "process",
 // "message: ...".

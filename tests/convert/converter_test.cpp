@@ -43,11 +43,12 @@ class Converter : public testing::Test {
     FData.Write("directives.txt", "virtual\n");
   }
 
+  // The language and flavour as the window's integers.
   TConvertChoices Choices(int language, int flavour, bool code_only,
                           std::filesystem::path folder = {}) const {
     TConvertChoices choices;
-    choices.Language = language;
-    choices.HtmlFlavour = flavour;
+    choices.Language = LanguageOfIndex(language);
+    choices.HtmlFlavour = FlavourOfIndex(flavour);
     choices.CodeOnly = code_only;
     choices.DataFolders = folder.empty() ? FData.Path() : folder;
     return choices;
@@ -174,7 +175,6 @@ TEST_F(Converter, PagesReadOnlyTheirTemplates) {
       {0, 1, {"html4.txt", "c_css.txt"}, "html4[c_css" + c_args + "|" + c_classes + "]\r\n"},
       {0, 2, {"xhtml1.txt", "c_pcss.txt"}, "xhtml1[c_pcss" + c_args + "|" + c_classes + "]\r\n"},
       {0, 3, {"xhtml11.txt", "c_pcss.txt"}, "xhtml11[c_pcss" + c_args + "|" + c_classes + "]\r\n"},
-      {0, 7, {"c_pcss.txt"}, ""},
       {1, 0, {"html3.txt"}, "html3[" + pas_html32 + "]\r\n"},
       {1,
        1,
@@ -188,7 +188,6 @@ TEST_F(Converter, PagesReadOnlyTheirTemplates) {
        3,
        {"xhtml11.txt", "pas_pcss.txt"},
        "xhtml11[pas_pcss" + pas_args + "|" + pas_classes + "]\r\n"},
-      {1, -1, {"pas_pcss.txt"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "language " << c.language << ", flavour " << c.flavour);
@@ -276,7 +275,7 @@ TEST_F(Converter, TextThatIsNoColourCannotLeaveItsPlace) {
     bool inline_styles;
   } places[] = {
       {"HTML 3.2", 0, false},  {"HTML 4.01", 1, false},  {"XHTML 1.0", 2, false},
-      {"XHTML 1.1", 3, false}, {"HTML5", kHtml5, false}, {"inline styles", 1, true},
+      {"XHTML 1.1", 3, false}, {"HTML5", test::kHtml5, false}, {"inline styles", 1, true},
   };
   for (const auto& place : places) {
     for (int language : {0, 1}) {
@@ -338,7 +337,6 @@ TEST_F(Converter, TemplateErrorsKeepTheCodeBlock) {
       {0, 2, "xhtml1.txt", std::nullopt},
       {0, 3, "xhtml11.txt", std::nullopt},
       {0, 3, "c_pcss.txt", std::nullopt},
-      {0, 7, "c_pcss.txt", std::nullopt},  // no page, but the sheet is still filled
       {1, 1, "pas_css.txt", std::nullopt},
       {1, 2, "pas_pcss.txt", std::nullopt},
       // One specifier more than the template is given arguments for.
@@ -348,7 +346,7 @@ TEST_F(Converter, TemplateErrorsKeepTheCodeBlock) {
       {0, 1, "c_css.txt", Repeat("%s", 9)},
       {0, 2, "c_pcss.txt", Repeat("%s", 9)},
       {1, 1, "pas_css.txt", Repeat("%s", 12)},
-      {1, 7, "pas_pcss.txt", Repeat("%s", 12)},
+      {1, 3, "pas_pcss.txt", Repeat("%s", 12)},
       {0, 1, "c_css.txt", "%d"},
   };
   for (const auto& c : cases) {
@@ -541,7 +539,7 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
             Choices(language, 1, code_only, test::TTempDataFolder::ShippedDataFolder());
         // HTML 3.2's written line numbers, for the texts of a few lines.
         if (!is_large && source.size() < 400) {
-          choices.HtmlFlavour = 0;
+          choices.HtmlFlavour = THtmlFlavour::Html32;
           choices.LineNumbers = true;
         }
         for (const TSourceEncoding encoding :
@@ -635,15 +633,17 @@ TEST(ConvertChoicesOf, TakesTheWindowsChoices) {
   window.Html.SetItemIndex(2);
   window.SetCodeOnly(false);
   const TConvertChoices choices = ConvertChoicesOf(window, TDataFolders("/data/here"), ',');
-  EXPECT_EQ(choices.Language, 1);
-  EXPECT_EQ(choices.HtmlFlavour, 2);
+  EXPECT_EQ(choices.Language, TLanguage::Delphi);
+  EXPECT_EQ(choices.HtmlFlavour, THtmlFlavour::Xhtml10);
   EXPECT_FALSE(choices.CodeOnly);
   EXPECT_EQ(choices.DataFolders, TDataFolders("/data/here"));
   EXPECT_EQ(choices.DecimalSeparator, ',');
 
   window.Html.SetItemIndex(-1);
   window.SetCodeOnly(true);
-  EXPECT_EQ(ConvertChoicesOf(window, TDataFolders(), '.').HtmlFlavour, -1);
+  // No choice, which only code can set, is xhtml1.1, as a value past the
+  // versions of a settings file is.
+  EXPECT_EQ(ConvertChoicesOf(window, TDataFolders(), '.').HtmlFlavour, THtmlFlavour::Xhtml11);
   EXPECT_TRUE(ConvertChoicesOf(window, TDataFolders(), '.').CodeOnly);
 }
 
@@ -651,11 +651,11 @@ TEST_F(Converter, Html5PageTakesTitleSheetAndBlock) {
   FData.Write("html5.txt", "html5[%s|%s|%s]\n");
   FData.Write("c_css5.txt", SheetFixture("c_css5", 8));
   FData.Write("pas_css5.txt", SheetFixture("pas_css5", 11));
-  TConvertChoices choices = Choices(0, kHtml5, false);
+  TConvertChoices choices = Choices(0, test::kHtml5, false);
   EXPECT_EQ(Run("x", choices, DistinctPreferences()),
             "html5[Source code|c_css5 #c00001 #c00002 #c00003 normal italic #c00004 bold "
             "italic\r\n|<pre class=\"code\">\r\n<code>x\r\n</code></pre>\r\n]\r\n");
-  choices.Language = 1;
+  choices.Language = TLanguage::Delphi;
   choices.SourceName = "a<b>&\"c\".pas";
   EXPECT_EQ(Run("x", choices, DistinctPreferences()),
             "html5[a&lt;b&gt;&amp;&quot;c&quot;.pas|pas_css5 #d00001 #d00002 #d00003 normal "
@@ -700,7 +700,7 @@ TEST_F(Converter, LineNumbersInEachFlavour) {
       {1, false,
        "<pre class=\"code\">\r\n" + counter + "<strong class=\"keyword\">int</strong> a;\r\n" +
            counter + "<em class=\"comment\">/* b\r\n" + counter + "c */</em>\r\n\r\n</pre>\r\n"},
-      {kHtml5, false,
+      {test::kHtml5, false,
        "<pre class=\"code\">\r\n<code>" + counter + "<span class=\"keyword\">int</span> a;\r\n" +
            counter + "<span class=\"comment\">/* b\r\n" + counter +
            "c */</span>\r\n\r\n</code></pre>\r\n"},
@@ -769,7 +769,7 @@ TEST_F(Converter, InlineStylesGiveTheBlockAloneForAnyFlavour) {
   }());
   EXPECT_TRUE(expected.starts_with("<pre style=")) << expected;
   // No template exists in FData: a page would fail.
-  for (int flavour : {0, 1, 2, 3, kHtml5}) {
+  for (int flavour : {0, 1, 2, 3, test::kHtml5}) {
     TConvertChoices choices = Choices(0, flavour, false);
     choices.InlineStyles = true;
     EXPECT_EQ(Run("int x;", choices), expected) << flavour;

@@ -114,14 +114,14 @@ std::string MarkupOf(const TRenderStyle& style, TTokenKind kind) {
 TEST(MarkupRecords, Html32FromThePreferences) {
   const TPreferenceValues p = test::DistinctPreferences();
 
-  const TRenderStyle c = RenderStyleFor(TLanguage::C, 0, p);
+  const TRenderStyle c = RenderStyleFor(TLanguage::C, THtmlFlavour::Html32, p);
   EXPECT_EQ(c.CodeStart, "<pre><font color=\"#c00001\">");
   EXPECT_EQ(c.CodeEnd, "</font></pre>");
   EXPECT_EQ(MarkupOf(c, TTokenKind::Keyword), "<font color=\"#c00003\"><i>|</i></font>");
   EXPECT_EQ(MarkupOf(c, TTokenKind::Comment), "<font color=\"#c00004\"><i><b>|</b></i></font>");
   EXPECT_EQ(c.TabLength, 0);
 
-  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, 0, p);
+  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, THtmlFlavour::Html32, p);
   EXPECT_EQ(pas.CodeStart, "<pre><font color=\"#d00001\">");
   EXPECT_EQ(pas.CodeEnd, "</font></pre>");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord), "<font color=\"#d00003\"><i>|</i></font>");
@@ -139,20 +139,21 @@ TEST(MarkupRecords, Html32FromThePreferences) {
 
 TEST(MarkupRecords, Html32FallsBackToTheCodeColour) {
   TPreferenceValues p;  // keyword and reserved-word colours are empty
-  EXPECT_EQ(RenderStyleFor(TLanguage::C, 0, p)[TTokenKind::Keyword].Start,
+  EXPECT_EQ(RenderStyleFor(TLanguage::C, THtmlFlavour::Html32, p)[TTokenKind::Keyword].Start,
             "<font color=\"#000000\"><b>");
-  EXPECT_EQ(RenderStyleFor(TLanguage::C, 0, p)[TTokenKind::Comment].Start,
+  EXPECT_EQ(RenderStyleFor(TLanguage::C, THtmlFlavour::Html32, p)[TTokenKind::Comment].Start,
             "<font color=\"#000077\">");
   p.SetDelphiCodeColor("#0000ff");
-  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, 0, p);
+  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, THtmlFlavour::Html32, p);
   EXPECT_EQ(pas[TTokenKind::ReservedWord].Start, "<font color=\"#0000ff\"><b>");
   EXPECT_EQ(pas[TTokenKind::Directive].Start, "<font color=\"#0000ff\"><b>");
 }
 
 TEST(MarkupRecords, StyleSheetFlavoursUseFixedClasses) {
   const TPreferenceValues p = test::DistinctPreferences();
-  for (int flavour : {1, 2, 3, 7, -1}) {
-    SCOPED_TRACE(flavour);
+  for (THtmlFlavour flavour :
+       {THtmlFlavour::Html401, THtmlFlavour::Xhtml10, THtmlFlavour::Xhtml11}) {
+    SCOPED_TRACE(ChoiceIndex(flavour));
     const TRenderStyle c = RenderStyleFor(TLanguage::C, flavour, p);
     EXPECT_EQ(c.CodeStart, "<pre class=\"code\">");
     EXPECT_EQ(c.CodeEnd, "</pre>");
@@ -170,8 +171,8 @@ TEST(MarkupRecords, StyleSheetFlavoursUseFixedClasses) {
 
 TEST(MarkupRecords, Html5SpansOfTheKindsClasses) {
   const TPreferenceValues p = test::DistinctPreferences();
-  const TRenderStyle c = RenderStyleFor(TLanguage::C, kHtml5, p);
-  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, kHtml5, p);
+  const TRenderStyle c = RenderStyleFor(TLanguage::C, THtmlFlavour::Html5, p);
+  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, THtmlFlavour::Html5, p);
   for (const TRenderStyle* style : {&c, &pas}) {
     EXPECT_EQ(style->CodeStart, "<pre class=\"code\">");
     EXPECT_EQ(style->CodeOpen, "<code>");
@@ -185,7 +186,7 @@ TEST(MarkupRecords, Html5SpansOfTheKindsClasses) {
   EXPECT_EQ(MarkupOf(pas, TTokenKind::Comment), "<span class=\"comments\">|</span>");
   // The other flavours open nothing after the first line.
   for (int flavour : {0, 1, 2, 3})
-    EXPECT_EQ(RenderStyleFor(TLanguage::C, flavour, p).CodeOpen, "") << flavour;
+    EXPECT_EQ(RenderStyleFor(TLanguage::C, FlavourOfIndex(flavour), p).CodeOpen, "") << flavour;
 }
 
 TEST(MarkupRecords, InlineStylesCarryEveryColourAndEmphasis) {
@@ -269,11 +270,11 @@ TEST(MarkupRecords, MoreCategoriesInEachFlavour) {
     SCOPED_TRACE(testing::Message()
                  << (c.language == TLanguage::C ? "C " : "Delphi ") << static_cast<int>(c.kind));
     for (int flavour : {0, 1, 2, 3}) {
-      const TRenderStyle on = RenderStyleFor(c.language, flavour, p, true);
+      const TRenderStyle on = RenderStyleFor(c.language, FlavourOfIndex(flavour), p, true);
       EXPECT_TRUE(on.MarkMore);
       EXPECT_EQ(MarkupOf(on, c.kind), flavour == 0 ? c.html32 : c.sheets) << flavour;
       // Off: not told apart and not marked, whatever the values say.
-      const TRenderStyle off = RenderStyleFor(c.language, flavour, p);
+      const TRenderStyle off = RenderStyleFor(c.language, FlavourOfIndex(flavour), p);
       EXPECT_FALSE(off.MarkMore);
       EXPECT_EQ(MarkupOf(off, c.kind), "|") << flavour;
     }

@@ -101,8 +101,8 @@ class PageValidation : public testing::Test {
       const std::filesystem::path& data_folder = test::TTempDataFolder::ShippedDataFolder(),
       const std::function<void(TConvertChoices&)>& change = {}) {
     TConvertChoices choices;
-    choices.Language = language;
-    choices.HtmlFlavour = flavour;
+    choices.Language = LanguageOfIndex(language);
+    choices.HtmlFlavour = FlavourOfIndex(flavour);
     choices.CodeOnly = false;
     choices.DataFolders = data_folder;
     if (change)
@@ -252,7 +252,7 @@ TEST_F(PageValidation, Html5PagesPassTheNuHtmlChecker) {
   std::string files;
   for (const auto& v : variants) {
     for (int language : {0, 1}) {
-      std::string page = Page(language, kHtml5, v.preferences, v.data_folder, v.change);
+      std::string page = Page(language, test::kHtml5, v.preferences, v.data_folder, v.change);
       // The inline-style block is a fragment for other pages; it is checked in one.
       if (page.starts_with("<pre"))
         page =

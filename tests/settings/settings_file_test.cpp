@@ -359,7 +359,10 @@ TEST(Settings, MainChoicesLoadAndSaveBack) {
       {"HTML=-1", 0, 0, 0, 0, true, false, true, "HTML=0"},
       {"HTML=-5", 0, 0, 0, 0, true, false, true, "HTML=0"},
       {"HTML=2", 0, 0, 2, 0, true, false, true, "HTML=2"},
+      // A language past the last is the last; below no choice is none.
       {"Language=-1", 0, 0, 0, -1, true, false, true, "Language=-1"},
+      {"Language=-5", 0, 0, 0, -1, true, false, true, "Language=-1"},
+      {"Language=7", 0, 0, 0, 1, true, false, true, "Language=1"},
       {"Language=0x1", 0, 0, 0, 1, true, false, true, "Language=1"},
       {"CodeOnly=yes", 0, 0, 0, 0, true, false, true, "CodeOnly=1"},
       {"CodeOnly=2", 0, 0, 0, 0, true, false, true, "CodeOnly=1"},
