@@ -9,8 +9,8 @@
 #include "base/byte_sink.h"
 #include "base/source_file.h"
 
+#include "base/data_folders.h"
 #include "convert/convert_host.h"
-#include "highlight/data_folders.h"
 #include "settings/main_choices.h"
 #include "settings/preference_values.h"
 
