@@ -17,6 +17,7 @@
 #if defined(QUILLMAR_LINUX_CALLS)
 #include <linux/magic.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
@@ -159,6 +160,10 @@ std::int64_t CopyInSystem(int from, std::uint64_t& in, int to, std::uint64_t& ou
   return copied;
 }
 
+int TryLockFile(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
 unsigned AvailableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -238,6 +243,10 @@ std::int64_t CopyInSystem(int /*from*/, std::uint64_t& /*in*/, int /*to*/, std::
                           std::size_t /*size*/) {
   errno = ENOSYS;
   return -1;
+}
+
+int TryLockFile(int /*fd*/) {
+  return 0;
 }
 
 unsigned AvailableCores() {

@@ -115,6 +115,12 @@ int ReserveBlocks(int fd, std::uint64_t offset, std::uint64_t size);
 std::int64_t CopyInSystem(int from, std::uint64_t& in, int to, std::uint64_t& out,
                           std::size_t size);
 
+// Takes the advisory lock of the whole file open as fd for this descriptor
+// alone, without waiting: 0, or the errno of the failure (EWOULDBLOCK while
+// another holds it). With the fallback nothing is locked and 0 comes back,
+// as on a file system without locks. Released as the descriptor is closed.
+int TryLockFile(int fd);
+
 // The number of cores this process may run on.
 unsigned AvailableCores();
 

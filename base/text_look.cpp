@@ -72,10 +72,10 @@ inline std::uint64_t BitsSet(std::uint64_t bits) {
 
 TTextFacts LookAtText(std::string_view text, std::size_t from, std::size_t to, bool check_utf8) {
   TTextFacts facts;
-  const char* const data = text.data();
   std::size_t at = from;
   while (at < to) {
 #if defined(QUILLMAR_SSE2)
+    const char* const data = text.data();
     // Blocks of 64 plain bytes, their LFs counted in bytes, summed before
     // any byte can overflow.
     __m128i counts = _mm_setzero_si128();

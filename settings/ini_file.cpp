@@ -2,7 +2,6 @@
 #include "settings/ini_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "base/ascii.h"
 #include "base/char_class.h"
 #include "base/shown_name.h"
+#include "base/system.h"
 #include "base/text_file.h"
 
 namespace quillmar {
@@ -528,8 +528,8 @@ class TIniFile::TWriteTurn {
       FFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
       if (FFd < 0)
         return;  // one this user cannot read: the read says so
-      while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+      while (const int error = TryLockFile(FFd)) {
+        if ((error != EWOULDBLOCK && error != EINTR) ||
             std::chrono::steady_clock::now() > give_up) {
           Release();
           return;
