@@ -450,7 +450,9 @@ void TIniText::Set(std::string_view section, std::string_view key, std::string_v
   std::vector<std::size_t> head;
   if (!data.EndsInBlank())
     head.push_back(data.AddLine(std::string()));
-  head.push_back(data.AddLine("[" + std::string(section) + "]"));
+  std::string header = "[";
+  header.append(section).append("]");
+  head.push_back(data.AddLine(std::move(header)));
   const std::size_t added =
       data.AddSection(data.Lines[head.back()].substr(1, section.size()), data.FileLines);
   data.Sections[added].Indexed = true;
