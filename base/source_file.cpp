@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -132,6 +133,10 @@ TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding enco
     Fail("Cannot read file", path, error);
   }
   const struct stat& info = FOpened;
+  if (S_ISREG(info.st_mode) && !FitsInAddressSpace(static_cast<std::uint64_t>(info.st_size))) {
+    ::close(FFd);
+    throw std::bad_alloc();
+  }
   if (S_ISREG(info.st_mode) && info.st_size > 0 &&
       static_cast<std::size_t>(info.st_size) >= map_from) {
     bool mapped = false;
@@ -178,6 +183,9 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
   if (!FRoom.Fill(fd, size, (size + 2 + page - 1) / page * page))
     return false;
   FMap = FRoom.Data();
+  // In the table before the first look: the file may be cut short under it
+  // while it is looked through.
+  FMappedSlot = RegisterMapping(FMap, size, &FChanged);
 
   // Whether the text is UTF-8, whether its line breaks are all CR LF and
   // whether it holds control characters: a window at a time, in parts on the
@@ -248,7 +256,6 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
     ++FLastLine;  // the break added ends the last line
   }
   FText = std::string_view(FMap + named.Bom, end - named.Bom);
-  FMappedSlot = RegisterMapping(FMap, size, &FChanged);
   return true;
 }
 

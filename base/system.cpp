@@ -132,7 +132,14 @@ bool ZeroMappedPages(std::uintptr_t page, std::uintptr_t end) noexcept {
   // The call itself rather than its library function: a race detector would
   // take the new pages for a write that the other threads' reads of the old
   // race with, and those reads are of a text thrown away anyway.
-  return ::syscall(SYS_mmap, page, end - page, PROT_READ | PROT_WRITE,
+  // At 32 bits SYS_mmap takes its arguments in memory; SYS_mmap2 takes them
+  // as mmap does (its offset in pages, none here).
+#if defined(SYS_mmap2)
+  constexpr long kMap = SYS_mmap2;
+#else
+  constexpr long kMap = SYS_mmap;
+#endif
+  return ::syscall(kMap, page, end - page, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != -1;
 }
 

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -73,6 +74,8 @@ std::string ReadText(const std::filesystem::path& path, bool up_to_nul, TFileKin
 
   // Straight into the text: the size a regular file has now, then whatever
   // else there is (a file that grows meanwhile, a pipe, a device).
+  if (S_ISREG(info.st_mode) && !FitsInAddressSpace(static_cast<std::uint64_t>(info.st_size)))
+    throw std::bad_alloc();
   std::string text;
   std::size_t filled = 0;
   std::size_t room = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16;
