@@ -14,6 +14,11 @@
 #include <system_error>
 #include <thread>
 
+// Linux's own calls, unless the fallback is asked for.
+#if defined(__linux__) && !defined(QUILLMAR_PORTABLE)
+#define QUILLMAR_LINUX_CALLS 1
+#endif
+
 #if defined(QUILLMAR_LINUX_CALLS)
 #include <linux/magic.h>
 #include <sched.h>

@@ -11,20 +11,8 @@
 // the system lacks the call or when QUILLMAR_PORTABLE is defined: memory from
 // the allocator, files read rather than mapped, no reservation, no advice.
 // What the rest of the program sees is the same either way, bytes included.
-#if defined(__linux__) && !defined(QUILLMAR_PORTABLE)
-#define QUILLMAR_LINUX_CALLS 1
-#endif
 
 namespace quillmar {
-
-// Whether a file's text may be mapped (TFileRoom), and whether the pages of
-// a mapping may be given back early (ReleasePages). False with the fallback:
-// a file's text is then read into memory of its own.
-#if defined(QUILLMAR_LINUX_CALLS)
-inline constexpr bool kMapsFiles = true;
-#else
-inline constexpr bool kMapsFiles = false;
-#endif
 
 // The size of the system's memory pages.
 std::size_t PageSize();
@@ -39,10 +27,10 @@ char* AllocateRoom(std::size_t size);
 char* GrowRoom(char* data, std::size_t old_size, std::size_t size, std::size_t used);
 void FreeRoom(char* data, std::size_t size);
 
-// Room of size bytes that no thread other than its own writes into, asked for
-// at once and backed only as its pages are touched: while a thread maps or
-// unmaps memory, every other one that touches a page not yet mapped waits
-// for it. Null when there is none. Given back by FreeRoom.
+// Room of size bytes for several threads' buffers, asked for at once and
+// backed only as its pages are touched: while a thread maps or unmaps memory,
+// every other one that touches a page not yet mapped waits for it. Null when
+// there is none. Given back by FreeRoom.
 char* ReserveRoom(std::size_t size);
 
 // Asks the system to back the 2 MB pages inside a large buffer that is about
