@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,6 @@
 #if defined(QUILLMAR_LINUX_CALLS)
 #include <linux/magic.h>
 #include <sched.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
@@ -172,10 +172,6 @@ std::int64_t CopyInSystem(int from, std::uint64_t& in, int to, std::uint64_t& ou
   return copied;
 }
 
-int TryLockFile(int fd) {
-  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-}
-
 unsigned AvailableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -257,15 +253,19 @@ std::int64_t CopyInSystem(int /*from*/, std::uint64_t& /*in*/, int /*to*/, std::
   return -1;
 }
 
-int TryLockFile(int /*fd*/) {
-  return 0;
-}
-
 unsigned AvailableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
 #endif
+
+// flock is no part of POSIX, but every system this builds on has it: the BSDs
+// and macOS, Solaris, Linux. POSIX's own record locks cannot stand in for it:
+// they belong to the process, so two threads' saves would not take turns
+// under them, and an exclusive one needs the file open for writing.
+int TryLockFile(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
 
 namespace {
 

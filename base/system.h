@@ -105,8 +105,8 @@ std::int64_t CopyInSystem(int from, std::uint64_t& in, int to, std::uint64_t& ou
 
 // Takes the advisory lock of the whole file open as fd for this descriptor
 // alone, without waiting: 0, or the errno of the failure (EWOULDBLOCK while
-// another holds it). With the fallback nothing is locked and 0 comes back,
-// as on a file system without locks. Released as the descriptor is closed.
+// another holds it). Released as the descriptor is closed. The same call
+// with the fallback: POSIX has no lock of a descriptor's own.
 int TryLockFile(int fd);
 
 // The number of cores this process may run on.
