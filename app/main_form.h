@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/clipboard_data.h"
+#include "base/data_folders.h"
 #include "convert/convert_host.h"
 #include "convert/converter.h"
-#include "highlight/data_folders.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "base/byte_sink.h"
 
-#include <fcntl.h>
-#include <linux/magic.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <string>
 #include <system_error>
+
+#include "base/system.h"
 
 namespace quillmar {
 
@@ -35,14 +34,6 @@ int WriteToDescriptor(int fd, std::string_view bytes) {
     return errno;
   }
   return 0;
-}
-
-bool ReserveFileSpace(int fd, std::uint64_t offset, std::uint64_t size) {
-  struct statfs system {};
-  if (::fstatfs(fd, &system) != 0 || system.f_type != EXT4_SUPER_MAGIC)
-    return false;
-  return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
-                     static_cast<off_t>(size)) == 0;
 }
 
 TDescriptorSink::TDescriptorSink(int fd, std::size_t chunk_size)

@@ -183,13 +183,4 @@ class TDescriptorSink final : public TByteSink {
 // the errno of the write that failed.
 int WriteToDescriptor(int fd, std::string_view bytes);
 
-// Reserves the disk blocks of the size bytes from offset of the regular file
-// fd, its size left as it is, where that makes writing them faster: on ext4,
-// which otherwise finds blocks for the bytes page by page as they are written
-// (a third or more of the time of writing a large new file). Not on other file
-// systems: on tmpfs, for one, a reservation is memory zeroed for nothing.
-// Gives whether the blocks were reserved; where they were not (another file
-// system, no room for them), writes go on as before and fail as they would.
-bool ReserveFileSpace(int fd, std::uint64_t offset, std::uint64_t size);
-
 }  // namespace quillmar

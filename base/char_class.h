@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/vector.h"
 
 namespace quillmar {
 
@@ -31,7 +29,7 @@ struct TByteSet {
 
   // The index of the first byte at or after pos that is in the set, or the size.
   static std::size_t FindFrom(std::string_view text, std::size_t pos) {
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
     for (; pos + 16 <= text.size(); pos += 16)
       if (unsigned mask = Mask16(text.data() + pos))
         return pos + __builtin_ctz(mask);
@@ -43,7 +41,7 @@ struct TByteSet {
 
   // The index of the first byte at or after pos that is not in the set, or the size.
   static std::size_t SkipFrom(std::string_view text, std::size_t pos) {
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
     for (; pos + 16 <= text.size(); pos += 16)
       if (unsigned mask = ~Mask16(text.data() + pos) & 0xFFFFu)
         return pos + __builtin_ctz(mask);
@@ -53,7 +51,7 @@ struct TByteSet {
     return pos;
   }
 
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
   // Bit i is set when p[i] is in the set.
   static unsigned Mask16(const char* p) {
     return Mask16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
@@ -93,7 +91,7 @@ struct TControlStarts {
     return control || byte == 0x7F || byte == 0xC2 || byte == 0xEF ||
            (byte >= 0xF0 && byte <= 0xF4);
   }
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
   // 0xFF in each byte of v that is one.
   static __m128i In16(__m128i v) {
     // Signed: 0x00 to 0x1F are the non-negative bytes below 0x20.

@@ -6,11 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/char_class.h"
+#include "base/vector.h"
 
 namespace quillmar {
 
@@ -51,7 +48,7 @@ bool IsValidUtf8(std::string_view text) {
   while (at < end) {
     // Sources are mostly ASCII: 64 bytes at a time while they are, then
     // eight.
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
     while (end - at >= 64) {
       const auto load = [&](int i) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at) + i);
@@ -92,7 +89,7 @@ bool IsValidUtf8(std::string_view text) {
 bool HoldsControlStarts(std::string_view text) {
   const char* at = text.data();
   const char* const end = at + text.size();
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
   // Sixty-four bytes to a test: a control character is rare, and a test of
   // each sixteen would cost as much as their compares.
   for (; end - at >= 64; at += 64) {

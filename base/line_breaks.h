@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/vector.h"
 
 namespace quillmar {
 
@@ -20,7 +18,7 @@ inline std::uint64_t CountLineBreaks(std::string_view text, std::size_t from, st
   std::uint64_t count = 0;
   std::size_t at = from;
   const char* const data = text.data();
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
   // Blocks whose following byte can be read too: one past to at most.
   const std::size_t blocks_end = to < text.size() ? to + 1 : to;
   while (at + 17 <= blocks_end) {

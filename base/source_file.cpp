@@ -2,9 +2,7 @@
 #include "base/source_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -20,17 +19,13 @@
 #include "base/encoding.h"
 #include "base/line_breaks.h"
 #include "base/shown_name.h"
+#include "base/system.h"
 #include "base/text_file.h"
 #include "base/text_look.h"
 
 namespace quillmar {
 
 namespace {
-
-std::size_t PageSize() {
-  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  return page;
-}
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
   throw std::runtime_error(std::string(what) + " " + QuotedName(path) + ". " +
@@ -116,12 +111,8 @@ bool HandleSourceFault(const void* address) noexcept {
       continue;
     // The file is shorter than it was: zeros stand in for what is gone, from
     // this page to the mapping's end, and the text is known to be spoilt.
-    // The call itself rather than its library function: a race detector
-    // would take the new pages for a write that the other threads' reads of
-    // the old race with, and those reads are of a text thrown away anyway.
     const std::uintptr_t page = at / PageSize() * PageSize();
-    if (::syscall(SYS_mmap, page, slot.End.load() - page, PROT_READ | PROT_WRITE,
-                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == -1)
+    if (!ZeroMappedPages(page, slot.End.load()))
       return false;
     slot.Changed->store(true);
     return true;
@@ -142,6 +133,10 @@ TSourceFile::TSourceFile(const std::filesystem::path& path, TSourceEncoding enco
     Fail("Cannot read file", path, error);
   }
   const struct stat& info = FOpened;
+  if (S_ISREG(info.st_mode) && !FitsInAddressSpace(static_cast<std::uint64_t>(info.st_size))) {
+    ::close(FFd);
+    throw std::bad_alloc();
+  }
   if (S_ISREG(info.st_mode) && info.st_size > 0 &&
       static_cast<std::size_t>(info.st_size) >= map_from) {
     bool mapped = false;
@@ -181,23 +176,16 @@ void TSourceFile::CheckUnchanged() const {
 
 bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& path,
                       TSourceEncoding encoding, unsigned threads) {
-  // Room for the file and two bytes more, the CR LF a last line may need:
-  // anonymous memory first, the file mapped over its start. Pages past the
-  // end of a file cannot be touched; the anonymous ones can.
+  // Room for the file and two bytes more, the CR LF a last line may need.
+  // Where there is none (a limit on the address space), the text is read as
+  // it would be otherwise, and fails as that does.
   const std::size_t page = PageSize();
-  FMapSize = (size + 2 + page - 1) / page * page;
-  void* room = ::mmap(nullptr, FMapSize, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  // Where there is no room for the mapping (a limit on the address space),
-  // the text is read as it would be otherwise, and fails as that does.
-  if (room == MAP_FAILED)
+  if (!FRoom.Fill(fd, size, (size + 2 + page - 1) / page * page))
     return false;
-  FMap = static_cast<char*>(room);
-  if (::mmap(FMap, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
-    Unmap();
-    return false;
-  }
-  ::madvise(FMap, size, MADV_SEQUENTIAL);
+  FMap = FRoom.Data();
+  // In the table before the first look: the file may be cut short under it
+  // while it is looked through.
+  FMappedSlot = RegisterMapping(FMap, size, &FChanged);
 
   // Whether the text is UTF-8, whether its line breaks are all CR LF and
   // whether it holds control characters: a window at a time, in parts on the
@@ -259,24 +247,21 @@ bool TSourceFile::Map(int fd, std::size_t size, const std::filesystem::path& pat
   if (end > named.Bom && FMap[end - 1] != '\n' && FMap[end - 1] != '\r') {
     // The two bytes become writable, our own copy of their page: the file
     // itself never changes.
-    const std::size_t first = end / page * page;
-    FWrittenFrom = first;
-    if (::mprotect(FMap + first, end + 2 - first, PROT_READ | PROT_WRITE) != 0)
-      Fail("Cannot read file", path, errno);
+    FWrittenFrom = end / page * page;
+    if (const int error = FRoom.MakeWritable(end, end + 2))
+      Fail("Cannot read file", path, error);
     FMap[end] = '\r';
     FMap[end + 1] = '\n';
     end += 2;
     ++FLastLine;  // the break added ends the last line
   }
   FText = std::string_view(FMap + named.Bom, end - named.Bom);
-  FMappedSlot = RegisterMapping(FMap, size, &FChanged);
   return true;
 }
 
 void TSourceFile::Unmap() {
   ForgetMapping(FMappedSlot);
-  if (FMap)
-    ::munmap(FMap, FMapSize);
+  FRoom.Free();
   FMap = nullptr;
   FText = {};
 }
@@ -294,7 +279,7 @@ void TSourceFile::LetGo(std::size_t from, std::size_t to) const {
   from = from / page * page;
   to = std::min(to / page * page, FWrittenFrom);
   if (to > from)
-    ::madvise(FMap + from, to - from, MADV_DONTNEED);
+    ReleasePages(FMap + from, to - from);
 }
 
 void TSourceFile::LetGo(const char* from, const char* to) const {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/encoding.h"
+#include "base/system.h"
 #include "base/text_file.h"
 
 namespace quillmar {
@@ -102,8 +103,8 @@ class TSourceFile {
   struct stat FOpened {};             // the file as it was opened
   std::atomic<bool> FChanged{false};  // a page of the mapping was gone
   int FMappedSlot = -1;               // in the table HandleSourceFault reads
-  char* FMap = nullptr;
-  std::size_t FMapSize = 0;
+  TFileRoom FRoom;                    // the file's text, mapped or read
+  char* FMap = nullptr;               // its start, while the text is there
   std::size_t FWrittenFrom = static_cast<std::size_t>(-1);  // the first page we wrote to
   bool FRawBreaks = false;                        // a line break of the mapped text is not a CR LF
   TByteDecoding FDecoding = TByteDecoding::Utf8;  // of the mapped text

@@ -4,8 +4,9 @@
 #include "base/byte_sink.h"
 #include "base/char_class.h"
 #include "base/encoding.h"
-#include "base/huge_pages.h"
 #include "base/shown_name.h"
+#include "base/system.h"
+#include "base/vector.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -72,6 +74,8 @@ std::string ReadText(const std::filesystem::path& path, bool up_to_nul, TFileKin
 
   // Straight into the text: the size a regular file has now, then whatever
   // else there is (a file that grows meanwhile, a pipe, a device).
+  if (S_ISREG(info.st_mode) && !FitsInAddressSpace(static_cast<std::uint64_t>(info.st_size)))
+    throw std::bad_alloc();
   std::string text;
   std::size_t filled = 0;
   std::size_t room = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16;
@@ -167,7 +171,7 @@ bool BreaksAreCrLf(std::string_view text, std::size_t from, std::size_t to) {
   // Inside: a CR at j exactly when an LF at j + 1, for j from from to to - 2.
   std::size_t j = from;
   const std::size_t last = to - 1;
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
   for (; j + 16 <= last; j += 16) {
     const __m128i cr = _mm_cmpeq_epi8(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + j)), _mm_set1_epi8('\r'));
@@ -318,13 +322,11 @@ class TCopyBlock {
 // Copies the first size bytes of from over the first bytes of to, in the
 // kernel where it can. Returns 0, or the errno of the step that failed.
 int CopyFileStart(int from, int to, std::uint64_t size, const TCopyBlock& block) {
-  off_t in = 0;
-  off_t out = 0;
-  while (static_cast<std::uint64_t>(in) < size) {
-    const ssize_t copied = ::copy_file_range(from, &in, to, &out,
-                                             static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                 size - static_cast<std::uint64_t>(in), 1 << 30)),
-                                             0);
+  std::uint64_t in = 0;
+  std::uint64_t out = 0;
+  while (in < size) {
+    const std::int64_t copied = CopyInSystem(
+        from, in, to, out, static_cast<std::size_t>(std::min<std::uint64_t>(size - in, 1 << 30)));
     if (copied > 0)
       continue;
     if (copied == 0)
@@ -336,25 +338,25 @@ int CopyFileStart(int from, int to, std::uint64_t size, const TCopyBlock& block)
       return errno;
     break;
   }
-  while (static_cast<std::uint64_t>(in) < size) {
-    const std::size_t want = static_cast<std::size_t>(
-        std::min<std::uint64_t>(size - static_cast<std::uint64_t>(in), TCopyBlock::kSize));
-    const ssize_t got = ::pread(from, block.Bytes(), want, in);
+  while (in < size) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - in, TCopyBlock::kSize));
+    const ssize_t got = ::pread(from, block.Bytes(), want, static_cast<off_t>(in));
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0)
       return got < 0 ? errno : EIO;
     for (ssize_t done = 0; done < got;) {
-      const ssize_t put =
-          ::pwrite(to, block.Bytes() + done, static_cast<std::size_t>(got - done), out);
+      const ssize_t put = ::pwrite(to, block.Bytes() + done, static_cast<std::size_t>(got - done),
+                                   static_cast<off_t>(out));
       if (put < 0 && errno == EINTR)
         continue;
       if (put < 0)
         return errno;
       done += put;
-      out += put;
+      out += static_cast<std::uint64_t>(put);
     }
-    in += got;
+    in += static_cast<std::uint64_t>(got);
   }
   return 0;
 }
@@ -550,11 +552,11 @@ void TAtomicFile::CommitInPlace(TDurability durability) {
   const std::uint64_t overwritten = std::min(new_size, old_size);
   // The blocks the new text needs past the old end, found before the old
   // text is touched: a disk without them fails the write here.
-  if (new_size > old_size &&
-      ::fallocate(FTargetFd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old_size),
-                  static_cast<off_t>(new_size - old_size)) != 0 &&
-      (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
-    Fail(errno);
+  if (new_size > old_size) {
+    const int error = ReserveBlocks(FTargetFd, old_size, new_size - old_size);
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+      Fail(error);
+  }
   // The old bytes the copy overwrites, beside the new text, until it is in.
   const TCopyBlock block;
   if (overwritten > 0) {

@@ -1,12 +1,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillmar {
+
+// Whether a file of size bytes, with a page or so more, could be held in this
+// process's memory at all: at 32 bits a file can be larger than the address
+// space, and its size would not fit a std::size_t. One that could not is
+// refused as out of memory, as one too large for the memory there is.
+inline bool FitsInAddressSpace(std::uint64_t size) {
+  return size <= std::numeric_limits<std::size_t>::max() - (std::size_t{1} << 20);
+}
 
 // Which files a read takes.
 enum class TFileKinds {

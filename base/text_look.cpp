@@ -6,10 +6,7 @@
 #include "base/encoding.h"
 #include "base/line_breaks.h"
 #include "base/text_file.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/vector.h"
 
 namespace quillmar {
 
@@ -44,7 +41,7 @@ void LookAtMixed(std::string_view text, std::size_t from, std::size_t to, bool c
   facts.Breaks += CountLineBreaks(text, from, to);
 }
 
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
 // 0xFF in each byte of v that is printable ASCII (0x20 to 0x7E), a tab, an LF
 // or a CR: in a block of only these the text is UTF-8 and holds no control
 // character, and only its line breaks need looking at.
@@ -75,10 +72,10 @@ inline std::uint64_t BitsSet(std::uint64_t bits) {
 
 TTextFacts LookAtText(std::string_view text, std::size_t from, std::size_t to, bool check_utf8) {
   TTextFacts facts;
-  const char* const data = text.data();
   std::size_t at = from;
   while (at < to) {
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
+    const char* const data = text.data();
     // Blocks of 64 plain bytes, their LFs counted in bytes, summed before
     // any byte can overflow.
     __m128i counts = _mm_setzero_si128();

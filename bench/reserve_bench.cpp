@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/byte_sink.h"
+#include "base/system.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch_runner.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -126,14 +124,6 @@ std::size_t RunBatch(std::size_t count, const TBatchOptions& options, TDiagnosti
   Work(count, state, work, failed);  // this thread is one of the pool
   pool.clear();                      // joins
   return state.Thrown.load();
-}
-
-unsigned AvailableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0)
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace quillmar::cli

@@ -27,7 +27,4 @@ std::size_t RunBatch(std::size_t count, const TBatchOptions& options, TDiagnosti
 // The reason given for a thrown object that is no std::exception.
 inline constexpr std::string_view kUnknownFailure = "failed for an unknown reason";
 
-// The threads this process may run on.
-unsigned AvailableCores();
-
 }  // namespace quillmar::cli

@@ -19,6 +19,7 @@
 
 #include "base/byte_sink.h"
 #include "base/shown_name.h"
+#include "base/system.h"
 #include "cli/batch_runner.h"
 #include "cli/conversion.h"
 #include "cli/output_writer.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/stop_signals.h"
+#include "base/system.h"
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
 #include "cli/diagnostics.h"
@@ -32,6 +33,7 @@ void HoldStandardDescriptors() {
 int main(int argc, char** argv) {
   using namespace quillmar::cli;
   HoldStandardDescriptors();
+  quillmar::NoteProgramPath(argc > 0 ? argv[0] : nullptr);
   // A closed pipe comes back as EPIPE, so that the temporaries can go before
   // EndOnClosedPipe ends the program, as SIGPIPE would have; the other
   // signals that end the program remove them first themselves.

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "base/shown_name.h"
+#include "base/system.h"
 #include "base/text_file.h"
 #include "convert/dropped_file.h"
 

@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "base/byte_sink.h"
+#include "base/data_folders.h"
 #include "base/source_file.h"
-
 #include "convert/convert_host.h"
 #include "convert/output_formats.h"
-#include "highlight/data_folders.h"
 #include "highlight/languages.h"
 #include "settings/main_choices.h"
 #include "settings/preference_values.h"

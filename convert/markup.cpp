@@ -269,15 +269,14 @@ void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_l
   }
   // Grey, upright and plain even inside a comment that spans lines.
   const std::string grey = "#808080";
-  std::string start, end;
-  if (form == TLineNumbers::FontTag) {
-    start = FontStartTag(grey);
-    end = " " + FontEndTag(grey);
-  } else {
-    start = "<span style=\"color:" + ColourText(grey, TColourContext::Style) +
-            ";font-style:normal;font-weight:normal;user-select:none;-webkit-user-select:none\">";
-    end = " </span>";
-  }
+  const bool font = form == TLineNumbers::FontTag;
+  const std::string start =
+      font ? FontStartTag(grey)
+           : "<span style=\"color:" + ColourText(grey, TColourContext::Style) +
+                 ";font-style:normal;font-weight:normal;user-select:none;-webkit-user-select:none\">";
+  // A blank between the number and the line.
+  std::string end(1, ' ');
+  end += font ? FontEndTag(grey) : "</span>";
   const std::size_t width = std::to_string(std::max<std::uint64_t>(last_line, 1)).size();
   style.LineStart = [start, end, width](TByteSink& out, std::uint64_t line) {
     char digits[24];

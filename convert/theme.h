@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "highlight/data_folders.h"
+#include "base/data_folders.h"
 #include "settings/preference_values.h"
 
 namespace quillmar {

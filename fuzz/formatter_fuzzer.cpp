@@ -122,9 +122,9 @@ void Run(TInput& input) {
   const std::optional<std::string> expected = Expected(pattern, arguments);
   const std::optional<std::string> actual = Actual(pattern, arguments);
   QUILLMAR_FUZZ_CHECK(expected == actual,
-                      "\"" + Printable(pattern) + "\" gives " +
-                          (actual ? "\"" + Printable(*actual) + "\"" : "an error") + ", not " +
-                          (expected ? "\"" + Printable(*expected) + "\"" : "an error"));
+                      QuotedPrintable(pattern) + " gives " +
+                          (actual ? QuotedPrintable(*actual) : "an error") + ", not " +
+                          (expected ? QuotedPrintable(*expected) : "an error"));
 
   // Split around the last argument, the template gives the same text, or no
   // split at all; and it fails exactly when the template does.

@@ -71,6 +71,16 @@ inline std::string Printable(std::string_view bytes, std::size_t limit = 2000) {
   return shown;
 }
 
+// Printable between quotation marks. Built by appending: a short literal put
+// before a temporary string is inserted at its front, which GCC 12 takes for
+// an overlapping copy (-Wrestrict) once it is inlined.
+inline std::string QuotedPrintable(std::string_view bytes) {
+  std::string quoted = "\"";
+  quoted += Printable(bytes);
+  quoted += '"';
+  return quoted;
+}
+
 // A broken property: says which and stops, so that libFuzzer saves the input.
 [[noreturn]] inline void Violation(const std::string& what) {
   std::fprintf(stderr, "\n*** property violated: %s\n", what.c_str());

@@ -75,8 +75,9 @@ inline std::string Unescape(std::string_view escaped) {
   std::string plain;
   for (std::size_t i = 0; i < escaped.size();) {
     const char c = escaped[i];
-    QUILLMAR_FUZZ_CHECK(c != '"' && c != '<' && c != '>',
-                        "an unescaped " + std::string(1, c) + " at " + std::to_string(i));
+    QUILLMAR_FUZZ_CHECK(
+        c != '"' && c != '<' && c != '>',
+        std::string("an unescaped ").append(1, c).append(" at ").append(std::to_string(i)));
     if (c != '&') {
       plain += c;
       ++i;

@@ -41,11 +41,14 @@ void Run(TInput& input) {
   style.TabLength = 2;
   style.CodeStart = "<pre>";
   style.CodeEnd = "</pre>";
-  for (std::size_t i = 1; i < kTokenKindCount; ++i)
-    style.Kinds[i] = {"<" + std::to_string(i) + ">", "</" + std::to_string(i) + ">"};
+  for (std::size_t i = 1; i < kTokenKindCount; ++i) {
+    const std::string number = std::to_string(i);
+    style.Kinds[i] = {"<" + number + ">", "</" + number + ">"};
+  }
   if (options & 4)
     style.LineStart = [](TByteSink& out, std::uint64_t line) {
-      out.Write("[" + std::to_string(line) + "]");
+      const std::string number = std::to_string(line);
+      out.Write("[" + number + "]");
     };
   const TByteDecoding decodings[] = {TByteDecoding::Utf8, TByteDecoding::Windows1252,
                                      TByteDecoding::Utf8Replacing, TByteDecoding::Utf8};

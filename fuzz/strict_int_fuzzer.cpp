@@ -99,7 +99,7 @@ std::optional<std::int32_t> Actual(std::string_view text) {
 void Run(std::string_view text) {
   const std::optional<std::int32_t> expected = Expected(text);
   const std::optional<std::int32_t> actual = Actual(text);
-  QUILLMAR_FUZZ_CHECK(expected == actual, "\"" + Printable(text) + "\" reads as " +
+  QUILLMAR_FUZZ_CHECK(expected == actual, QuotedPrintable(text) + " reads as " +
                                               (actual ? std::to_string(*actual) : "an error") +
                                               ", not as " +
                                               (expected ? std::to_string(*expected) : "an error"));

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/char_class.h"
+#include "base/vector.h"
 #include "highlight/scan_state.h"
 #include "highlight/token_kind.h"
 
@@ -31,7 +32,7 @@ struct TCodeStops<Singles, TBytePair<First, Second>...> {
   static constexpr bool Contains(char ch, char next) {
     return Singles::Contains(ch) || ((ch == First && next == Second) || ...);
   }
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
   // The same for the sixteen bytes v, with the sixteen that follow each of
   // them in next.
   static unsigned Mask16(__m128i v, [[maybe_unused]] __m128i next) {
@@ -57,7 +58,7 @@ struct TCodeMasks {
 
   TCodeMasks(std::string_view text, std::size_t pos) {
     const std::size_t left = text.size() - pos;
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
     // A pair's second may be the byte after the block.
     if (left >= (Stops::kPairs ? 65 : 64)) {
       Count = 64;

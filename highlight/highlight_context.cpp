@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "highlight/highlight_context.h"
 
-namespace quillmar {
+#include "base/system.h"
 
-std::filesystem::path ExecutableFolder() {
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error)
-    return std::filesystem::current_path(error);
-  return exe.parent_path();
-}
+namespace quillmar {
 
 std::filesystem::path DefaultDataFolder() {
   return ExecutableFolder() / "data";

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "highlight/data_folders.h"
+#include "base/data_folders.h"
 
 namespace quillmar {
 
@@ -16,9 +16,6 @@ struct THighlightContext {
   TDataFolders DataFolders;
   std::function<void(const std::string& message)> ShowMessage;
 };
-
-// The folder of the running executable, from /proc/self/exe.
-std::filesystem::path ExecutableFolder();
 
 // data/ beside the running executable alone, as the benchmarks use it.
 std::filesystem::path DefaultDataFolder();

@@ -13,6 +13,7 @@
 #include "base/byte_sink.h"
 #include "base/char_class.h"
 #include "base/encoding.h"
+#include "base/vector.h"
 #include "highlight/token_kind.h"
 
 namespace quillmar {
@@ -262,7 +263,7 @@ class THtmlRenderer {
     static constexpr bool Contains(char ch) {
       return ch == '&' || ch == '<' || ch == '>' || ch == '"' || ((ch == Extra) || ...);
     }
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
     // The ampersand and the quotation mark (0x26, 0x22) differ only in bit 2,
     // the angle brackets (0x3C, 0x3E) only in bit 1: with that bit set, one
     // compare finds both of a pair, and nothing else.
@@ -289,7 +290,7 @@ class THtmlRenderer {
       return Base::Contains(ch) || (Look != TByteLook::None && TControlStarts::Contains(ch)) ||
              (Look == TByteLook::Decoded && static_cast<unsigned char>(ch) >= 0x80);
     }
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
     static unsigned Mask16(__m128i v) {
       if constexpr (Look == TByteLook::None)
         return Base::Mask16(v);
@@ -310,7 +311,7 @@ class THtmlRenderer {
     using Stops = TStops<TBaseStops<Tabs, Lines>, Look>;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
     // Most tokens lie inside the text with sixteen bytes after them: then every
     // load can be made, and the bits from the token's end on mark a stop that
     // ends the token. Plain is at most sixteen, past which nothing was looked at.
@@ -331,9 +332,8 @@ class THtmlRenderer {
     }
 #endif
     while (at < end) {
-      const std::size_t left = static_cast<std::size_t>(end - at);
-#if defined(__SSE2__)
-      if (left >= 16) {
+#if defined(QUILLMAR_SSE2)
+      if (end - at >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(c, 16)), v);
         if (const unsigned mask = Stops::Mask16(v); mask != 0) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "highlight/piece_renderer.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -18,8 +16,9 @@
 #include <vector>
 
 #include "base/char_class.h"
-#include "base/huge_pages.h"
 #include "base/line_breaks.h"
+#include "base/system.h"
+#include "base/vector.h"
 #include "highlight/c_highlighter.h"
 #include "highlight/pascal_highlighter.h"
 #include "highlight/scan_state.h"
@@ -55,7 +54,7 @@ constexpr std::size_t kNoBreak = static_cast<std::size_t>(-1);
 // even at to, so a CR LF is never cut in two. kNoBreak when there is none.
 std::size_t BreakEnd(std::string_view text, std::size_t at, std::size_t to) {
   const char* const data = text.data();
-#if defined(__SSE2__)
+#if defined(QUILLMAR_SSE2)
   for (; at + 16 <= to; at += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
     const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
@@ -253,17 +252,15 @@ class TBufferRoom {
   static constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
   TBufferRoom(std::size_t size, bool large_pages) : FSize(size + kLargePage) {
-    void* data = ::mmap(nullptr, FSize, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (data == MAP_FAILED)
+    FData = ReserveRoom(FSize);
+    if (!FData)
       throw std::bad_alloc();
-    FData = static_cast<char*>(data);
     if (large_pages)
       AdviseHugePages(FData, FSize);
     const auto start = reinterpret_cast<std::uintptr_t>(FData);
     FStart = FData + ((kLargePage - start % kLargePage) % kLargePage);
   }
-  ~TBufferRoom() { ::munmap(FData, FSize); }
+  ~TBufferRoom() { FreeRoom(FData, FSize); }
   TBufferRoom(const TBufferRoom&) = delete;
   TBufferRoom& operator=(const TBufferRoom&) = delete;
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "base/huge_pages.h"
+#include "base/system.h"
 
 namespace quillmar {
 

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
+#include "base/ascii.h"
+#include "base/vector.h"
+#include "highlight/highlight_context.h"
+
+#if defined(QUILLMAR_SSE2) && defined(__x86_64__)
 #define QUILLMAR_WORD_KEY_SSE2 1
 #endif
-
-#include "base/ascii.h"
-#include "highlight/highlight_context.h"
 
 namespace quillmar {
 

@@ -2,7 +2,6 @@
 #include "settings/ini_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "base/ascii.h"
 #include "base/char_class.h"
 #include "base/shown_name.h"
+#include "base/system.h"
 #include "base/text_file.h"
 
 namespace quillmar {
@@ -450,7 +450,9 @@ void TIniText::Set(std::string_view section, std::string_view key, std::string_v
   std::vector<std::size_t> head;
   if (!data.EndsInBlank())
     head.push_back(data.AddLine(std::string()));
-  head.push_back(data.AddLine("[" + std::string(section) + "]"));
+  std::string header = "[";
+  header.append(section).append("]");
+  head.push_back(data.AddLine(std::move(header)));
   const std::size_t added =
       data.AddSection(data.Lines[head.back()].substr(1, section.size()), data.FileLines);
   data.Sections[added].Indexed = true;
@@ -528,8 +530,8 @@ class TIniFile::TWriteTurn {
       FFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
       if (FFd < 0)
         return;  // one this user cannot read: the read says so
-      while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+      while (const int error = TryLockFile(FFd)) {
+        if ((error != EWOULDBLOCK && error != EINTR) ||
             std::chrono::steady_clock::now() > give_up) {
           Release();
           return;

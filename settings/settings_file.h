@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "highlight/data_folders.h"
+#include "base/data_folders.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 #include "settings/preference_values.h"

@@ -49,13 +49,13 @@ TEST_F(PreferenceFormTest, EachControlShowsAndEditsItsOwnValue) {
       EXPECT_EQ(edit->text().toStdString(), values.BoxText(info.Value));
       edit->selectAll();
       QTest::keyClicks(edit, "x" + name);
-      EXPECT_EQ(values.BoxText(info.Value), "x" + name.toStdString());
+      EXPECT_EQ(values.BoxText(info.Value), ("x" + name).toStdString());
     }
   }
   // Nothing else changed under the clicks and keys: each value holds its own.
   for (const TPreferenceInfo& info : PreferenceTable()) {
     if (info.Kind != TPreferenceKind::Flag) {
-      EXPECT_EQ(values.BoxText(info.Value), "x" + ControlName(info).toStdString());
+      EXPECT_EQ(values.BoxText(info.Value), ("x" + ControlName(info)).toStdString());
     }
   }
 }

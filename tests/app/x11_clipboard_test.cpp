@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/clipboard_data.h"
-#include "highlight/data_folders.h"
+#include "base/data_folders.h"
 
 namespace quillmar {
 namespace {

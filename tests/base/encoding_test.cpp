@@ -40,7 +40,7 @@ TEST(Encoding, Windows1252BecomesUtf8) {
 
 TEST(Encoding, DecodeSourceDetectsOrIsTold) {
   using E = TSourceEncoding;
-  const std::string_view fffd = "\xEF\xBF\xBD";
+  const std::string fffd = "\xEF\xBF\xBD";
   struct {
     std::string_view bytes;
     TSourceEncoding encoding;
@@ -51,20 +51,20 @@ TEST(Encoding, DecodeSourceDetectsOrIsTold) {
       {"caf\xC3\xA9", E::Windows1252, "caf\xC3\x83\xC2\xA9"},
       // Ill-formed UTF-8 where UTF-8 is asked for: U+FFFD for each sequence,
       // a lead byte with the continuation bytes that fit it being one.
-      {"caf\xE9", E::Utf8, "caf" + std::string(fffd)},
+      {"caf\xE9", E::Utf8, "caf" + fffd},
       {"a\xE2\x82z\x80\x80\xC0\xAF\xF4\x90", E::Utf8,
-       "a" + std::string(fffd) + "z" + std::string(fffd) + std::string(fffd) + std::string(fffd) +
-           std::string(fffd) + std::string(fffd) + std::string(fffd)},
+       "a" + fffd + "z" + fffd + fffd + fffd +
+           fffd + fffd + fffd},
       // A byte-order mark names the encoding and is no part of the text.
       {"\xEF\xBB\xBFint", E::Detect, "int"},
-      {"\xEF\xBB\xBF\xE9", E::Detect, std::string(fffd)},
+      {"\xEF\xBB\xBF\xE9", E::Detect, fffd},
       {"\xEF\xBB\xBFint", E::Utf8, "int"},
       {"\xEF\xBB\xBFint", E::Windows1252, "\xC3\xAF\xC2\xBB\xC2\xBFint"},
       {std::string_view("\xFF\xFEi\0\xE9\0=\0", 8), E::Detect, "i\xC3\xA9="},
       {std::string_view("\xFE\xFF\0i\x20\xAC", 6), E::Detect, "i\xE2\x82\xAC"},
       {std::string_view("i\0\x3D\xD8\x00\xDE", 6), E::Utf16Le, "i\xF0\x9F\x98\x80"},
-      {std::string_view("\0i\xD8\x3D", 4), E::Utf16Be, "i" + std::string(fffd)},  // half a pair
-      {std::string_view("\0i\0", 3), E::Utf16Be, "i" + std::string(fffd)},        // an odd byte
+      {std::string_view("\0i\xD8\x3D", 4), E::Utf16Be, "i" + fffd},  // half a pair
+      {std::string_view("\0i\0", 3), E::Utf16Be, "i" + fffd},        // an odd byte
   };
   for (const auto& c : cases)
     EXPECT_EQ(DecodeSource(std::string(c.bytes), c.encoding), c.expected) << ShownName(c.bytes);

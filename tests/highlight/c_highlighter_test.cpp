@@ -168,5 +168,14 @@ TEST_F(CHighlighter, ListEditsTakeEffectAtTheNextCall) {
   EXPECT_EQ(Body("main"), "<K>main</K>");
 }
 
+TEST(CHighlighterDataFolders, UsersWordListWinsOverTheShippedOne) {
+  test::TTempFolder user;
+  user.Write("keyword.txt", "frob\n");
+  const THighlightContext context{
+      TDataFolders({user.Path(), std::filesystem::path(QUILLMAR_SOURCE_DIR) / "data"}), {}};
+  const TCCodeStyle style{"", "", "<K>", "</K>", "", "", 4};
+  EXPECT_EQ(ConvertCCode("frob int", style, context), "\r\n<K>frob</K> int\r\n\r\n");
+}
+
 }  // namespace
 }  // namespace quillmar

@@ -67,12 +67,23 @@ std::string Repeated(std::string_view part, std::size_t size) {
   return text;
 }
 
+// Part repeated to size, after open and before close.
+std::string Enclosed(std::string_view open, std::string_view part, std::size_t size,
+                     std::string_view close) {
+  std::string text(open);
+  text += Repeated(part, size);
+  text += close;
+  return text;
+}
+
 // The style of these tests: each marked kind between tags of its number.
 TRenderStyle NumberedKinds(bool more) {
   TRenderStyle style;
   style.MarkMore = more;
-  for (std::size_t i = 1; i < kTokenKindCount; ++i)
-    style.Kinds[i] = {"<" + std::to_string(i) + ">", "</>"};
+  for (std::size_t i = 1; i < kTokenKindCount; ++i) {
+    const std::string number = std::to_string(i);
+    style.Kinds[i] = {"<" + number + ">", "</>"};
+  }
   return style;
 }
 
@@ -108,10 +119,10 @@ TEST(PieceCut, BreaksOfEveryKindAndLongLinesAreCutWithTheBytesOfOneScan) {
        false, 4},
       {TLanguage::C, "one line, blanks but no semicolon", Repeated("int a b c d u8 \"e\" ", size),
        false, 4},
-      {TLanguage::C, "one line in a comment", "/* " + Repeated("int a; ", size) + "*/\r\n", false,
+      {TLanguage::C, "one line in a comment", Enclosed("/* ", "int a; ", size, "*/\r\n"), false,
        1},
-      {TLanguage::C, "one line in a string", "\"" + Repeated("int a; ", size) + "\"\r\n", false, 1},
-      {TLanguage::C, "a preprocessor line", "#define X " + Repeated("int a; ", size) + "\r\n",
+      {TLanguage::C, "one line in a string", Enclosed("\"", "int a; ", size, "\"\r\n"), false, 1},
+      {TLanguage::C, "a preprocessor line", Enclosed("#define X ", "int a; ", size, "\r\n"),
        false, 1},
       {TLanguage::Delphi, "one line, statements",
        Repeated("begin x := 'a;'; { c; } property P read F write F; end; ", size), false, 4},
@@ -223,7 +234,8 @@ TEST(PieceCut, ALongTokenRenderedInPartsGivesTheBytesOfOneScan) {
       style.ControlStandIns = true;
       if (numbered)
         style.LineStart = [](TByteSink& out, std::uint64_t line) {
-          out.Write("[" + std::to_string(line) + "]");
+          const std::string number = std::to_string(line);
+          out.Write("[" + number + "]");
         };
       TSourceOptions options;
       options.Readable = c.text;

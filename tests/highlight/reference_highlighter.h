@@ -136,8 +136,11 @@ inline std::string ReferencePascalCode(const std::string& source, const TPascalC
     if (word.empty())
       return;
     const bool escaped = at > 0 && r.Text[static_cast<std::size_t>(at) - 1] == '&';
-    if (leading.empty())
-      leading = escaped ? "&" + std::string(word) : std::string(word);
+    if (leading.empty()) {
+      if (escaped)
+        leading = "&";
+      leading += word;
+    }
     std::string lower = LowerAscii(word);
     if (escaped) {
       w.Write(word);

@@ -90,7 +90,8 @@ TEST(WordList, WordTableAgreesWithTheBinarySearch) {
 TEST(WordList, WordTableProbesStayShortForWordsThatLookAlike) {
   std::vector<std::string> words;
   for (int i = 0; i < 40000; ++i) {
-    std::string word = "a" + std::to_string(1000000 + i) + "m" + std::to_string(2000000 + i) + "z";
+    const std::string low = std::to_string(1000000 + i), high = std::to_string(2000000 + i);
+    std::string word = "a" + low + "m" + high + "z";
     word[word.size() / 2] = 'm';
     words.push_back(std::move(word));
   }
@@ -100,7 +101,9 @@ TEST(WordList, WordTableProbesStayShortForWordsThatLookAlike) {
   const TWordTable table({&list});
   EXPECT_LT(table.LongestProbe(), 64u);
   EXPECT_EQ(table.Find(words[12345]).Lists, 1u);
-  EXPECT_EQ(table.Find("A" + words[12345].substr(1)).Lists, 1u);
+  std::string upper = words[12345];
+  upper[0] = 'A';
+  EXPECT_EQ(table.Find(upper).Lists, 1u);
   EXPECT_EQ(table.Find("a0000000m0000000z").Lists, 0u);
 }
 

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "highlight/data_folders.h"
-
-#include <pwd.h>
-#include <unistd.h>
+#include "base/data_folders.h"
 
 #include <cstdlib>
 #include <system_error>
 #include <utility>
 
-#include "highlight/highlight_context.h"
+#include "base/system.h"
 
 namespace quillmar {
 
@@ -51,10 +48,11 @@ TUserFolders TUserFolders::Of(const char* home, const char* config_home, const c
 
 TUserFolders TUserFolders::FromEnvironment() {
   const char* home = std::getenv("HOME");
+  // A service or a sudo without -H may have no HOME; the password file knows.
+  std::string listed;
   if (home == nullptr || *home == '\0') {
-    // A service or a sudo without -H may have no HOME; the password file knows.
-    if (const passwd* entry = ::getpwuid(::getuid()))
-      home = entry->pw_dir;
+    listed = UserHomeFromPasswordFile().string();
+    home = listed.c_str();
   }
   return Of(home, std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_DATA_HOME"));
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "highlight/data_folders.h"
+#include "base/data_folders.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "highlight/c_highlighter.h"
 #include "tests/support/temp_folder.h"
 
 namespace quillmar {
@@ -81,15 +80,6 @@ TEST(DataFolders, MissingFileMessageNamesTheFoldersTried) {
                                    TDataFolders(std::vector<path>{"/a b/data", "/usr/share/q"})),
             "Can't load keyword.txt!! (looked in \"/a b/data\", \"/usr/share/q\")");
   EXPECT_EQ(MissingDataFileMessage("keyword.txt", TDataFolders()), "Can't load keyword.txt!!");
-}
-
-TEST(DataFolders, UsersWordListWinsOverTheShippedOne) {
-  test::TTempFolder user;
-  user.Write("keyword.txt", "frob\n");
-  const THighlightContext context{TDataFolders({user.Path(), path(QUILLMAR_SOURCE_DIR) / "data"}),
-                                  {}};
-  const TCCodeStyle style{"", "", "<K>", "</K>", "", "", 4};
-  EXPECT_EQ(ConvertCCode("frob int", style, context), "\r\n<K>frob</K> int\r\n\r\n");
 }
 
 }  // namespace
