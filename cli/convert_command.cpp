@@ -256,7 +256,8 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
 int RunStyleSheet(const TCommandLine& line, const TConversionSetup& setup,
                   TDiagnostics& diagnostics) {
   if (!HasStyleSheet(setup.Choices.HtmlFlavour))
-    throw TUsageError("--style-sheet: html3.2 has no style sheet; choose another --format");
+    throw TUsageError("--style-sheet: " + std::string(FlavourInfo(setup.Choices.HtmlFlavour).Name) +
+                      " has no style sheet; choose another --format");
   TConvertChoices choices = setup.Choices;
   choices.Language = LanguageFor(setup, nullptr);
   std::string sheet;
