@@ -99,7 +99,16 @@ class TLines {
 
 // Every old line appears in the new file in order, unchanged or with the text
 // up to and including its first '=' unchanged (a key whose value was written).
-void CheckLinesKept(const std::string& before, const std::string& after) {
+// A UTF-8 byte-order mark is no part of the first line, as the INI service
+// reads it: it stays at the start, and a file of nothing else has no line, so
+// the first line written follows it.
+void CheckLinesKept(std::string_view before, std::string_view after) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (before.starts_with(kBom)) {
+    QUILLMAR_FUZZ_CHECK(after.starts_with(kBom), "the byte-order mark was lost");
+    before.remove_prefix(kBom.size());
+    after.remove_prefix(kBom.size());
+  }
   TLines old_lines(before), new_lines(after);
   std::size_t matched = 0;
   for (std::optional<std::string_view> old_line = old_lines.Next(); old_line;
