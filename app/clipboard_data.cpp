@@ -102,12 +102,16 @@ TClipboardOffer::TClipboardOffer(TClipboardSource source, TConvertChoices choice
   FRich.InlineStyles = true;
 }
 
-std::string_view TClipboardOffer::Source() const {
+std::string_view TextOf(const TClipboardSource& source) {
   return std::visit(
       [](const auto& bytes) {
         return std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()));
       },
-      FSource);
+      source);
+}
+
+std::string_view TClipboardOffer::Source() const {
+  return TextOf(FSource);
 }
 
 void TClipboardOffer::Make(bool rich, TByteSink& out) const {
@@ -135,9 +139,7 @@ bool TConvertedMimeData::hasFormat(const QString& mime_type) const {
 }
 
 std::string_view TConvertedMimeData::Source() const {
-  if (const auto* bytes = std::get_if<QByteArray>(&FSource))
-    return std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size()));
-  return std::get<std::string>(FSource);
+  return TextOf(FSource);
 }
 
 QVariant TConvertedMimeData::retrieveData(const QString& mime_type, QMetaType type) const {

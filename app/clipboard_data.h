@@ -61,6 +61,7 @@ QByteArray CutAtNul(QByteArray bytes);
 // The source as the clipboard gave it or as a file was loaded, kept as it is
 // rather than copied.
 using TClipboardSource = std::variant<std::string, QByteArray>;
+std::string_view TextOf(const TClipboardSource& source);
 
 // A conversion's result as the clipboard offers it: made when a program asks
 // for it, as plain text (the result) or as rich text (the same code with

@@ -456,23 +456,18 @@ TConvertChoices TMainForm::Choices(const std::string& source_name) const {
 void TMainForm::ConvertToClipboard(TConvertedMimeData::TSource source,
                                    const std::string& source_name) {
   const TConvertChoices choices = Choices(source_name);
-  const auto text_of = [](const TConvertedMimeData::TSource& bytes) {
-    return std::visit(
-        [](const auto& b) { return std::string_view(b.data(), static_cast<std::size_t>(b.size())); },
-        bytes);
-  };
   if (FX11Clipboard) {
     // Converted here for its messages and its errors; the result is made
     // again, as it is handed out, for each program that asks for it.
     TDiscardSink checked;
-    Convert(text_of(source), choices, FPreferenceForm->Values(), *this, checked);
+    Convert(TextOf(source), choices, FPreferenceForm->Values(), *this, checked);
     auto offer = std::make_shared<const TClipboardOffer>(std::move(source), choices,
                                                          FPreferenceForm->Values());
     if (FX11Clipboard->Offer(offer))
       return;
     source = std::string(offer->Source());
   }
-  const std::string_view text = text_of(source);
+  const std::string_view text = TextOf(source);
   TByteArraySink result(static_cast<std::size_t>(BlockRoom(text.size())));
   Convert(text, choices, FPreferenceForm->Values(), *this, result);
   // The clipboard takes the result's bytes as they are, and the source to make

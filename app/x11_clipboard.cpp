@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "highlight/highlighter.h"
+
 namespace quillmar {
 
 namespace {
@@ -33,13 +35,6 @@ constexpr int kIdleMs = 5000;
 constexpr std::size_t kMadeWholeUpTo = std::size_t{256} << 10;
 // Chunks made and not yet handed out, at most, for each transfer.
 constexpr std::size_t kChunksAhead = 4;
-
-template <typename T>
-struct TFreed {
-  void operator()(T* reply) const { std::free(reply); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFreed<T>>;
 
 // The UTF-8 bytes of a chunk as Latin-1, for a requestor of STRING, as
 // QClipboard gives it: '?' for a character Latin-1 lacks. A character cut at
@@ -245,10 +240,14 @@ TX11Clipboard::~TX11Clipboard() {
   xcb_flush(FConnection);
 }
 
-bool TX11Clipboard::OwnsClipboard() const {
+auto TX11Clipboard::SelectionOwner(xcb_atom_t selection) const -> xcb_window_t {
   TReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-      FConnection, xcb_get_selection_owner(FConnection, FAtoms->Clipboard), nullptr));
-  return owner && owner->owner == FWindow;
+      FConnection, xcb_get_selection_owner(FConnection, selection), nullptr));
+  return owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+bool TX11Clipboard::OwnsClipboard() const {
+  return SelectionOwner(FAtoms->Clipboard) == FWindow;
 }
 
 void TX11Clipboard::WaitUntil(const std::function<bool()>& done, int idle_ms) {
@@ -284,7 +283,7 @@ std::uint32_t TX11Clipboard::ServerTime() {
 std::optional<QByteArray> TX11Clipboard::ReadText() {
   if (FOffer && OwnsClipboard()) {
     // Our own result, made here rather than by way of the server.
-    TByteArraySink text(static_cast<std::size_t>(FOffer->Source().size()) * 2 + 4096);
+    TByteArraySink text(static_cast<std::size_t>(BlockRoom(FOffer->Source().size())));
     try {
       FOffer->Make(false, text);
     } catch (const std::exception&) {
@@ -430,7 +429,7 @@ bool TX11Clipboard::StartTransfer(xcb_window_t requestor, xcb_atom_t property, x
   const std::shared_ptr<const TClipboardOffer> offer = FOffer;
 
   if (offer->Source().size() <= kMadeWholeUpTo) {
-    TByteArraySink whole(offer->Source().size() * 4 + 4096);
+    TByteArraySink whole(static_cast<std::size_t>(BlockRoom(offer->Source().size())));
     try {
       offer->Make(rich, whole);
     } catch (const std::exception&) {
@@ -539,9 +538,7 @@ void TX11Clipboard::EndTransfer(const TTransferKey& key) {
 void TX11Clipboard::HandOver() {
   if (FHandedOver || !FOffer || !OwnsClipboard())
     return;
-  TReply<xcb_get_selection_owner_reply_t> manager(xcb_get_selection_owner_reply(
-      FConnection, xcb_get_selection_owner(FConnection, FAtoms->Manager), nullptr));
-  if (!manager || manager->owner == XCB_WINDOW_NONE)
+  if (SelectionOwner(FAtoms->Manager) == XCB_WINDOW_NONE)
     return;
   FHandedOver = true;
   FHandOverAnswered = false;

@@ -65,14 +65,18 @@ class TX11Clipboard final : public QObject, public QAbstractNativeEventFilter {
   bool StartTransfer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target);
   void SendNext(const TTransferKey& key);
   void EndTransfer(const TTransferKey& key);
+  // A reply of the server, freed as xcb allocated it.
   struct TFreeReply {
     void operator()(void* reply) const;
   };
-  using TPropertyReply = std::unique_ptr<::xcb_get_property_reply_t, TFreeReply>;
+  template <typename T>
+  using TReply = std::unique_ptr<T, TFreeReply>;
+  using TPropertyReply = TReply<::xcb_get_property_reply_t>;
   TPropertyReply TakeReadProperty();
   void OnReadNotify(const void* event);
   void OnReadChunk();
   void WaitUntil(const std::function<bool()>& done, int idle_ms);
+  xcb_window_t SelectionOwner(xcb_atom_t selection) const;
   bool OwnsClipboard() const;
 
   xcb_connection_t* FConnection;

@@ -104,22 +104,28 @@ int NamedIndex(const std::array<TNamedValue, N>& names, std::string_view value,
   ThrowInvalidValue(value, option, choices);
 }
 
-TLanguage LanguageValue(std::string_view value, std::string_view option) {
-  if (const std::optional<TLanguage> language = LanguageNamed(value))
-    return *language;
+// The value a table's row is named by, or the names of its rows in a refusal.
+template <typename Rows, typename NameOf, typename Found>
+auto TableValue(const Rows& rows, NameOf name_of, Found found, std::string_view value,
+                std::string_view option) {
+  if (const auto row = found(value))
+    return *row;
   std::string choices;
-  for (const TLanguageInfo& info : kLanguages)
-    choices += (choices.empty() ? "" : ", ") + std::string(info.Names.front());
+  for (const auto& row : rows)
+    choices += (choices.empty() ? "" : ", ") + std::string(name_of(row));
   ThrowInvalidValue(value, option, choices);
 }
 
+TLanguage LanguageValue(std::string_view value, std::string_view option) {
+  return TableValue(
+      kLanguages, [](const TLanguageInfo& info) { return info.Names.front(); }, LanguageNamed,
+      value, option);
+}
+
 THtmlFlavour FormatValue(std::string_view value, std::string_view option) {
-  if (const std::optional<THtmlFlavour> flavour = FlavourNamed(value))
-    return *flavour;
-  std::string choices;
-  for (const THtmlFlavourInfo& info : kHtmlFlavours)
-    choices += (choices.empty() ? "" : ", ") + std::string(info.Name);
-  ThrowInvalidValue(value, option, choices);
+  return TableValue(
+      kHtmlFlavours, [](const THtmlFlavourInfo& info) { return info.Name; }, FlavourNamed, value,
+      option);
 }
 
 unsigned JobCount(std::string_view value, std::string_view option) {
