@@ -8,7 +8,7 @@
 
 #include "highlight/highlighter.h"
 #include "convert/output_formats.h"
-#include "highlight/html_renderer.h"
+#include "highlight/code_renderer.h"
 #include "settings/preference_values.h"
 
 namespace quillmar {

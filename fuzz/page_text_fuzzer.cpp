@@ -13,7 +13,7 @@
 
 #include "base/encoding.h"
 #include "fuzz/fuzz_support.h"
-#include "highlight/html_renderer.h"
+#include "highlight/code_renderer.h"
 #include "highlight/string_writer.h"
 
 namespace quillmar::fuzz {
@@ -44,7 +44,7 @@ void Run(TInput& input) {
     TStringWriter out;
     TSourceOptions options;
     options.Readable = source;
-    THtmlRenderer renderer(style, out, options);
+    TCodeRenderer renderer(style, out, options);
     renderer.Begin();
     renderer.Token(kind, source);
     renderer.End(false);

@@ -71,7 +71,7 @@ void Run(TInput& input) {
   {
     TSourceOptions alone = source;
     alone.Threads = 1;
-    THtmlRenderer renderer(style, one, alone);
+    TCodeRenderer renderer(style, one, alone);
     if (language == TLanguage::C)
       ScanCCode(text, words, renderer, style.MarkMore);
     else

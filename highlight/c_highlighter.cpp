@@ -255,7 +255,7 @@ class TCScanner : public TCodeScanner<TCScanner<Sink, More>,
 
 }  // namespace
 
-TScanState ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink,
+TScanState ScanCCode(std::string_view text, const TWordTable& keywords, TCodeRenderer& sink,
                      bool more, TScanState from, std::size_t stop) {
   TScanState end;
   sink.WithFixedVariant([&](auto& fixed) {

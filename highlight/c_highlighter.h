@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "highlight/highlight_context.h"
-#include "highlight/html_renderer.h"
+#include "highlight/code_renderer.h"
 #include "highlight/scan_state.h"
 #include "highlight/word_list.h"
 
@@ -33,7 +33,7 @@ TRenderStyle RenderStyleOf(const TCCodeStyle& style);
 // literals (as strings), numbers and preprocessor lines. The runs come in
 // source order and together are the text: from the state from to the first
 // boundary between two runs at or behind stop, the state returned.
-TScanState ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink,
+TScanState ScanCCode(std::string_view text, const TWordTable& keywords, TCodeRenderer& sink,
                      bool more = false, TScanState from = {}, std::size_t stop = SIZE_MAX);
 
 // The source as one HTML code block, with keywords (from keyword.txt in the

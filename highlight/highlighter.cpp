@@ -21,7 +21,7 @@ void RenderCode(TLanguage language, std::string_view source, const TWordTable& w
   const bool may_split = options.Threads > 1 && source.size() >= 2 * kPieceSize;
   if (style.ControlStandIns && !options.HoldsControls && !may_split)
     options.HoldsControls = HoldsControlStarts(source);
-  THtmlRenderer renderer(style, out, options);
+  TCodeRenderer renderer(style, out, options);
   renderer.Begin();
   const bool in_pieces = may_split && RenderPieces(language, source, words, style, out, options);
   const TLanguageInfo& info = LanguageInfo(language);

@@ -8,7 +8,7 @@
 
 #include "base/byte_sink.h"
 #include "highlight/highlight_context.h"
-#include "highlight/html_renderer.h"
+#include "highlight/code_renderer.h"
 #include "highlight/languages.h"
 #include "highlight/word_list.h"
 

@@ -12,7 +12,7 @@
 
 namespace quillmar {
 
-class THtmlRenderer;
+class TCodeRenderer;
 class TWordTable;
 
 // The source languages, in the order the window lists them; a language's
@@ -27,7 +27,7 @@ enum class TLanguage : std::uint8_t {
 // from the state from to the first token boundary at or behind stop (see
 // ScanCCode).
 using TScanEntry = TScanState (*)(std::string_view text, const TWordTable& words,
-                                  THtmlRenderer& sink, bool more, TScanState from,
+                                  TCodeRenderer& sink, bool more, TScanState from,
                                   std::size_t stop);
 
 // What a language is, as everything below the window takes it. Its look (the
@@ -66,9 +66,9 @@ inline constexpr const char* kDelphiWordFiles[] = {"reserved_words.txt", "direct
 }  // namespace languages_detail
 
 // The scanners (c_highlighter.h, pascal_highlighter.h).
-TScanState ScanCCode(std::string_view text, const TWordTable& keywords, THtmlRenderer& sink,
+TScanState ScanCCode(std::string_view text, const TWordTable& keywords, TCodeRenderer& sink,
                      bool more, TScanState from, std::size_t stop);
-TScanState ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
+TScanState ScanPascalCode(std::string_view text, const TWordTable& words, TCodeRenderer& sink,
                           bool more, TScanState from, std::size_t stop);
 
 // One row per language, in the order of TLanguage.

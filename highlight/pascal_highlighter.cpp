@@ -237,7 +237,7 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
   return true;
 }
 
-TScanState ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
+TScanState ScanPascalCode(std::string_view text, const TWordTable& words, TCodeRenderer& sink,
                           bool more, TScanState from, std::size_t stop) {
   TScanState end;
   sink.WithFixedVariant([&](auto& fixed) {

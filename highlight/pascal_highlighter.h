@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "highlight/highlight_context.h"
-#include "highlight/html_renderer.h"
+#include "highlight/code_renderer.h"
 #include "highlight/scan_state.h"
 #include "highlight/word_list.h"
 
@@ -42,7 +42,7 @@ bool IsDirectiveInContext(std::string_view lower_word, std::string_view leading_
 // compiler directives, which are otherwise comments. The runs come in source
 // order and together are the text: from the state from to the first boundary
 // between two runs at or behind stop, the state returned.
-TScanState ScanPascalCode(std::string_view text, const TWordTable& words, THtmlRenderer& sink,
+TScanState ScanPascalCode(std::string_view text, const TWordTable& words, TCodeRenderer& sink,
                           bool more = false, TScanState from = {}, std::size_t stop = SIZE_MAX);
 
 // The source as one HTML code block, with reserved words, directives (from

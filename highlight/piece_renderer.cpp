@@ -363,7 +363,7 @@ class TPieceRun {
                   std::function<bool(std::string_view token)> part_long_token) const {
     TSourceOptions options = FPieceOptions;
     options.PartLongToken = std::move(part_long_token);
-    THtmlRenderer renderer(FStyle, out, options, at);
+    TCodeRenderer renderer(FStyle, out, options, at);
     const TScanState end = FScan(FSource, FWords, renderer, FStyle.MarkMore, from, stop);
     end_position = renderer.Position();
     return end;

@@ -6,7 +6,7 @@
 
 #include "base/byte_sink.h"
 #include "highlight/highlighter.h"
-#include "highlight/html_renderer.h"
+#include "highlight/code_renderer.h"
 #include "highlight/word_list.h"
 
 namespace quillmar {

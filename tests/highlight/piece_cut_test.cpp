@@ -93,7 +93,7 @@ std::string OneScan(TLanguage language, const std::string& text, const TWordTabl
                     const TRenderStyle& style, TSourceOptions options, unsigned threads = 1) {
   TStringWriter out(BlockRoom(text.size()));
   options.Threads = threads;
-  THtmlRenderer renderer(style, out, options);
+  TCodeRenderer renderer(style, out, options);
   if (language == TLanguage::C)
     ScanCCode(text, words, renderer, style.MarkMore);
   else

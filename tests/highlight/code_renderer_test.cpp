@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "highlight/html_renderer.h"
+#include "highlight/code_renderer.h"
 #include "highlight/string_writer.h"
 
 namespace quillmar {
@@ -26,7 +26,7 @@ TRenderStyle TestStyle() {
 
 std::string Render(const TRenderStyle& style, const TTokens& tokens) {
   TStringWriter out;
-  THtmlRenderer renderer(style, out);
+  TCodeRenderer renderer(style, out);
   renderer.Begin();
   for (const auto& [kind, bytes] : tokens)
     renderer.Token(kind, bytes);
@@ -79,7 +79,7 @@ TEST(HtmlRenderer, EscapesEveryByteInEveryPlaceOfAReadableText) {
       text[place] = ch;
       for (const bool code : {true, false}) {
         TStringWriter out;
-        THtmlRenderer renderer(style, out, {text, false, {}});
+        TCodeRenderer renderer(style, out, {text, false, {}});
         renderer.Token(code ? TTokenKind::Code : TTokenKind::Comment,
                        std::string_view(text).substr(0, 20));
         const std::string expected = (code ? "" : "<C>") + std::string(place, 'x') +

@@ -115,14 +115,14 @@ struct TLinePosition {
 // the angle brackets become entities), tabs in plain code as TabLength spaces.
 // Tabs elsewhere stay tabs, but for preprocessor lines, which are code.
 // With ControlStandIns, control characters become their stand-ins too.
-class THtmlRenderer {
+class TCodeRenderer {
  public:
   // A renderer for part of a text starts at that part's line position.
-  THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source = {},
+  TCodeRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source = {},
                 TLinePosition at = {});
   // The copies of the markup may point at the renderer's own texts.
-  THtmlRenderer(const THtmlRenderer&) = delete;
-  THtmlRenderer& operator=(const THtmlRenderer&) = delete;
+  TCodeRenderer(const TCodeRenderer&) = delete;
+  TCodeRenderer& operator=(const TCodeRenderer&) = delete;
 
   // CodeStart, a line break and CodeOpen.
   void Begin();
@@ -142,7 +142,7 @@ class THtmlRenderer {
   template <bool Lines, TByteLook Look>
   class TFixed {
    public:
-    explicit TFixed(THtmlRenderer& renderer)
+    explicit TFixed(TCodeRenderer& renderer)
         : FRenderer(&renderer), FCursor(renderer.FOut.Claim()) {}
     void Token(TTokenKind kind, std::string_view bytes) {
       FRenderer->TokenFixed<Lines, Look>(kind, bytes, FCursor);
@@ -163,7 +163,7 @@ class THtmlRenderer {
     }
 
    private:
-    THtmlRenderer* FRenderer;
+    TCodeRenderer* FRenderer;
     TByteSink::TCursor FCursor;
   };
 

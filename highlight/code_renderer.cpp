@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "highlight/html_renderer.h"
+#include "highlight/code_renderer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,7 +24,7 @@ constexpr std::size_t kTokenReleaseStep = std::size_t{16} << 20;
 
 }  // namespace
 
-THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source,
+TCodeRenderer::TCodeRenderer(const TRenderStyle& style, TByteSink& out, TSourceOptions source,
                              TLinePosition at)
     : FStyle(style),
       FOut(out),
@@ -61,7 +61,7 @@ THtmlRenderer::THtmlRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
   set('\t', FTabText);
 }
 
-THtmlRenderer::TCopyText THtmlRenderer::CopyTextOf(const std::string& text) {
+TCodeRenderer::TCopyText TCodeRenderer::CopyTextOf(const std::string& text) {
   TCopyText copy;
   copy.Size = text.size();
   if (text.size() <= kCopy)
@@ -71,7 +71,7 @@ THtmlRenderer::TCopyText THtmlRenderer::CopyTextOf(const std::string& text) {
   return copy;
 }
 
-void THtmlRenderer::ReleaseBehind(const char* done) {
+void TCodeRenderer::ReleaseBehind(const char* done) {
   FReleaseAt = done + kTokenReleaseStep;
   // A step of the text stays: a statement's leading word may be looked at
   // again, and it costs no more than a read from the page cache if not.
@@ -105,7 +105,7 @@ struct TLongTokenPart {
 
 }  // namespace
 
-void THtmlRenderer::WriteLongToken(bool tabs, std::string_view bytes) {
+void TCodeRenderer::WriteLongToken(bool tabs, std::string_view bytes) {
   // Each part's renderer sees the whole text (for its reads past a part's
   // end) and what this one knows of it, and starts where the lines before
   // the part leave it: no line starts at a cut, so only the number of the
@@ -119,7 +119,7 @@ void THtmlRenderer::WriteLongToken(bool tabs, std::string_view bytes) {
   const auto render = [this, &options, tabs](std::string_view part, TLinePosition at) {
     // Most bytes of a comment or a string stay as they are.
     TStringWriter text(static_cast<std::int64_t>(part.size() + part.size() / 8 + 64));
-    THtmlRenderer renderer(FStyle, text, options, at);
+    TCodeRenderer renderer(FStyle, text, options, at);
     renderer.WithFixedVariant([&](auto& fixed) {
       fixed.Bytes(tabs, part);
       fixed.Settle();
@@ -167,24 +167,24 @@ void THtmlRenderer::WriteLongToken(bool tabs, std::string_view bytes) {
     write_oldest();
 }
 
-void THtmlRenderer::Begin() {
+void TCodeRenderer::Begin() {
   FOut.WriteLine(FStyle.CodeStart);
   WriteMarkup(FStyle.CodeOpen);
 }
 
-void THtmlRenderer::End(bool blank_line_first) {
+void TCodeRenderer::End(bool blank_line_first) {
   if (blank_line_first)
     FOut.Write("\r\n");
   FOut.WriteLine(FStyle.CodeEnd);
 }
 
-void THtmlRenderer::StartLine() {
+void TCodeRenderer::StartLine() {
   FLinePending = false;
   if (FNumbering)
     FStyle.LineStart(FOut, ++FLine);
 }
 
-void THtmlRenderer::LineBroken(bool more_follows) {
+void TCodeRenderer::LineBroken(bool more_follows) {
   if (!FNumbering)
     return;  // the break is written; no number to come
   // A line starts only where a byte of it follows: after the last line break
@@ -211,7 +211,7 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 }  // namespace
 
-std::size_t THtmlRenderer::WriteControl(std::string_view bytes, std::size_t at) {
+std::size_t TCodeRenderer::WriteControl(std::string_view bytes, std::size_t at) {
   const auto byte = static_cast<unsigned char>(bytes[at]);
   if (byte < 0x20 || byte == 0x7F) {
     char picture[3];
@@ -227,7 +227,7 @@ std::size_t THtmlRenderer::WriteControl(std::string_view bytes, std::size_t at) 
   return at + 1;
 }
 
-std::size_t THtmlRenderer::WriteDecoded(std::string_view bytes, std::size_t at, TCursor& c) {
+std::size_t TCodeRenderer::WriteDecoded(std::string_view bytes, std::size_t at, TCursor& c) {
   const auto byte = static_cast<unsigned char>(bytes[at]);
   char* out = FOut.Room(c, 4);
   if (byte < 0x80) {  // a C0 control or DEL
