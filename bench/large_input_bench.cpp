@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   for (const TCase& test : cases) {
     TConvertChoices choices;
     choices.Language = test.Language;
-    choices.HtmlFlavour = THtmlFlavour::Html401;  // a page with a style sheet
+    choices.Format = TOutputFormat::Html401;  // a page with a style sheet
     choices.CodeOnly = test.CodeOnly;
     choices.Threads = test.Threads;
     choices.DataFolders = DefaultDataFolder();

@@ -122,9 +122,9 @@ TLanguage LanguageValue(std::string_view value, std::string_view option) {
       value, option);
 }
 
-THtmlFlavour FormatValue(std::string_view value, std::string_view option) {
+TOutputFormat FormatValue(std::string_view value, std::string_view option) {
   return TableValue(
-      kHtmlFlavours, [](const THtmlFlavourInfo& info) { return info.Name; }, FlavourNamed, value,
+      kOutputFormats, [](const TOutputFormatInfo& info) { return info.Name; }, FormatNamed, value,
       option);
 }
 
@@ -144,7 +144,7 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
       line.Language = LanguageValue(value, name);
       break;
     case TOption::Format:
-      line.HtmlFlavour = FormatValue(value, name);
+      line.Format = FormatValue(value, name);
       break;
     case TOption::Page:
       line.CodeOnly = false;
@@ -245,6 +245,9 @@ void CheckCombination(const TCommandLine& line) {
   if (line.Beside && line.Files.empty())
     throw TUsageError("--beside needs FILE arguments");
   // A rich-text fragment is the block alone; a page would quietly not be made.
+  if (line.InlineStyles && line.Format && !IsHtml(*line.Format))
+    throw TUsageError("--inline-styles makes HTML; it does not go with --format " +
+                      std::string(FormatInfo(*line.Format).Name));
   if (line.InlineStyles && line.CodeOnly == false)
     throw TUsageError("--inline-styles gives the code block alone; it does not go with --page");
   if (line.Beside)

@@ -24,7 +24,7 @@ class TUsageError : public std::runtime_error {
 // settings (and, for the language, to each file's extension first).
 struct TCommandLine {
   std::optional<TLanguage> Language;
-  std::optional<THtmlFlavour> HtmlFlavour;
+  std::optional<TOutputFormat> Format;
   std::optional<bool> CodeOnly;  // -c true, -p false; the last one given wins
   bool InlineStyles = false;       // the block with inline styles, for rich-text targets
   bool StyleSheet = false;         // the style sheet alone, no source read

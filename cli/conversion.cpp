@@ -64,8 +64,6 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   TConversionSetup setup;
   TMainChoices choices;
   LoadChoices(line, choices, setup.Preferences);
-  if (line.HtmlFlavour)
-    choices.Html.SetItemIndex(ChoiceIndex(*line.HtmlFlavour));
   if (line.CodeOnly)
     choices.SetCodeOnly(*line.CodeOnly);
   if (line.LineNumbers)
@@ -92,6 +90,8 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   // The status texts are not shown, so the size's decimal separator is never
   // used; the window's point keeps the two alike anyway.
   setup.Choices = ConvertChoicesOf(choices, std::move(data), '.');
+  if (line.Format)
+    setup.Choices.Format = *line.Format;
   setup.Choices.InlineStyles = line.InlineStyles;
   setup.Language = line.Language;
   setup.Encoding = line.Encoding;

@@ -76,7 +76,8 @@ struct TBesideItem {
 // A result that would go to another source of the run (a.html a link to b.c,
 // or b.c itself, or a hard link to it) would replace that source: it is
 // refused. One that would go to its own source is refused by SaveBeside.
-std::vector<TBesideItem> PlanBeside(const std::vector<std::string>& files) {
+std::vector<TBesideItem> PlanBeside(const std::vector<std::string>& files,
+                                    std::string_view extension) {
   std::vector<TBesideItem> plan(files.size());
   std::map<std::string, std::size_t> sources;
   std::map<std::pair<dev_t, ino_t>, std::size_t> source_ids;
@@ -90,7 +91,7 @@ std::vector<TBesideItem> PlanBeside(const std::vector<std::string>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (plan[i].Skip)
       continue;
-    const std::filesystem::path target = HtmlPathBeside(files[i]);
+    const std::filesystem::path target = PathBeside(files[i], extension);
     if (const auto id = RegularFileId(target.string())) {
       const auto source = source_ids.find(*id);
       if (source != source_ids.end() && source->second != i) {
@@ -135,7 +136,8 @@ constexpr std::size_t kMapAloneFrom = std::size_t{256} << 10;
 
 int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnostics& diagnostics) {
   const std::vector<std::string>& files = line.Files;
-  const std::vector<TBesideItem> plan = PlanBeside(files);
+  const std::vector<TBesideItem> plan =
+      PlanBeside(files, FormatInfo(setup.Choices.Format).Extension);
   std::atomic<bool> refused{false};
 
   TBatchOptions options;
@@ -161,7 +163,8 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
         const std::size_t size = source.File->Text().size();
         // Written as it is made, as -o writes: memory stays the same however
         // large the source.
-        TBesideFile result(source.Path, static_cast<std::uint64_t>(BlockRoom(size)));
+        TBesideFile result(source.Path, FormatInfo(setup.Choices.Format).Extension,
+                           static_cast<std::uint64_t>(BlockRoom(size)));
         ConvertSource(source, setup, result);
         result.Commit();
         return size;
@@ -255,8 +258,8 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
 // The style sheet alone, of the language --language or the settings name.
 int RunStyleSheet(const TCommandLine& line, const TConversionSetup& setup,
                   TDiagnostics& diagnostics) {
-  if (!HasStyleSheet(setup.Choices.HtmlFlavour))
-    throw TUsageError("--style-sheet: " + std::string(FlavourInfo(setup.Choices.HtmlFlavour).Name) +
+  if (!HasStyleSheet(setup.Choices.Format))
+    throw TUsageError("--style-sheet: " + std::string(FormatInfo(setup.Choices.Format).Name) +
                       " has no style sheet; choose another --format");
   TConvertChoices choices = setup.Choices;
   choices.Language = LanguageFor(setup, nullptr);

@@ -129,8 +129,10 @@ void GiveBackUnwritten(int fd) {
     static_cast<void>(::ftruncate(fd, file.st_size));
 }
 
-TBesideFile::TBesideFile(const std::filesystem::path& source, std::uint64_t expected)
+TBesideFile::TBesideFile(const std::filesystem::path& source, std::string_view extension,
+                         std::uint64_t expected)
     : FSource(source),
+      FExtension(extension),
       FExpected(expected),
       FBufferSize(static_cast<std::size_t>(
           std::clamp<std::uint64_t>(expected, kSmallestBuffer, kLargestBuffer))),
@@ -142,7 +144,7 @@ TBesideFile::TBesideFile(const std::filesystem::path& source, std::uint64_t expe
 TBesideFile::~TBesideFile() = default;
 
 void TBesideFile::Open() {
-  FFile.emplace(CheckedPathBeside(FSource));
+  FFile.emplace(CheckedPathBeside(FSource, FExtension));
   // Its chunk is never filled: every byte goes out as a block.
   FOut.emplace(FFile->Fd(), FBufferSize);
   if (WorthReserving(FExpected, FFile->Replaces())) {

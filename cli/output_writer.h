@@ -83,7 +83,9 @@ class TBesideFile final : public TByteSink {
   static constexpr std::size_t kSmallestBuffer = std::size_t{16} << 10;
 
   // expected: about how large the result will be, for the buffer's size.
-  TBesideFile(const std::filesystem::path& source, std::uint64_t expected);
+  // The result of source, named with extension beside it.
+  TBesideFile(const std::filesystem::path& source, std::string_view extension,
+              std::uint64_t expected);
   ~TBesideFile();
   TBesideFile(const TBesideFile&) = delete;
   TBesideFile& operator=(const TBesideFile&) = delete;
@@ -106,6 +108,7 @@ class TBesideFile final : public TByteSink {
   void Open();
 
   std::filesystem::path FSource;
+  std::string FExtension;
   std::uint64_t FExpected;
   std::size_t FBufferSize;
   std::unique_ptr<char[]> FBuffer;

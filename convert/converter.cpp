@@ -16,6 +16,7 @@
 #include "convert/formatter.h"
 #include "convert/markup.h"
 #include "convert/strict_int.h"
+#include "convert/text_formats.h"
 #include "highlight/highlighter.h"
 #include "highlight/string_writer.h"
 
@@ -82,7 +83,7 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
                           const TPreferenceValues& preferences) {
   const std::string prefix(LanguageInfo(language).SheetPrefix);
   const std::filesystem::path sheet_path = TemplatePath(
-      choices.DataFolders, prefix + std::string(FlavourInfo(choices.HtmlFlavour).SheetSuffix));
+      choices.DataFolders, prefix + std::string(FormatInfo(choices.Format).SheetSuffix));
   const std::vector<std::string> values =
       StyleSheetArguments(language, preferences, choices.MoreCategories);
   const std::vector<std::string_view> views(values.begin(), values.end());
@@ -124,13 +125,13 @@ struct TPagePlan {
 TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
                    const TPreferenceValues& preferences) {
   TPagePlan plan;
-  const THtmlFlavourInfo& flavour = FlavourInfo(choices.HtmlFlavour);
+  const TOutputFormatInfo& flavour = FormatInfo(choices.Format);
   plan.Path = TemplatePath(choices.DataFolders, std::string(flavour.PageTemplate));
   plan.Pattern = LoadTemplate(plan.Path);
   // HTML5's template alone takes the title, first.
   if (flavour.TitledPage)
     plan.Arguments.push_back(PageTitle(choices.SourceName));
-  if (HasStyleSheet(choices.HtmlFlavour))
+  if (HasStyleSheet(choices.Format))
     plan.Arguments.push_back(LanguageSheet(language, choices, preferences));
   const std::vector<std::string_view> views(plan.Arguments.begin(), plan.Arguments.end());
   try {
@@ -151,16 +152,20 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
   const std::uint32_t start = TickCount();
   const TLanguage language = choices.Language;
   const std::int32_t tab_length = TabLengthOf(preferences);
+  const bool html = IsHtml(choices.Format);
   TRenderStyle style =
-      choices.InlineStyles
+      !html ? TextFormatStyle(choices.Format, language, preferences, choices.MoreCategories)
+      : choices.InlineStyles
           ? InlineRenderStyle(language, preferences, tab_length, choices.MoreCategories)
-          : RenderStyleFor(language, choices.HtmlFlavour, preferences, choices.MoreCategories);
+          : RenderStyleFor(language, choices.Format, preferences, choices.MoreCategories);
   style.TabLength = tab_length;
-  if (choices.LineNumbers) {
-    const TLineNumbers form =
-        choices.InlineStyles ? TLineNumbers::Inline
-        : FlavourInfo(choices.HtmlFlavour).Markup == TBlockMarkup::FontTags ? TLineNumbers::FontTag
-                                                                            : TLineNumbers::Counter;
+  if (choices.LineNumbers && !html) {
+    AddTextLineNumbers(style, choices.Format, last_line ? *last_line : LastLine(source));
+  } else if (choices.LineNumbers) {
+    const TLineNumbers form = choices.InlineStyles ? TLineNumbers::Inline
+                              : FormatInfo(choices.Format).Markup == TBlockMarkup::FontTags
+                                  ? TLineNumbers::FontTag
+                                  : TLineNumbers::Counter;
     // Only numbers written out need the last one's width: the counter's are
     // the browser's. A mapped source's lines were counted as it was looked
     // through: a look through it for them would read all of it once more.
@@ -173,7 +178,10 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
   host.ProcessPendingMessages();
 
   std::optional<TPagePlan> page;
-  if (!choices.CodeOnly && !choices.InlineStyles) {
+  if (!choices.CodeOnly && !html) {
+    page.emplace();
+    page->Around = TextDocument(choices.Format, language, preferences);
+  } else if (!choices.CodeOnly && !choices.InlineStyles) {
     try {
       page = PlanPage(language, choices, preferences);
     } catch (const std::runtime_error&) {
@@ -224,7 +232,7 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_
                                  char decimal_separator) {
   TConvertChoices result;
   result.Language = LanguageOfIndex(choices.Language.ItemIndex());
-  result.HtmlFlavour = FlavourOfIndex(choices.Html.ItemIndex());
+  result.Format = FlavourOfIndex(choices.Html.ItemIndex());
   result.CodeOnly = choices.CodeOnly();
   result.LineNumbers = choices.LineNumbers();
   result.MoreCategories = choices.MoreCategories();
@@ -234,7 +242,7 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_
 }
 
 std::string StyleSheet(const TConvertChoices& choices, const TPreferenceValues& preferences) {
-  if (!HasStyleSheet(choices.HtmlFlavour))
+  if (!HasStyleSheet(choices.Format))
     throw std::runtime_error("HTML 3.2 has no style sheet: its colours stand in its tags");
   return LanguageSheet(choices.Language, choices, preferences);
 }

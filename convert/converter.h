@@ -20,7 +20,7 @@ namespace quillmar {
 // The choices a conversion reads, as the main window holds them.
 struct TConvertChoices {
   TLanguage Language = TLanguage::C;
-  THtmlFlavour HtmlFlavour = THtmlFlavour::Html32;
+  TOutputFormat Format = TOutputFormat::Html32;
   bool CodeOnly = true;
   // The block alone with inline styles (what rich-text targets take), for any
   // flavour and whether or not CodeOnly is set.

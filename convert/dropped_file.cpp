@@ -15,22 +15,23 @@ std::string LoadSourceFile(const std::filesystem::path& path, TSourceEncoding en
   return ReadSourceText(path, encoding, kinds);
 }
 
-std::filesystem::path HtmlPathBeside(const std::filesystem::path& source) {
+std::filesystem::path PathBeside(const std::filesystem::path& source, std::string_view extension) {
   std::string name = source.filename().string();
   std::size_t dot = name.rfind('.');
   if (dot != std::string::npos)
     name.erase(dot);
-  return source.parent_path() / (name + ".html");
+  return source.parent_path() / (name + std::string(extension));
 }
 
-std::filesystem::path CheckedPathBeside(const std::filesystem::path& source) {
-  const std::filesystem::path target = HtmlPathBeside(source);
+std::filesystem::path CheckedPathBeside(const std::filesystem::path& source,
+                                        std::string_view extension) {
+  const std::filesystem::path target = PathBeside(source, extension);
   std::error_code error;
   // Writing over the source would replace it with its own converted form.
   if (target == source)
-    throw std::runtime_error(QuotedName(source) +
-                             " already has the extension .html; it is not overwritten with "
-                             "its converted form.");
+    throw std::runtime_error(QuotedName(source) + " already has the extension " +
+                             std::string(extension) +
+                             "; it is not overwritten with its converted form.");
   // So would writing through a link to it, or a hard link.
   if (std::filesystem::equivalent(target, source, error))
     throw std::runtime_error(QuotedName(target) + " is the same file as the source " +

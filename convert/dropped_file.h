@@ -18,13 +18,15 @@ std::string LoadSourceFile(const std::filesystem::path& path,
                            TFileKinds kinds = TFileKinds::Any);
 
 // Where a converted file goes: beside it, with the extension (from the last
-// "." of the file name on) replaced by ".html", or ".html" added.
-std::filesystem::path HtmlPathBeside(const std::filesystem::path& source);
+// "." of the file name on) replaced by the format's (".html"), or it added.
+std::filesystem::path PathBeside(const std::filesystem::path& source,
+                                 std::string_view extension = ".html");
 
 // Where a converted file goes beside its source, once it is sure not to be
 // the source: throws, with an error naming both, when the target would be the
 // source itself (the same name, a link to it or a hard link).
-std::filesystem::path CheckedPathBeside(const std::filesystem::path& source);
+std::filesystem::path CheckedPathBeside(const std::filesystem::path& source,
+                                        std::string_view extension = ".html");
 
 // Writes a conversion's result beside its source, as lines each followed by
 // CR LF, through a temporary file renamed over the target. Refuses, with an

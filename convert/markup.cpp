@@ -190,10 +190,10 @@ std::string FontStyleText(bool italic) {
   return italic ? "italic" : "normal";
 }
 
-TRenderStyle RenderStyleFor(TLanguage language, THtmlFlavour flavour, const TPreferenceValues& p,
+TRenderStyle RenderStyleFor(TLanguage language, TOutputFormat flavour, const TPreferenceValues& p,
                             bool more) {
   const TLanguageLook& look = LookOf(language);
-  const TBlockMarkup markup = FlavourInfo(flavour).Markup;
+  const TBlockMarkup markup = FormatInfo(flavour).Markup;
   TRenderStyle style;
   style.MarkMore = more;
   // Every flavour's DTD, HTML 3.2's too, forbids the control characters.
@@ -260,6 +260,16 @@ TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
   return style;
 }
 
+TBlockLook BlockLookOf(TLanguage language, const TPreferenceValues& p, bool more) {
+  const TLanguageLook& look = LookOf(language);
+  TBlockLook block{p.Read(look.CodeColour), p.Read(look.CodeBackground), {}};
+  for (const TMarkedKind& kind : look.Kinds)
+    if (more || !kind.More)
+      block.Kinds.push_back(
+          {kind.Kind, p.Read(kind.Colour), p.Flag(kind.Italic), p.Flag(kind.Bold)});
+  return block;
+}
+
 void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_line) {
   if (form == TLineNumbers::Counter) {
     style.LineStart = [](TByteSink& out, std::uint64_t) {
@@ -270,10 +280,11 @@ void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_l
   // Grey, upright and plain even inside a comment that spans lines.
   const std::string grey = "#808080";
   const bool font = form == TLineNumbers::FontTag;
-  const std::string start =
-      font ? FontStartTag(grey)
-           : "<span style=\"color:" + ColourText(grey, TColourContext::Style) +
-                 ";font-style:normal;font-weight:normal;user-select:none;-webkit-user-select:none\">";
+  const std::string start = font
+                                ? FontStartTag(grey)
+                                : "<span style=\"color:" + ColourText(grey, TColourContext::Style) +
+                                      ";font-style:normal;font-weight:normal;user-select:none;-"
+                                      "webkit-user-select:none\">";
   // A blank between the number and the line.
   std::string end(1, ' ');
   end += font ? FontEndTag(grey) : "</span>";

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "highlight/highlighter.h"
 #include "convert/output_formats.h"
 #include "highlight/code_renderer.h"
+#include "highlight/highlighter.h"
 #include "settings/preference_values.h"
 
 namespace quillmar {
@@ -46,7 +46,7 @@ std::string FontStyleText(bool italic);
 // with the fixed style-sheet classes. With more, strings, numbers, preprocessor lines and compiler
 // directives are marked too (HTML 3.2: as far as their values ask for a look).
 // TabLength is left at 0: the driver sets it from the tab-length text.
-TRenderStyle RenderStyleFor(TLanguage language, THtmlFlavour flavour,
+TRenderStyle RenderStyleFor(TLanguage language, TOutputFormat flavour,
                             const TPreferenceValues& preferences, bool more = false);
 
 // The block for rich-text targets (mail, word processors, editors that strip
@@ -56,6 +56,22 @@ TRenderStyle RenderStyleFor(TLanguage language, THtmlFlavour flavour,
 // above.
 TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& preferences,
                                std::int32_t tab_length, bool more = false);
+
+// A language's block as the preference values give it, for the formats
+// that write colours of their own: the code's colour and background, and
+// each kind it marks (with more, those more adds too), in its sheet's order.
+struct TKindLook {
+  TTokenKind Kind;
+  std::string Colour;
+  bool Italic = false;
+  bool Bold = false;
+};
+struct TBlockLook {
+  std::string CodeColour;
+  std::string Background;
+  std::vector<TKindLook> Kinds;
+};
+TBlockLook BlockLookOf(TLanguage language, const TPreferenceValues& preferences, bool more);
 
 // How line numbers are shown, so that a reader who copies the code from the
 // rendered page does not copy them.

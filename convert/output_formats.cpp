@@ -5,14 +5,14 @@
 
 namespace quillmar {
 
-THtmlFlavour FlavourOfIndex(int index) {
+TOutputFormat FlavourOfIndex(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= kHtmlFlavourCount)
-    return THtmlFlavour::Xhtml11;
-  return kHtmlFlavours[static_cast<std::size_t>(index)].Flavour;
+    return TOutputFormat::Xhtml11;
+  return kOutputFormats[static_cast<std::size_t>(index)].Flavour;
 }
 
-std::optional<THtmlFlavour> FlavourNamed(std::string_view name) {
-  for (const THtmlFlavourInfo& info : kHtmlFlavours)
+std::optional<TOutputFormat> FormatNamed(std::string_view name) {
+  for (const TOutputFormatInfo& info : kOutputFormats)
     if (EqualsNoCase(name, info.Name))
       return info.Flavour;
   return std::nullopt;

@@ -37,7 +37,7 @@ void Run(TInput& input) {
 
   TConvertChoices choices;
   choices.Language = LanguageOfIndex(static_cast<int>(options & 1));
-  choices.HtmlFlavour = FlavourOfIndex(static_cast<int>(options >> 2 & 7) % 4);
+  choices.Format = FlavourOfIndex(static_cast<int>(options >> 2 & 7) % 4);
   choices.CodeOnly = true;
   choices.DataFolders = WordListFolders().Sorted;
   TSilentHost host;

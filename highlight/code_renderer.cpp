@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,13 +35,16 @@ TCodeRenderer::TCodeRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
       FReleaseAt(FSource.Release && FSource.Readable.size() > kTokenReleaseStep
                      ? FReadableBegin + kTokenReleaseStep
                      : reinterpret_cast<const char*>(UINTPTR_MAX)),
-      FTabText(static_cast<std::size_t>(std::max(style.TabLength, 0)), ' '),
+      FTabText(TabText(style)),
       FTab(CopyTextOf(FTabText)),
       FNumbering(static_cast<bool>(style.LineStart)),
-      FLines(FNumbering || FSource.CrLfLineBreaks),
-      FLook(FSource.Decoding != TByteDecoding::Utf8                         ? TByteLook::Decoded
+      FLineMarks(!style.LineEnd.empty() || !style.LineOpen.empty()),
+      FLines(FNumbering || FLineMarks || FSource.CrLfLineBreaks),
+      FLook(FSource.Decoding != TByteDecoding::Utf8 || style.CodePoints || style.DecodeAll
+                ? TByteLook::Decoded
             : style.ControlStandIns && FSource.HoldsControls.value_or(true) ? TByteLook::Controls
                                                                             : TByteLook::None),
+      FByTable(EscapesBeyondEntities(style)),
       FLinePending(at.Pending),
       FLine(at.Line) {
   for (std::size_t i = 0; i < kTokenKindCount; ++i)
@@ -54,11 +58,34 @@ TCodeRenderer::TCodeRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
     if (text.size() <= kStopText)
       text.copy(FStopText[at].Bytes, text.size());
   };
-  set('&', "&amp;");
-  set('<', "&lt;");
-  set('>', "&gt;");
-  set('"', "&quot;");
+  // The four bytes the search stops at stay themselves where the format
+  // does not escape them.
+  for (const char entity : {'&', '<', '>', '"'})
+    set(entity, std::string_view(&entity, 1));
+  for (const TByteText& escape : style.Escapes) {
+    const auto byte = static_cast<unsigned char>(escape.Byte);
+    if (byte >= kStopTexts || escape.Text.size() > kStopText || escape.Byte == '\t' ||
+        escape.Byte == '\r' || escape.Byte == '\n')
+      throw std::invalid_argument("no escape for byte " + std::to_string(byte));
+    set(escape.Byte, escape.Text);
+    FEscaped[byte] = true;
+  }
   set('\t', FTabText);
+  if (FByTable)
+    FEscaped['\t'] = true;
+}
+
+std::string TCodeRenderer::TabText(const TRenderStyle& style) {
+  std::string text;
+  for (std::int32_t i = 0; i < style.TabLength; ++i)
+    text += style.Space;
+  return text;
+}
+
+bool TCodeRenderer::EscapesBeyondEntities(const TRenderStyle& style) {
+  return std::any_of(style.Escapes.begin(), style.Escapes.end(), [](const TByteText& escape) {
+    return std::string_view("&<>\"").find(escape.Byte) == std::string_view::npos;
+  });
 }
 
 TCodeRenderer::TCopyText TCodeRenderer::CopyTextOf(const std::string& text) {
@@ -120,6 +147,7 @@ void TCodeRenderer::WriteLongToken(bool tabs, std::string_view bytes) {
     // Most bytes of a comment or a string stay as they are.
     TStringWriter text(static_cast<std::int64_t>(part.size() + part.size() / 8 + 64));
     TCodeRenderer renderer(FStyle, text, options, at);
+    renderer.FOpenKind = FOpenKind;
     renderer.WithFixedVariant([&](auto& fixed) {
       fixed.Bytes(tabs, part);
       fixed.Settle();
@@ -168,11 +196,20 @@ void TCodeRenderer::WriteLongToken(bool tabs, std::string_view bytes) {
 }
 
 void TCodeRenderer::Begin() {
-  FOut.WriteLine(FStyle.CodeStart);
+  if (FStyle.BlockBreaks == TBlockBreaks::SourceLines)
+    WriteMarkup(FStyle.CodeStart);
+  else
+    FOut.WriteLine(FStyle.CodeStart);
   WriteMarkup(FStyle.CodeOpen);
 }
 
-void TCodeRenderer::End(bool blank_line_first) {
+void TCodeRenderer::End(bool blank_line_first, bool last_line_open) {
+  if (FStyle.BlockBreaks == TBlockBreaks::SourceLines) {
+    if (last_line_open)
+      FOut.WriteLine(FStyle.LineEnd);
+    WriteMarkup(FStyle.CodeEnd);
+    return;
+  }
   if (blank_line_first)
     FOut.Write("\r\n");
   FOut.WriteLine(FStyle.CodeEnd);
@@ -180,8 +217,23 @@ void TCodeRenderer::End(bool blank_line_first) {
 
 void TCodeRenderer::StartLine() {
   FLinePending = false;
+  WriteMarkup(FStyle.LineOpen);
   if (FNumbering)
     FStyle.LineStart(FOut, ++FLine);
+}
+
+void TCodeRenderer::MarkedBreak(std::string_view text, bool more_follows) {
+  const TMarkup& kind = FStyle[FOpenKind];
+  if (more_follows)
+    WriteMarkup(kind.End);
+  WriteMarkup(FStyle.LineEnd);
+  FOut.Write(text);
+  if (!more_follows) {
+    FLinePending = true;
+    return;
+  }
+  StartLine();
+  WriteMarkup(kind.Start);
 }
 
 void TCodeRenderer::LineBroken(bool more_follows) {
@@ -229,6 +281,8 @@ std::size_t TCodeRenderer::WriteControl(std::string_view bytes, std::size_t at) 
 
 std::size_t TCodeRenderer::WriteDecoded(std::string_view bytes, std::size_t at, TCursor& c) {
   const auto byte = static_cast<unsigned char>(bytes[at]);
+  if (FStyle.CodePoints)
+    return WriteCodePoint(bytes, at, c);
   char* out = FOut.Room(c, 4);
   if (byte < 0x80) {  // a C0 control or DEL
     if (FStyle.ControlStandIns) {
@@ -249,6 +303,28 @@ std::size_t TCodeRenderer::WriteDecoded(std::string_view bytes, std::size_t at, 
     c.Next += EncodeUtf8(decoded.Code, out);
   }
   return decoded.Size;
+}
+
+std::size_t TCodeRenderer::WriteCodePoint(std::string_view bytes, std::size_t at, TCursor& c) {
+  const auto byte = static_cast<unsigned char>(bytes[at]);
+  char32_t code = byte;
+  std::size_t size = 1;
+  if (byte < 0x80) {  // a C0 control or DEL
+    if (!FStyle.ControlStandIns) {
+      *FOut.Room(c, 1) = static_cast<char>(byte);
+      ++c.Next;
+      return 1;
+    }
+    code = byte == 0x7F ? 0x2421 : 0x2400 + byte;
+  } else {
+    const TDecoded decoded = DecodeAt(bytes, at, FSource.Decoding);
+    size = decoded.Size;
+    code = !decoded.Valid || (FStyle.ControlStandIns && IsC1OrNoncharacter(decoded.Code))
+               ? char32_t{0xFFFD}
+               : decoded.Code;
+  }
+  c.Next += FStyle.CodePoints(code, FOut.Room(c, kCodePointRoom));
+  return size;
 }
 
 }  // namespace quillmar

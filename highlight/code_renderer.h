@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/byte_sink.h"
 #include "base/char_class.h"
@@ -24,7 +25,31 @@ struct TMarkup {
   std::string End;
 };
 
-// How a code block looks: everything the renderer needs, for any flavour.
+// A byte of the source that a format escapes, and what it writes for it: at
+// most 16 bytes.
+struct TByteText {
+  char Byte;
+  std::string Text;
+};
+
+// Writes a character from U+0080 on (or a control character's stand-in) as a
+// format that takes no UTF-8 escapes it: at most kCodePointRoom bytes at out;
+// gives how many.
+inline constexpr std::size_t kCodePointRoom = 64;
+using TCodePointText = std::size_t (*)(char32_t code, char* out);
+
+// Where a block's line breaks come: as HTML has them, a break after CodeStart
+// and, for a language whose block ends with one, before CodeEnd; or one per
+// line of the source and none of the renderer's own, for a format whose
+// CodeStart and CodeEnd bring theirs.
+enum class TBlockBreaks : std::uint8_t {
+  Html,
+  SourceLines,
+};
+
+// How a code block looks: everything the renderer needs, for any format.
+// What it has by default is HTML's: the four entities, UTF-8, no markup at
+// line breaks.
 struct TRenderStyle {
   std::string CodeStart;  // the block's first line
   // Written after the first line's break, where a parser keeps no break of its
@@ -47,6 +72,28 @@ struct TRenderStyle {
   // stand-ins: the control pictures U+2400 to U+241F for C0, U+2421 for DEL,
   // U+FFFD for the others.
   bool ControlStandIns = false;
+
+  // The bytes the format escapes. A byte of none of them is written as it
+  // stands; none from 0x80 on may be one.
+  std::vector<TByteText> Escapes = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}};
+  // What a space of a tab is written as (a format that runs spaces together
+  // has a space of its own); a format that escapes bytes besides the four of
+  // HTML writes every tab as spaces, in comments and strings too.
+  std::string Space = " ";
+  // Set, every character from 0x80 on is written through it, and the
+  // control characters' stand-ins too; empty, as its UTF-8.
+  TCodePointText CodePoints = nullptr;
+  // Every byte from 0x80 on is decoded and written again, an ill-formed one
+  // as U+FFFD (with ControlStandIns): no stray byte reaches the reader, which
+  // a terminal could take for a control (0x9B starts a command in some).
+  bool DecodeAll = false;
+  // For a format whose markup does not go on past a line break (a terminal's
+  // colours in a pager, a paragraph's): written before each line break of the
+  // source and at the start of each line, before its number. A kind's markup
+  // is ended before such a break inside a token and started again after.
+  std::string LineEnd;
+  std::string LineOpen;
+  TBlockBreaks BlockBreaks = TBlockBreaks::Html;
 
   TMarkup& operator[](TTokenKind kind) { return Kinds[IndexOf(kind)]; }
   const TMarkup& operator[](TTokenKind kind) const { return Kinds[IndexOf(kind)]; }
@@ -124,10 +171,12 @@ class TCodeRenderer {
   TCodeRenderer(const TCodeRenderer&) = delete;
   TCodeRenderer& operator=(const TCodeRenderer&) = delete;
 
-  // CodeStart, a line break and CodeOpen.
+  // CodeStart, a line break and CodeOpen (no break for SourceLines).
   void Begin();
   // A line break first when blank_line_first, then CodeEnd and a line break.
-  void End(bool blank_line_first);
+  // For SourceLines, LineEnd and a break first when the source's last line
+  // is open (ends with no break), then CodeEnd alone.
+  void End(bool blank_line_first, bool last_line_open = false);
 
   // Where it stands now. Only line numbers depend on it.
   TLinePosition Position() const { return {FLine, FLinePending}; }
@@ -209,6 +258,7 @@ class TCodeRenderer {
       if (FLinePending)
         Through(c, [&] { StartLine(); });
     const TMarkupCopy& markup = FMarkup[IndexOf(kind)];
+    FOpenKind = kind;  // for markup ended and started again at a line break
     switch (kind) {
       case TTokenKind::Code:
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
@@ -219,8 +269,11 @@ class TCodeRenderer {
       case TTokenKind::Keyword:
       case TTokenKind::ReservedWord:
       case TTokenKind::Directive:
-        WriteWord(markup, bytes, c);
-        break;
+        if (!FByTable) [[likely]] {
+          WriteWord(markup, bytes, c);
+          break;
+        }
+        [[fallthrough]];  // a format that escapes an underscore
       default:
         WriteMarkup(markup.Start, c);
         WriteTokenBytes<false, Lines, Look>(bytes, c);
@@ -308,6 +361,10 @@ class TCodeRenderer {
   // plain runs cost no copy of their own.
   template <bool Tabs, bool Lines, TByteLook Look>
   void WriteBytes(std::string_view bytes, TCursor& c) {
+    if (FByTable) [[unlikely]] {
+      WriteBytesByTable<Lines, Look>(bytes, c);
+      return;
+    }
     using Stops = TStops<TBaseStops<Tabs, Lines>, Look>;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
@@ -358,6 +415,27 @@ class TCodeRenderer {
     }
   }
 
+  // The bytes escaped as a format with more escapes than HTML's has them: a
+  // byte at a time, each looked up in FEscaped. Its tabs are always spaces.
+  template <bool Lines, TByteLook Look>
+  void WriteBytesByTable(std::string_view bytes, TCursor& c) {
+    using Stops = TStops<TBaseStops<true, Lines>, Look>;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+      const char* const run = at;
+      while (at < end && !FEscaped[static_cast<unsigned char>(*at)] && !Stops::Contains(*at))
+        ++at;
+      if (at > run) {
+        const auto size = static_cast<std::size_t>(at - run);
+        std::memcpy(FOut.Room(c, size), run, size);
+        c.Next += size;
+      }
+      if (at < end)
+        at += WriteStop<Lines, Look>(at, bytes, c);
+    }
+  }
+
   // What a byte that needs escaping becomes; at points into bytes. Gives how
   // many bytes it took: one, or the whole of a control character.
   template <bool Lines, TByteLook Look>
@@ -377,20 +455,33 @@ class TCodeRenderer {
       case '\r': {
         const bool more = at + 1 < bytes.data() + bytes.size();
         if (more && at[1] == '\n') {
-          Put("\r", 1, c);
+          if (!FLineMarks)  // else the break's markup comes before its CR
+            Put("\r", 1, c);
           break;  // the line ends at the LF
         }
-        Put("\r\n", FSource.CrLfLineBreaks ? 2 : 1, c);
-        LineBroken(more, c);
+        if (FLineMarks) [[unlikely]]
+          Through(c, [&] { MarkedBreak(FSource.CrLfLineBreaks ? "\r\n" : "\r", more); });
+        else {
+          Put("\r\n", FSource.CrLfLineBreaks ? 2 : 1, c);
+          LineBroken(more, c);
+        }
         break;
       }
-      case '\n':
-        if (FSource.CrLfLineBreaks && !(at > bytes.data() && at[-1] == '\r'))
+      case '\n': {
+        const bool after_cr = at > bytes.data() && at[-1] == '\r';
+        const bool more = at + 1 < bytes.data() + bytes.size();
+        if (FLineMarks) [[unlikely]] {
+          Through(c,
+                  [&] { MarkedBreak(FSource.CrLfLineBreaks || after_cr ? "\r\n" : "\n", more); });
+          break;
+        }
+        if (FSource.CrLfLineBreaks && !after_cr)
           Put("\r\n", 2, c);
         else
           Put("\n", 1, c);
-        LineBroken(at + 1 < bytes.data() + bytes.size(), c);
+        LineBroken(more, c);
         break;
+      }
       default:
         if constexpr (Look == TByteLook::Controls) {
           const std::size_t from = static_cast<std::size_t>(at - bytes.data());
@@ -432,8 +523,10 @@ class TCodeRenderer {
 
   // What each byte below kStopTexts that is escaped becomes, when it is no
   // longer than kStopText (as written into the table: a longer one has a
-  // size above it): the four entities and the spaces of a tab.
-  static constexpr std::size_t kStopTexts = 64;
+  // size above it): the four entities (or the bytes themselves, for a
+  // format that does not escape them), the spaces of a tab, the format's
+  // escapes.
+  static constexpr std::size_t kStopTexts = 128;
   static constexpr std::size_t kStopText = 16;
   struct TStopText {
     char Bytes[kStopText] = {};
@@ -501,8 +594,16 @@ class TCodeRenderer {
   // as the source's Decoding says, with its stand-in where it needs one; gives
   // how many bytes it took.
   std::size_t WriteDecoded(std::string_view bytes, std::size_t at, TCursor& c);
+  // The same through the style's CodePoints.
+  std::size_t WriteCodePoint(std::string_view bytes, std::size_t at, TCursor& c);
+  static std::string TabText(const TRenderStyle& style);
+  static bool EscapesBeyondEntities(const TRenderStyle& style);
   // A line ended; more_follows when the token goes on after the break.
   void LineBroken(bool more_follows);
+  // A line break of the source for a format with LineEnd or LineOpen: the
+  // kind's markup ended before it when the token goes on after it, and
+  // started again on the next line.
+  void MarkedBreak(std::string_view text, bool more_follows);
   void LineBroken(bool more_follows, TCursor& c) {
     if (FNumbering)  // else nothing is written
       Through(c, [&] { LineBroken(more_follows); });
@@ -519,9 +620,15 @@ class TCodeRenderer {
   const TCopyText FTab;
   std::array<TMarkupCopy, kTokenKindCount> FMarkup;
   const bool FNumbering;
-  const bool FLines;  // line breaks need a look: numbering or CR LF
+  const bool FLineMarks;  // LineEnd or LineOpen to write
+  const bool FLines;      // line breaks need a look: numbering, CR LF or LineEnd
   const TByteLook FLook;
-  bool FLinePending;  // the next byte of source starts a line
+  // The format escapes more than HTML's four: its bytes are looked at one at
+  // a time, in FEscaped, rather than sixteen at a time for HTML's.
+  const bool FByTable;
+  std::array<bool, 256> FEscaped{};
+  TTokenKind FOpenKind = TTokenKind::Code;  // of the token being written
+  bool FLinePending;                        // the next byte of source starts a line
   std::uint64_t FLine;
 };
 

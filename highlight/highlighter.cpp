@@ -28,7 +28,8 @@ void RenderCode(TLanguage language, std::string_view source, const TWordTable& w
   if (!in_pieces)
     info.Scan(source, words, renderer, style.MarkMore, {}, SIZE_MAX);
   // A C/C++ block always ends with a line break of its own before CodeEnd.
-  renderer.End(info.EndsWithBreak);
+  const bool last_line_open = !source.empty() && source.back() != '\n' && source.back() != '\r';
+  renderer.End(info.EndsWithBreak, last_line_open);
 }
 
 std::string RenderCodeToString(TLanguage language, std::string_view source,

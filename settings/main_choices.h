@@ -46,7 +46,7 @@ class TMainChoices {
   TRadioChoice Input{{"Clipboard", "D&&D"}, 0};
   TRadioChoice Output{{"Clipboard", "File"}, 0, false};
   // The captions of the output formats and the languages, in the order of
-  // their tables (kHtmlFlavours, kLanguages), whose integers the settings keep.
+  // their tables (kOutputFormats, kLanguages), whose integers the settings keep.
   TRadioChoice Html{{"HTML3.2", "HTML4.01", "xhtml1.0", "xhtml1.1", "HTML5"}, 0};
   TRadioChoice Language{{"C/C++", "Delphi"}, 0};
 

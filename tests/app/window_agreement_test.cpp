@@ -60,7 +60,7 @@ TWindowResult WindowDrop(const std::filesystem::path& source,
   TWindowResult result;
   if (form.Choices().Output.ItemIndex() == 1) {
     EXPECT_TRUE(DropFiles(form, {copy}));
-    result.File = ReadTextFile(HtmlPathBeside(copy));
+    result.File = ReadTextFile(PathBeside(copy));
     form.findChild<TRadioGroup*>("OutputRadioGroup")->Button(0)->click();
   }
   SetClipboardText("");

@@ -53,7 +53,7 @@ TEST_P(BesideFileCuts, HoldsTheLinesOfTheWholeText) {
   const auto source = folder.Write("a.c", "int a;\r\n");
   {
     // The smallest buffer: the large texts go through it many times.
-    TBesideFile file(source, 0);
+    TBesideFile file(source, ".html", 0);
     std::size_t from = 0;
     std::vector<std::size_t> cuts = test.Cuts;
     cuts.push_back(test.Text.size());
@@ -85,7 +85,7 @@ TEST(BesideFile, UncommittedLeavesTheEarlierFileAndNoTemporary) {
   const auto source = folder.Write("a.c", "int a;\r\n");
   folder.Write("a.html", "earlier\r\n");
   {
-    TBesideFile file(source, 10);
+    TBesideFile file(source, ".html", 10);
     file.WriteBlock(std::string(TBesideFile::kLargestBuffer * 2, 'x'));
   }
   EXPECT_EQ(folder.Read("a.html"), "earlier\r\n");

@@ -176,7 +176,7 @@ const TUsageCase kUsageCases[] = {
      "invalid value 'object' for --language (one of c, delphi)"},
     {"BadFormat",
      {"--format=html6", "a.c"},
-     "invalid value 'html6' for --format (one of html3.2, html4.01, xhtml1.0, xhtml1.1, html5)"},
+     "invalid value 'html6' for --format (one of html3.2, html4.01, xhtml1.0, xhtml1.1, html5, ansi, ansi256, latex, rtf)"},
     {"ZeroJobs", {"-b", "-j0", "a.c"}, "invalid value '0' for -j (a whole number from 1 to 1024)"},
     {"JobsNotANumber",
      {"-b", "--jobs", "4x", "a.c"},

@@ -18,7 +18,7 @@ namespace quillmar::test {
 
 // The window's integers of a flavour and a language, as the tables of cases
 // name them.
-inline constexpr int kHtml5 = ChoiceIndex(THtmlFlavour::Html5);
+inline constexpr int kHtml5 = ChoiceIndex(TOutputFormat::Html5);
 
 // Keeps what a conversion shows, in order: "status: ...", "process",
 // "message: ...".

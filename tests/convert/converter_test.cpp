@@ -48,7 +48,7 @@ class Converter : public testing::Test {
                           std::filesystem::path folder = {}) const {
     TConvertChoices choices;
     choices.Language = LanguageOfIndex(language);
-    choices.HtmlFlavour = FlavourOfIndex(flavour);
+    choices.Format = FlavourOfIndex(flavour);
     choices.CodeOnly = code_only;
     choices.DataFolders = folder.empty() ? FData.Path() : folder;
     return choices;
@@ -539,7 +539,7 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
             Choices(language, 1, code_only, test::TTempDataFolder::ShippedDataFolder());
         // HTML 3.2's written line numbers, for the texts of a few lines.
         if (!is_large && source.size() < 400) {
-          choices.HtmlFlavour = THtmlFlavour::Html32;
+          choices.Format = TOutputFormat::Html32;
           choices.LineNumbers = true;
         }
         for (const TSourceEncoding encoding :
@@ -634,7 +634,7 @@ TEST(ConvertChoicesOf, TakesTheWindowsChoices) {
   window.SetCodeOnly(false);
   const TConvertChoices choices = ConvertChoicesOf(window, TDataFolders("/data/here"), ',');
   EXPECT_EQ(choices.Language, TLanguage::Delphi);
-  EXPECT_EQ(choices.HtmlFlavour, THtmlFlavour::Xhtml10);
+  EXPECT_EQ(choices.Format, TOutputFormat::Xhtml10);
   EXPECT_FALSE(choices.CodeOnly);
   EXPECT_EQ(choices.DataFolders, TDataFolders("/data/here"));
   EXPECT_EQ(choices.DecimalSeparator, ',');
@@ -643,7 +643,7 @@ TEST(ConvertChoicesOf, TakesTheWindowsChoices) {
   window.SetCodeOnly(true);
   // No choice, which only code can set, is xhtml1.1, as a value past the
   // versions of a settings file is.
-  EXPECT_EQ(ConvertChoicesOf(window, TDataFolders(), '.').HtmlFlavour, THtmlFlavour::Xhtml11);
+  EXPECT_EQ(ConvertChoicesOf(window, TDataFolders(), '.').Format, TOutputFormat::Xhtml11);
   EXPECT_TRUE(ConvertChoicesOf(window, TDataFolders(), '.').CodeOnly);
 }
 

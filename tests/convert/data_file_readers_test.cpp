@@ -36,7 +36,7 @@ bool MakeHostile(const std::string& kind, const std::filesystem::path& path) {
 void ConvertPage(const TDataFolders& folders, int flavour, bool code_only) {
   TConvertChoices choices;
   choices.DataFolders = folders;
-  choices.HtmlFlavour = FlavourOfIndex(flavour);
+  choices.Format = FlavourOfIndex(flavour);
   choices.CodeOnly = code_only;
   std::string text = "int x;";
   test::TRecordingHost host;

@@ -114,14 +114,14 @@ std::string MarkupOf(const TRenderStyle& style, TTokenKind kind) {
 TEST(MarkupRecords, Html32FromThePreferences) {
   const TPreferenceValues p = test::DistinctPreferences();
 
-  const TRenderStyle c = RenderStyleFor(TLanguage::C, THtmlFlavour::Html32, p);
+  const TRenderStyle c = RenderStyleFor(TLanguage::C, TOutputFormat::Html32, p);
   EXPECT_EQ(c.CodeStart, "<pre><font color=\"#c00001\">");
   EXPECT_EQ(c.CodeEnd, "</font></pre>");
   EXPECT_EQ(MarkupOf(c, TTokenKind::Keyword), "<font color=\"#c00003\"><i>|</i></font>");
   EXPECT_EQ(MarkupOf(c, TTokenKind::Comment), "<font color=\"#c00004\"><i><b>|</b></i></font>");
   EXPECT_EQ(c.TabLength, 0);
 
-  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, THtmlFlavour::Html32, p);
+  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, TOutputFormat::Html32, p);
   EXPECT_EQ(pas.CodeStart, "<pre><font color=\"#d00001\">");
   EXPECT_EQ(pas.CodeEnd, "</font></pre>");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord), "<font color=\"#d00003\"><i>|</i></font>");
@@ -139,20 +139,20 @@ TEST(MarkupRecords, Html32FromThePreferences) {
 
 TEST(MarkupRecords, Html32FallsBackToTheCodeColour) {
   TPreferenceValues p;  // keyword and reserved-word colours are empty
-  EXPECT_EQ(RenderStyleFor(TLanguage::C, THtmlFlavour::Html32, p)[TTokenKind::Keyword].Start,
+  EXPECT_EQ(RenderStyleFor(TLanguage::C, TOutputFormat::Html32, p)[TTokenKind::Keyword].Start,
             "<font color=\"#000000\"><b>");
-  EXPECT_EQ(RenderStyleFor(TLanguage::C, THtmlFlavour::Html32, p)[TTokenKind::Comment].Start,
+  EXPECT_EQ(RenderStyleFor(TLanguage::C, TOutputFormat::Html32, p)[TTokenKind::Comment].Start,
             "<font color=\"#000077\">");
   p.SetDelphiCodeColor("#0000ff");
-  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, THtmlFlavour::Html32, p);
+  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, TOutputFormat::Html32, p);
   EXPECT_EQ(pas[TTokenKind::ReservedWord].Start, "<font color=\"#0000ff\"><b>");
   EXPECT_EQ(pas[TTokenKind::Directive].Start, "<font color=\"#0000ff\"><b>");
 }
 
 TEST(MarkupRecords, StyleSheetFlavoursUseFixedClasses) {
   const TPreferenceValues p = test::DistinctPreferences();
-  for (THtmlFlavour flavour :
-       {THtmlFlavour::Html401, THtmlFlavour::Xhtml10, THtmlFlavour::Xhtml11}) {
+  for (TOutputFormat flavour :
+       {TOutputFormat::Html401, TOutputFormat::Xhtml10, TOutputFormat::Xhtml11}) {
     SCOPED_TRACE(ChoiceIndex(flavour));
     const TRenderStyle c = RenderStyleFor(TLanguage::C, flavour, p);
     EXPECT_EQ(c.CodeStart, "<pre class=\"code\">");
@@ -171,8 +171,8 @@ TEST(MarkupRecords, StyleSheetFlavoursUseFixedClasses) {
 
 TEST(MarkupRecords, Html5SpansOfTheKindsClasses) {
   const TPreferenceValues p = test::DistinctPreferences();
-  const TRenderStyle c = RenderStyleFor(TLanguage::C, THtmlFlavour::Html5, p);
-  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, THtmlFlavour::Html5, p);
+  const TRenderStyle c = RenderStyleFor(TLanguage::C, TOutputFormat::Html5, p);
+  const TRenderStyle pas = RenderStyleFor(TLanguage::Delphi, TOutputFormat::Html5, p);
   for (const TRenderStyle* style : {&c, &pas}) {
     EXPECT_EQ(style->CodeStart, "<pre class=\"code\">");
     EXPECT_EQ(style->CodeOpen, "<code>");

@@ -102,7 +102,7 @@ class PageValidation : public testing::Test {
       const std::function<void(TConvertChoices&)>& change = {}) {
     TConvertChoices choices;
     choices.Language = LanguageOfIndex(language);
-    choices.HtmlFlavour = FlavourOfIndex(flavour);
+    choices.Format = FlavourOfIndex(flavour);
     choices.CodeOnly = false;
     choices.DataFolders = data_folder;
     if (change)
