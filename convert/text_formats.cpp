@@ -210,25 +210,27 @@ std::size_t LatexCodePoint(char32_t code, char* out) {
 // The block's own definitions, in a group of its own so that it may stand in
 // any document that loads the color package: the typewriter font of OT1,
 // whose glyphs stand where ASCII has them (\char92 is the backslash), with
-// no ligature of quotes or dashes; a line of the source per paragraph, its
-// spaces unbreakable, so that none runs into another; \QmU marks a
-// character's text for a PDF's readers where pdfTeX makes it.
+// no ligature of quotes or dashes (but its dollar sign is a pound sign in
+// italics, which \textdollar knows); a line of the source per paragraph,
+// each space a space of its own (none runs into another), where a line
+// longer than the page goes on below rather than past its edge; \QmU marks
+// a character's text for a PDF's readers where pdfTeX makes it.
 constexpr std::string_view kLatexBlockStart =
     "\\par\\begingroup\r\n"
     "\\providecommand\\QmU[2]{\\ifx\\pdfliteral\\undefined#2\\else"
     "\\pdfliteral page{/Span<</ActualText<FEFF#1>>>BDC}#2\\pdfliteral page{EMC}\\fi}%\r\n"
     "\\providecommand\\QmBox[1]{{\\fboxsep=0.5pt\\fbox{\\tiny#1}}}%\r\n"
     "\\fontencoding{OT1}\\fontfamily{cmtt}\\selectfont\\frenchspacing"
-    "\\parindent=0pt\\parskip=0pt";
+    "\\parindent=0pt\\parskip=0pt\\rightskip=0pt plus 1fil";
 
 TRenderStyle LatexStyle(const TBlockLook& look) {
   TRenderStyle style;
-  style.Escapes = {{' ', "~"},          {'\\', "\\char92 "}, {'{', "\\char123 "},
-                   {'}', "\\char125 "}, {'$', "\\char36 "},  {'&', "\\char38 "},
+  style.Escapes = {{' ', "\\ "},          {'\\', "\\char92 "}, {'{', "\\char123 "},
+                   {'}', "\\char125 "}, {'$', "\\textdollar "},  {'&', "\\char38 "},
                    {'#', "\\char35 "},  {'^', "\\char94 "},  {'_', "\\char95 "},
                    {'%', "\\char37 "},  {'~', "\\char126 "}, {'\'', "\\char13 "},
                    {'`', "\\char18 "}};
-  style.Space = "~";
+  style.Space = "\\ ";
   style.ControlStandIns = true;
   style.CodePoints = LatexCodePoint;
   style.BlockBreaks = TBlockBreaks::SourceLines;
@@ -411,6 +413,12 @@ TTextAround TextDocument(TOutputFormat format, TLanguage language,
   std::string head =
       "\\documentclass{article}\r\n"
       "\\usepackage{color}\r\n"
+      // Room for lines of a hundred characters, with margins of 1.5 cm.
+      "\\setlength\\textwidth{\\dimexpr\\paperwidth-3cm}\r\n"
+      "\\setlength\\oddsidemargin{\\dimexpr1.5cm-1in}\r\n"
+      "\\setlength\\textheight{\\dimexpr\\paperheight-4cm}\r\n"
+      "\\setlength\\topmargin{\\dimexpr2cm-1in-\\headheight-\\headsep}\r\n"
+      "\\pagestyle{empty}\r\n"
       "\\begin{document}\r\n";
   if (const std::optional<TRgb> background = ParseColour(look.Background))
     head += "\\pagecolor[rgb]{" + LatexRgb(*background) + "}\r\n";

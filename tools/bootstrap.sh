@@ -20,7 +20,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgtest-dev
 # What the tests run besides: validators, a display of their own, peers on the
 # clipboard, the fuzzers' compiler, the package's own checks.
 test_packages=(libxml2-utils w3c-sgml-lib opensp xvfb xauth clang desktop-file-utils appstream
-  dpkg-dev man-db xclip python3-xlib)
+  dpkg-dev man-db xclip python3-xlib aha texlive-latex-base poppler-utils)
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -55,6 +55,8 @@ install_test_tools() {
   # Debian's npm package).
   command -v npm >/dev/null || install_missing npm
   command -v java >/dev/null || install_missing default-jre-headless
+  # LibreOffice reads the RTF results; any of its packages will do.
+  command -v soffice >/dev/null || install_missing libreoffice-writer-nogui
 
   # The Nu Html Checker, which the HTML5 validation test runs, from the npm
   # registry into the build folder (where the test looks for it), not into the
