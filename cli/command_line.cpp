@@ -311,14 +311,21 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
   return R"(Usage: quillmar-convert [OPTIONS] [FILE...]
-Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does.
+Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does, or into a
+terminal's colours, LaTeX or RTF.
 
   -l, --language c|delphi     the source language; by default taken from each file's extension
                               (.c .h .cc .cpp .cxx .c++ .hh .hpp .hxx .inl -> c;
                                .pas .pp .dpr .dpk .lpr .inc -> delphi), else from the settings
-  -f, --format html3.2|html4.01|xhtml1.0|xhtml1.1|html5
+  -f, --format html3.2|html4.01|xhtml1.0|xhtml1.1|html5|ansi|ansi256|latex|rtf
                               html5: <pre class="code"><code> with a <span> of a class for each
                               category; its page is titled with FILE's name
+                              ansi, ansi256: a terminal's colours (24-bit, or the nearest of
+                              256), for a terminal or less -R; each line in colours of its own
+                              latex: -c a block for a document that loads the color package,
+                              -p a whole document for pdflatex; the text of every character
+                              is kept in the PDF
+                              rtf: a document for word processors (the same with -c and -p)
   -p, --page                  a whole page from the templates
   -c, --code-only             the code block alone
       --inline-styles         the code block with its colours in style attributes, not classes:
@@ -353,8 +360,8 @@ Standard input is read as a file is: its lines each end in CR LF, as the window'
 do, while text pasted into the window keeps the clipboard's LF line ends; so piped text gives the
 result of a dropped file of that text, not of the same text converted from the clipboard.
 Standard output and --output get the result as it stands (what the window puts on the clipboard);
---beside writes FILE's name with its extension replaced by ".html", as the window saves a dropped
-file. Without --settings the choices are those of a first start: HTML3.2, C/C++, code only.
+--beside writes FILE's name with its extension replaced by ".html" (".ans", ".tex", ".rtf" for
+the other formats), as the window saves a dropped file. Without --settings the choices are those of a first start: HTML3.2, C/C++, code only.
 
 Without --data each word list and template is taken from the first of these folders that holds it:
   $XDG_DATA_HOME/quillmar/data (~/.local/share/quillmar/data when XDG_DATA_HOME is unset)

@@ -11,7 +11,7 @@ _quillmar_convert() {
       return
       ;;
     -f | --format)
-      COMPREPLY=($(compgen -W 'html3.2 html4.01 xhtml1.0 xhtml1.1 html5' -- "$cur"))
+      COMPREPLY=($(compgen -W 'html3.2 html4.01 xhtml1.0 xhtml1.1 html5 ansi ansi256 latex rtf' -- "$cur"))
       return
       ;;
     -o | --output)
