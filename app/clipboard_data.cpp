@@ -13,6 +13,7 @@ namespace quillmar {
 namespace {
 
 const QString kHtml = QStringLiteral("text/html");
+const QString kRtf = QStringLiteral("text/rtf");
 
 // The rich text is made away from any conversion the user started: it has no
 // status to show, and a message ("Can't load ...") was shown by the result's
@@ -55,7 +56,8 @@ QByteArray TByteArraySink::Take() {
   return bytes;
 }
 
-TDiscardSink::TDiscardSink() : FRoom(new char[std::size_t{1} << 16]), FRoomSize(std::size_t{1} << 16) {
+TDiscardSink::TDiscardSink()
+    : FRoom(new char[std::size_t{1} << 16]), FRoomSize(std::size_t{1} << 16) {
   FNext = FRoom.get();
   FEnd = FNext + FRoomSize;
 }
@@ -95,12 +97,22 @@ QByteArray ClipboardSourceBytes(const QMimeData& data) {
   return CutAtNul(data.text().toLocal8Bit());
 }
 
+TConvertChoices ChoicesFor(TOfferedText text, TConvertChoices choices) {
+  if (text == TOfferedText::Html) {
+    choices.InlineStyles = true;
+  } else if (text == TOfferedText::Rtf) {
+    choices.Format = TOutputFormat::Rtf;
+    choices.CodeOnly = true;
+    choices.InlineStyles = false;
+  }
+  return choices;
+}
+
 TClipboardOffer::TClipboardOffer(TClipboardSource source, TConvertChoices choices,
                                  TPreferenceValues preferences)
-    : FSource(std::move(source)), FPlain(choices), FRich(std::move(choices)),
-      FPreferences(std::move(preferences)) {
-  FRich.InlineStyles = true;
-}
+    : FSource(std::move(source)),
+      FChoices(std::move(choices)),
+      FPreferences(std::move(preferences)) {}
 
 std::string_view TextOf(const TClipboardSource& source) {
   return std::visit(
@@ -114,9 +126,9 @@ std::string_view TClipboardOffer::Source() const {
   return TextOf(FSource);
 }
 
-void TClipboardOffer::Make(bool rich, TByteSink& out) const {
+void TClipboardOffer::Make(TOfferedText text, TByteSink& out) const {
   TQuietHost quiet;
-  Convert(Source(), rich ? FRich : FPlain, FPreferences, quiet, out);
+  Convert(Source(), ChoicesFor(text, FChoices), FPreferences, quiet, out);
 }
 
 TConvertedMimeData::TConvertedMimeData(QByteArray result, TSource source, TConvertChoices choices,
@@ -124,18 +136,18 @@ TConvertedMimeData::TConvertedMimeData(QByteArray result, TSource source, TConve
     : FSource(std::move(source)),
       FChoices(std::move(choices)),
       FPreferences(std::move(preferences)) {
-  FChoices.InlineStyles = true;
   setData(QStringLiteral("text/plain"), result);
 }
 
 QStringList TConvertedMimeData::formats() const {
   QStringList list = QMimeData::formats();
   list.append(kHtml);
+  list.append(kRtf);
   return list;
 }
 
 bool TConvertedMimeData::hasFormat(const QString& mime_type) const {
-  return mime_type == kHtml || QMimeData::hasFormat(mime_type);
+  return mime_type == kHtml || mime_type == kRtf || QMimeData::hasFormat(mime_type);
 }
 
 std::string_view TConvertedMimeData::Source() const {
@@ -143,13 +155,14 @@ std::string_view TConvertedMimeData::Source() const {
 }
 
 QVariant TConvertedMimeData::retrieveData(const QString& mime_type, QMetaType type) const {
-  if (mime_type != kHtml)
+  if (mime_type != kHtml && mime_type != kRtf)
     return QMimeData::retrieveData(mime_type, type);
   const std::string_view source = Source();
   TByteArraySink out(static_cast<std::size_t>(BlockRoom(source.size())));
   TQuietHost quiet;
   try {
-    Convert(source, FChoices, FPreferences, quiet, out);
+    const TOfferedText text = mime_type == kHtml ? TOfferedText::Html : TOfferedText::Rtf;
+    Convert(source, ChoicesFor(text, FChoices), FPreferences, quiet, out);
   } catch (const std::exception&) {
     return QVariant();  // a program asking for it gets no rich text, and no box
   }

@@ -63,29 +63,41 @@ QByteArray CutAtNul(QByteArray bytes);
 using TClipboardSource = std::variant<std::string, QByteArray>;
 std::string_view TextOf(const TClipboardSource& source);
 
+// The texts the clipboard offers of a conversion: the result as it stands,
+// and the same code as rich text for the targets that take it, as HTML with
+// inline styles and as RTF.
+enum class TOfferedText {
+  Plain,
+  Html,
+  Rtf,
+};
+
+// The conversion's choices for one of the offered texts.
+TConvertChoices ChoicesFor(TOfferedText text, TConvertChoices choices);
+
 // A conversion's result as the clipboard offers it: made when a program asks
 // for it, as plain text (the result) or as rich text (the same code with
-// inline styles), from the source and the choices kept here.
+// inline styles, or in RTF), from the source and the choices kept here.
 class TClipboardOffer {
  public:
   TClipboardOffer(TClipboardSource source, TConvertChoices choices, TPreferenceValues preferences);
 
   std::string_view Source() const;
-  // Makes the plain or the rich text into out, on any thread. A failed
-  // conversion throws, as Convert does; it shows no message.
-  void Make(bool rich, TByteSink& out) const;
+  // Makes one of the texts into out, on any thread. A failed conversion
+  // throws, as Convert does; it shows no message.
+  void Make(TOfferedText text, TByteSink& out) const;
 
  private:
   TClipboardSource FSource;
-  TConvertChoices FPlain;
-  TConvertChoices FRich;  // with inline styles
+  TConvertChoices FChoices;
   TPreferenceValues FPreferences;
 };
 
 // What the window puts on the clipboard: the result as plain text, and the
-// same code as rich text (text/html with inline styles) for targets that take
-// HTML. The rich text is made when a program asks for it, from the source and
-// the choices of the conversion, so the clipboard never holds both outputs.
+// same code as rich text (text/html with inline styles, and text/rtf) for
+// targets that take it. The rich text is made when a program asks for it,
+// from the source and the choices of the conversion, so the clipboard never
+// holds two outputs.
 class TConvertedMimeData : public QMimeData {
  public:
   using TSource = TClipboardSource;
@@ -103,7 +115,7 @@ class TConvertedMimeData : public QMimeData {
   std::string_view Source() const;
 
   TSource FSource;
-  TConvertChoices FChoices;  // with inline styles
+  TConvertChoices FChoices;
   TPreferenceValues FPreferences;
 };
 

@@ -46,7 +46,8 @@ QByteArray AsLatin1(const QByteArray& utf8, std::string& carry, bool last) {
     // Back over continuation bytes to the lead of the last character, if it
     // is cut.
     std::size_t lead = whole;
-    while (lead > 0 && whole - lead < 4 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
+    while (lead > 0 && whole - lead < 4 &&
+           (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
       --lead;
     if (lead > 0) {
       const auto first = static_cast<unsigned char>(bytes[lead - 1]);
@@ -66,7 +67,8 @@ void TX11Clipboard::TFreeReply::operator()(void* reply) const {
 }
 
 struct TX11Clipboard::TAtoms {
-  xcb_atom_t Clipboard, Targets, Timestamp, Utf8, Text, Plain, Html, Incr, Manager, SaveTargets;
+  xcb_atom_t Clipboard, Targets, Timestamp, Utf8, Text, Plain, Html, Rtf, Incr, Manager,
+      SaveTargets;
   xcb_atom_t Property;      // where a text read is put
   xcb_atom_t TimeProperty;  // changed for the server's time
 };
@@ -90,8 +92,8 @@ struct TX11Clipboard::TTransfer {
   std::mutex Lock;
   std::condition_variable Taken;  // a chunk was taken, or the transfer was given up
   std::deque<QByteArray> Chunks;
-  bool Made = false;      // every chunk is in Chunks
-  bool Waiting = false;   // the requestor asked for a chunk that is not made yet
+  bool Made = false;     // every chunk is in Chunks
+  bool Waiting = false;  // the requestor asked for a chunk that is not made yet
   bool GivenUp = false;
   std::thread Maker;
   QElapsedTimer Since;  // the requestor's last step
@@ -117,7 +119,9 @@ class TChunkSink final : public TByteSink {
       : FChunk(chunk), FHandOn(std::move(hand_on)) {
     Start();
   }
-  std::uint64_t Size() const override { return FHanded + static_cast<std::uint64_t>(FNext - FBytes.data()); }
+  std::uint64_t Size() const override {
+    return FHanded + static_cast<std::uint64_t>(FNext - FBytes.data());
+  }
   void Finish() { HandOn(); }
 
  protected:
@@ -196,6 +200,7 @@ TX11Clipboard::TX11Clipboard(xcb_connection_t* connection, xcb_window_t root)
       {&TAtoms::Text, "TEXT"},
       {&TAtoms::Plain, "text/plain"},
       {&TAtoms::Html, "text/html"},
+      {&TAtoms::Rtf, "text/rtf"},
       {&TAtoms::Incr, "INCR"},
       {&TAtoms::Manager, "CLIPBOARD_MANAGER"},
       {&TAtoms::SaveTargets, "SAVE_TARGETS"},
@@ -204,9 +209,8 @@ TX11Clipboard::TX11Clipboard(xcb_connection_t* connection, xcb_window_t root)
   };
   xcb_intern_atom_cookie_t cookies[std::size(names)];
   for (std::size_t i = 0; i < std::size(names); ++i)
-    cookies[i] = xcb_intern_atom(connection, 0,
-                                 static_cast<std::uint16_t>(std::strlen(names[i].second)),
-                                 names[i].second);
+    cookies[i] = xcb_intern_atom(
+        connection, 0, static_cast<std::uint16_t>(std::strlen(names[i].second)), names[i].second);
   for (std::size_t i = 0; i < std::size(names); ++i) {
     TReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
     (*FAtoms).*names[i].first = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -285,7 +289,7 @@ std::optional<QByteArray> TX11Clipboard::ReadText() {
     // Our own result, made here rather than by way of the server.
     TByteArraySink text(static_cast<std::size_t>(BlockRoom(FOffer->Source().size())));
     try {
-      FOffer->Make(false, text);
+      FOffer->Make(TOfferedText::Plain, text);
     } catch (const std::exception&) {
       return std::nullopt;
     }
@@ -308,11 +312,11 @@ std::optional<QByteArray> TX11Clipboard::ReadText() {
 // The property a text is read into, whole, and gone from the window: for an
 // owner that hands out chunks, the deletion asks for the next.
 auto TX11Clipboard::TakeReadProperty() -> TPropertyReply {
-  TPropertyReply reply(xcb_get_property_reply(
-      FConnection,
-      xcb_get_property(FConnection, 1, FWindow, FAtoms->Property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                       UINT32_MAX / 4),
-      nullptr));
+  TPropertyReply reply(
+      xcb_get_property_reply(FConnection,
+                             xcb_get_property(FConnection, 1, FWindow, FAtoms->Property,
+                                              XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+                             nullptr));
   xcb_flush(FConnection);
   return reply;
 }
@@ -384,9 +388,8 @@ void TX11Clipboard::OnSelectionRequest(const void* event) {
   const bool ours = FOffer && e->selection == FAtoms->Clipboard &&
                     (e->time == XCB_CURRENT_TIME || e->time >= FOwnedSince);
   if (ours && e->target == FAtoms->Targets) {
-    const xcb_atom_t targets[] = {FAtoms->Targets, FAtoms->Timestamp, FAtoms->Plain,
-                                  FAtoms->Utf8,    XCB_ATOM_STRING,   FAtoms->Text,
-                                  FAtoms->Html};
+    const xcb_atom_t targets[] = {FAtoms->Targets, FAtoms->Timestamp, FAtoms->Plain, FAtoms->Utf8,
+                                  XCB_ATOM_STRING, FAtoms->Text,      FAtoms->Html,  FAtoms->Rtf};
     xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, e->requestor, property, XCB_ATOM_ATOM,
                         32, static_cast<std::uint32_t>(std::size(targets)), targets);
     given = true;
@@ -410,13 +413,17 @@ void TX11Clipboard::OnSelectionRequest(const void* event) {
 }
 
 bool TX11Clipboard::StartTransfer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
-  const bool rich = target == FAtoms->Html;
+  const bool html = target == FAtoms->Html, rtf = target == FAtoms->Rtf;
+  const TOfferedText text = html  ? TOfferedText::Html
+                            : rtf ? TOfferedText::Rtf
+                                  : TOfferedText::Plain;
   // TEXT leaves the encoding to the owner: Latin-1, as QClipboard gives it.
   const bool latin1 = target == XCB_ATOM_STRING || target == FAtoms->Text;
-  if (!rich && !latin1 && target != FAtoms->Utf8 && target != FAtoms->Plain)
+  if (!html && !rtf && !latin1 && target != FAtoms->Utf8 && target != FAtoms->Plain)
     return false;
-  const xcb_atom_t type = rich ? FAtoms->Html
-                          : latin1 ? xcb_atom_t{XCB_ATOM_STRING}
+  const xcb_atom_t type = html                      ? FAtoms->Html
+                          : rtf                     ? FAtoms->Rtf
+                          : latin1                  ? xcb_atom_t{XCB_ATOM_STRING}
                           : target == FAtoms->Plain ? FAtoms->Plain
                                                     : FAtoms->Utf8;
   const TTransferKey key{requestor, property};
@@ -431,7 +438,7 @@ bool TX11Clipboard::StartTransfer(xcb_window_t requestor, xcb_atom_t property, x
   if (offer->Source().size() <= kMadeWholeUpTo) {
     TByteArraySink whole(static_cast<std::size_t>(BlockRoom(offer->Source().size())));
     try {
-      offer->Make(rich, whole);
+      offer->Make(text, whole);
     } catch (const std::exception&) {
       return false;
     }
@@ -452,7 +459,7 @@ bool TX11Clipboard::StartTransfer(xcb_window_t requestor, xcb_atom_t property, x
     // Made on a thread of its own as it is taken, never more than a few
     // chunks ahead. The transfer ends the thread when it is given up.
     TTransfer* const t = transfer.get();
-    transfer->Maker = std::thread([this, t, offer, rich, key] {
+    transfer->Maker = std::thread([this, t, offer, text, key] {
       TChunkSink sink(FChunkBytes, [this, t, key](QByteArray chunk) {
         std::unique_lock lock(t->Lock);
         t->Taken.wait(lock, [t] { return t->GivenUp || t->Chunks.size() < kChunksAhead; });
@@ -460,11 +467,12 @@ bool TX11Clipboard::StartTransfer(xcb_window_t requestor, xcb_atom_t property, x
           return false;
         t->Chunks.push_back(std::move(chunk));
         if (std::exchange(t->Waiting, false))
-          QMetaObject::invokeMethod(this, [this, key] { SendNext(key); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              this, [this, key] { SendNext(key); }, Qt::QueuedConnection);
         return true;
       });
       try {
-        offer->Make(rich, sink);
+        offer->Make(text, sink);
         sink.Finish();
       } catch (...) {
         // Given up, or the conversion failed: the requestor gets what was made.
@@ -472,15 +480,17 @@ bool TX11Clipboard::StartTransfer(xcb_window_t requestor, xcb_atom_t property, x
       std::lock_guard lock(t->Lock);
       t->Made = true;
       if (std::exchange(t->Waiting, false))
-        QMetaObject::invokeMethod(this, [this, key] { SendNext(key); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, key] { SendNext(key); }, Qt::QueuedConnection);
     });
   }
   // The requestor's deletions of the property ask for each next chunk.
   const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(FConnection, requestor, XCB_CW_EVENT_MASK, &events);
-  const auto hint = static_cast<std::uint32_t>(std::min<std::size_t>(offer->Source().size(), UINT32_MAX));
-  xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, FAtoms->Incr, 32,
-                      1, &hint);
+  const auto hint =
+      static_cast<std::uint32_t>(std::min<std::size_t>(offer->Source().size(), UINT32_MAX));
+  xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, requestor, property, FAtoms->Incr, 32, 1,
+                      &hint);
   transfer->Since.start();
   FTransfers[key] = std::move(transfer);
   return true;
@@ -542,8 +552,8 @@ void TX11Clipboard::HandOver() {
     return;
   FHandedOver = true;
   FHandOverAnswered = false;
-  xcb_convert_selection(FConnection, FWindow, FAtoms->Manager, FAtoms->SaveTargets,
-                        XCB_ATOM_NONE, FOwnedSince);
+  xcb_convert_selection(FConnection, FWindow, FAtoms->Manager, FAtoms->SaveTargets, XCB_ATOM_NONE,
+                        FOwnedSince);
   xcb_flush(FConnection);
   // The manager asks for the targets and takes each of them meanwhile.
   WaitUntil([this] { return FHandOverAnswered; }, kIdleMs);

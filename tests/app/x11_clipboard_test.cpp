@@ -85,18 +85,23 @@ TEST_F(X11Clipboard, OffersEachFlavourAsTheOfferMakesIt) {
     SCOPED_TRACE(size);
     const auto offer = OfferOf(Source(size));
     ASSERT_TRUE(FClipboard->Offer(offer));
-    TByteArraySink plain, rich;
-    offer->Make(false, plain);
-    offer->Make(true, rich);
+    TByteArraySink plain, rich, rtf;
+    offer->Make(TOfferedText::Plain, plain);
+    offer->Make(TOfferedText::Html, rich);
+    offer->Make(TOfferedText::Rtf, rtf);
     const QByteArray plain_bytes = plain.Take();
     const QByteArray rich_bytes = rich.Take();
+    const QByteArray rtf_bytes = rtf.Take();
+    ASSERT_TRUE(rtf_bytes.startsWith("{\\rtf1"));
     const QByteArray latin1 = QString::fromUtf8(plain_bytes).toLatin1();
     EXPECT_EQ(Pasted("UTF8_STRING"), plain_bytes);
     EXPECT_EQ(Pasted("text/plain"), plain_bytes);
     EXPECT_EQ(Pasted("text/html"), rich_bytes);
+    EXPECT_EQ(Pasted("text/rtf"), rtf_bytes);
     EXPECT_EQ(Pasted("STRING"), latin1);
     EXPECT_EQ(Pasted("TEXT"), latin1);
-    EXPECT_EQ(Pasted("TARGETS"), "TARGETS\nTIMESTAMP\ntext/plain\nUTF8_STRING\nSTRING\nTEXT\ntext/html\n");
+    EXPECT_EQ(Pasted("TARGETS"),
+              "TARGETS\nTIMESTAMP\ntext/plain\nUTF8_STRING\nSTRING\nTEXT\ntext/html\ntext/rtf\n");
     // The window's own result, read back as OK reads the clipboard.
     EXPECT_EQ(FClipboard->ReadText(), plain_bytes);
   }
@@ -104,9 +109,9 @@ TEST_F(X11Clipboard, OffersEachFlavourAsTheOfferMakesIt) {
 
 // Another program's text, small and handed out in chunks, up to its first NUL.
 TEST_F(X11Clipboard, ReadsAnotherProgramsText) {
-  for (const QByteArray& text :
-       {QByteArray("int a; /* caf\xc3\xa9 */\n"), QByteArray::fromStdString(Source(std::size_t{5} << 20)),
-        QByteArray("int a;\0int b;\n", 14)}) {
+  for (const QByteArray& text : {QByteArray("int a; /* caf\xc3\xa9 */\n"),
+                                 QByteArray::fromStdString(Source(std::size_t{5} << 20)),
+                                 QByteArray("int a;\0int b;\n", 14)}) {
     SCOPED_TRACE(text.size());
     Copied(text);
     const std::optional<QByteArray> read = FClipboard->ReadText();
@@ -124,14 +129,15 @@ TEST_F(X11Clipboard, HandsTheOfferToTheClipboardManager) {
   const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   manager.start(python, {QStringLiteral(QUILLMAR_FIXTURES_DIR "/clipboard_manager.py"), saved});
   if (!manager.waitForReadyRead(10000) || !manager.readLine().startsWith("ready"))
-    GTEST_SKIP() << "no clipboard manager (python3-xlib): " << manager.readAllStandardError().toStdString();
+    GTEST_SKIP() << "no clipboard manager (python3-xlib): "
+                 << manager.readAllStandardError().toStdString();
   const auto offer = OfferOf(Source(std::size_t{3} << 20));
   ASSERT_TRUE(FClipboard->Offer(offer));
   FClipboard->HandOver();
   ASSERT_TRUE(manager.waitForFinished(30000));
   TByteArraySink plain, rich;
-  offer->Make(false, plain);
-  offer->Make(true, rich);
+  offer->Make(TOfferedText::Plain, plain);
+  offer->Make(TOfferedText::Html, rich);
   QFile plain_file(saved + ".plain"), rich_file(saved + ".html");
   ASSERT_TRUE(plain_file.open(QIODevice::ReadOnly));
   ASSERT_TRUE(rich_file.open(QIODevice::ReadOnly));
