@@ -38,13 +38,8 @@ TCodeRenderer::TCodeRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
       FTabText(TabText(style)),
       FTab(CopyTextOf(FTabText)),
       FNumbering(static_cast<bool>(style.LineStart)),
-      FLineMarks(!style.LineEnd.empty() || !style.LineOpen.empty()),
-      FLines(FNumbering || FLineMarks || FSource.CrLfLineBreaks),
-      FLook(FSource.Decoding != TByteDecoding::Utf8 || style.CodePoints || style.DecodeAll
-                ? TByteLook::Decoded
-            : style.ControlStandIns && FSource.HoldsControls.value_or(true) ? TByteLook::Controls
-                                                                            : TByteLook::None),
-      FByTable(EscapesBeyondEntities(style)),
+      FLook(LookOf(style, FSource)),
+      FLines(FNumbering || FLook == TByteLook::Format || FSource.CrLfLineBreaks),
       FLinePending(at.Pending),
       FLine(at.Line) {
   for (std::size_t i = 0; i < kTokenKindCount; ++i)
@@ -71,7 +66,7 @@ TCodeRenderer::TCodeRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
     FEscaped[byte] = true;
   }
   set('\t', FTabText);
-  if (FByTable)
+  if (FLook == TByteLook::Format)
     FEscaped['\t'] = true;
 }
 
@@ -82,10 +77,22 @@ std::string TCodeRenderer::TabText(const TRenderStyle& style) {
   return text;
 }
 
-bool TCodeRenderer::EscapesBeyondEntities(const TRenderStyle& style) {
-  return std::any_of(style.Escapes.begin(), style.Escapes.end(), [](const TByteText& escape) {
-    return std::string_view("&<>\"").find(escape.Byte) == std::string_view::npos;
-  });
+bool TCodeRenderer::IsOwnFormat(const TRenderStyle& style) {
+  const bool escapes_of_its_own =
+      std::any_of(style.Escapes.begin(), style.Escapes.end(), [](const TByteText& escape) {
+        return std::string_view("&<>\"").find(escape.Byte) == std::string_view::npos;
+      });
+  return escapes_of_its_own || style.CodePoints || style.DecodeAll || !style.LineEnd.empty() ||
+         !style.LineOpen.empty();
+}
+
+TByteLook TCodeRenderer::LookOf(const TRenderStyle& style, const TSourceOptions& source) {
+  if (IsOwnFormat(style))
+    return TByteLook::Format;
+  if (source.Decoding != TByteDecoding::Utf8)
+    return TByteLook::Decoded;
+  return style.ControlStandIns && source.HoldsControls.value_or(true) ? TByteLook::Controls
+                                                                      : TByteLook::None;
 }
 
 TCodeRenderer::TCopyText TCodeRenderer::CopyTextOf(const std::string& text) {

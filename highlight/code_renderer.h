@@ -146,6 +146,9 @@ enum class TByteLook {
   None,      // nothing more
   Controls,  // the starts of control characters, for their stand-ins
   Decoded,   // every byte from 0x80 on, to decode, and the C0 controls and DEL
+  // A format beside HTML: what Decoded looks at, and the format's own
+  // escapes, a byte at a time; its line breaks get the format's markup.
+  Format,
 };
 
 // Where a renderer stands in the source's lines: how many have started, and
@@ -238,6 +241,13 @@ class TCodeRenderer {
 
   template <bool Lines, typename Scan>
   void WithLook(Scan& scan) {
+    if constexpr (Lines) {  // a format's line breaks always need a look
+      if (FLook == TByteLook::Format) {
+        TFixed<true, TByteLook::Format> fixed(*this);
+        scan(fixed);
+        return;
+      }
+    }
     if (FLook == TByteLook::Decoded) {
       TFixed<Lines, TByteLook::Decoded> fixed(*this);
       scan(fixed);
@@ -258,7 +268,8 @@ class TCodeRenderer {
       if (FLinePending)
         Through(c, [&] { StartLine(); });
     const TMarkupCopy& markup = FMarkup[IndexOf(kind)];
-    FOpenKind = kind;  // for markup ended and started again at a line break
+    if constexpr (Look == TByteLook::Format)
+      FOpenKind = kind;  // for markup ended and started again at a line break
     switch (kind) {
       case TTokenKind::Code:
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
@@ -269,11 +280,11 @@ class TCodeRenderer {
       case TTokenKind::Keyword:
       case TTokenKind::ReservedWord:
       case TTokenKind::Directive:
-        if (!FByTable) [[likely]] {
+        if constexpr (Look != TByteLook::Format) {
           WriteWord(markup, bytes, c);
           break;
         }
-        [[fallthrough]];  // a format that escapes an underscore
+        [[fallthrough]];  // a format may escape an underscore
       default:
         WriteMarkup(markup.Start, c);
         WriteTokenBytes<false, Lines, Look>(bytes, c);
@@ -341,7 +352,8 @@ class TCodeRenderer {
   struct TStops {
     static constexpr bool Contains(char ch) {
       return Base::Contains(ch) || (Look != TByteLook::None && TControlStarts::Contains(ch)) ||
-             (Look == TByteLook::Decoded && static_cast<unsigned char>(ch) >= 0x80);
+             ((Look == TByteLook::Decoded || Look == TByteLook::Format) &&
+              static_cast<unsigned char>(ch) >= 0x80);
     }
 #if defined(QUILLMAR_SSE2)
     static unsigned Mask16(__m128i v) {
@@ -349,7 +361,7 @@ class TCodeRenderer {
         return Base::Mask16(v);
       else if constexpr (Look == TByteLook::Controls)
         return Base::Mask16(v) | static_cast<unsigned>(_mm_movemask_epi8(TControlStarts::In16(v)));
-      else  // the high bit is every byte from 0x80 on
+      else  // Decoded, Format: the high bit is every byte from 0x80 on
         return Base::Mask16(v) |
                static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, TControlStarts::In16(v))));
     }
@@ -361,8 +373,8 @@ class TCodeRenderer {
   // plain runs cost no copy of their own.
   template <bool Tabs, bool Lines, TByteLook Look>
   void WriteBytes(std::string_view bytes, TCursor& c) {
-    if (FByTable) [[unlikely]] {
-      WriteBytesByTable<Lines, Look>(bytes, c);
+    if constexpr (Look == TByteLook::Format) {
+      WriteBytesByTable<Lines>(bytes, c);
       return;
     }
     using Stops = TStops<TBaseStops<Tabs, Lines>, Look>;
@@ -415,11 +427,11 @@ class TCodeRenderer {
     }
   }
 
-  // The bytes escaped as a format with more escapes than HTML's has them: a
-  // byte at a time, each looked up in FEscaped. Its tabs are always spaces.
-  template <bool Lines, TByteLook Look>
+  // The bytes escaped as a format beside HTML has them: a byte at a time,
+  // each looked up in FEscaped. Its tabs are always spaces.
+  template <bool Lines>
   void WriteBytesByTable(std::string_view bytes, TCursor& c) {
-    using Stops = TStops<TBaseStops<true, Lines>, Look>;
+    using Stops = TStops<TBaseStops<true, Lines>, TByteLook::Format>;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     while (at < end) {
@@ -432,7 +444,7 @@ class TCodeRenderer {
         c.Next += size;
       }
       if (at < end)
-        at += WriteStop<Lines, Look>(at, bytes, c);
+        at += WriteStop<Lines, TByteLook::Format>(at, bytes, c);
     }
   }
 
@@ -455,11 +467,11 @@ class TCodeRenderer {
       case '\r': {
         const bool more = at + 1 < bytes.data() + bytes.size();
         if (more && at[1] == '\n') {
-          if (!FLineMarks)  // else the break's markup comes before its CR
+          if constexpr (Look != TByteLook::Format)  // else the break's markup comes first
             Put("\r", 1, c);
           break;  // the line ends at the LF
         }
-        if (FLineMarks) [[unlikely]]
+        if constexpr (Look == TByteLook::Format)
           Through(c, [&] { MarkedBreak(FSource.CrLfLineBreaks ? "\r\n" : "\r", more); });
         else {
           Put("\r\n", FSource.CrLfLineBreaks ? 2 : 1, c);
@@ -470,7 +482,7 @@ class TCodeRenderer {
       case '\n': {
         const bool after_cr = at > bytes.data() && at[-1] == '\r';
         const bool more = at + 1 < bytes.data() + bytes.size();
-        if (FLineMarks) [[unlikely]] {
+        if constexpr (Look == TByteLook::Format) {
           Through(c,
                   [&] { MarkedBreak(FSource.CrLfLineBreaks || after_cr ? "\r\n" : "\n", more); });
           break;
@@ -488,7 +500,7 @@ class TCodeRenderer {
           std::size_t to = from + 1;
           Through(c, [&] { to = WriteControl(bytes, from); });
           return to - from;
-        } else if constexpr (Look == TByteLook::Decoded) {
+        } else if constexpr (Look == TByteLook::Decoded || Look == TByteLook::Format) {
           return WriteDecoded(bytes, static_cast<std::size_t>(at - bytes.data()), c);
         }
         break;
@@ -597,7 +609,10 @@ class TCodeRenderer {
   // The same through the style's CodePoints.
   std::size_t WriteCodePoint(std::string_view bytes, std::size_t at, TCursor& c);
   static std::string TabText(const TRenderStyle& style);
-  static bool EscapesBeyondEntities(const TRenderStyle& style);
+  // Whether the style is a format beside HTML's: escapes of its own, line
+  // markup, or characters written its own way.
+  static bool IsOwnFormat(const TRenderStyle& style);
+  static TByteLook LookOf(const TRenderStyle& style, const TSourceOptions& source);
   // A line ended; more_follows when the token goes on after the break.
   void LineBroken(bool more_follows);
   // A line break of the source for a format with LineEnd or LineOpen: the
@@ -620,14 +635,11 @@ class TCodeRenderer {
   const TCopyText FTab;
   std::array<TMarkupCopy, kTokenKindCount> FMarkup;
   const bool FNumbering;
-  const bool FLineMarks;  // LineEnd or LineOpen to write
-  const bool FLines;      // line breaks need a look: numbering, CR LF or LineEnd
   const TByteLook FLook;
-  // The format escapes more than HTML's four: its bytes are looked at one at
-  // a time, in FEscaped, rather than sixteen at a time for HTML's.
-  const bool FByTable;
+  const bool FLines;  // line breaks need a look: numbering, CR LF or a format's markup
+  // The bytes a format beside HTML escapes, looked at one at a time.
   std::array<bool, 256> FEscaped{};
-  TTokenKind FOpenKind = TTokenKind::Code;  // of the token being written
+  TTokenKind FOpenKind = TTokenKind::Code;  // of the token being written, in a format
   bool FLinePending;                        // the next byte of source starts a line
   std::uint64_t FLine;
 };
