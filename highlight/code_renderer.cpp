@@ -63,7 +63,8 @@ TCodeRenderer::TCodeRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
         escape.Byte == '\r' || escape.Byte == '\n')
       throw std::invalid_argument("no escape for byte " + std::to_string(byte));
     set(escape.Byte, escape.Text);
-    FEscaped[byte] = true;
+    if (!std::exchange(FEscaped[byte], true))
+      FEscapeBytes[FEscapeCount++] = escape.Byte;
   }
   set('\t', FTabText);
   if (FLook == TByteLook::Format)

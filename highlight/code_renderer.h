@@ -427,13 +427,49 @@ class TCodeRenderer {
     }
   }
 
-  // The bytes escaped as a format beside HTML has them: a byte at a time,
-  // each looked up in FEscaped. Its tabs are always spaces.
+  // The bytes escaped as a format beside HTML has them: its own escapes
+  // (FEscaped) besides what Format looks at; sixteen at a time where they can
+  // be read, its escapes compared one by one. Its tabs are always spaces.
   template <bool Lines>
   void WriteBytesByTable(std::string_view bytes, TCursor& c) {
     using Stops = TStops<TBaseStops<true, Lines>, TByteLook::Format>;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
+#if defined(QUILLMAR_SSE2)
+    // A format may stop at every few bytes (LaTeX at each space): the stops of
+    // a block of sixteen are found once, and each run to the next stop is
+    // stored in one move.
+    if (at >= FReadableBegin && FReadableEnd - end >= 16) [[likely]] {
+      for (;;) {
+        const char* const block = at;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        __m128i escaped = _mm_setzero_si128();
+        for (std::size_t i = 0; i < FEscapeCount; ++i)
+          escaped = _mm_or_si128(escaped, _mm_cmpeq_epi8(v, _mm_set1_epi8(FEscapeBytes[i])));
+        const std::size_t left = std::min<std::size_t>(static_cast<std::size_t>(end - block), 16);
+        // Bits from 16 on are set: a block without another stop ends there.
+        const unsigned mask = Stops::Mask16(v) |
+                              static_cast<unsigned>(_mm_movemask_epi8(escaped)) | ~0u << left;
+        for (;;) {
+          const auto offset = static_cast<unsigned>(at - block);
+          const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask >> offset));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(FOut.Room(c, 16)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+          c.Next += plain;
+          at += plain;
+          if (at == end)
+            return;
+          if (at - block >= 16)
+            break;
+          at += WriteStop<Lines, TByteLook::Format>(at, bytes, c);
+          if (at == end)
+            return;
+          if (at - block >= 16)
+            break;
+        }
+      }
+    }
+#endif
     while (at < end) {
       const char* const run = at;
       while (at < end && !FEscaped[static_cast<unsigned char>(*at)] && !Stops::Contains(*at))
@@ -639,6 +675,9 @@ class TCodeRenderer {
   const bool FLines;  // line breaks need a look: numbering, CR LF or a format's markup
   // The bytes a format beside HTML escapes, looked at one at a time.
   std::array<bool, 256> FEscaped{};
+  // The same bytes in a list, but the tab, which the search stops at anyway.
+  std::array<char, kStopTexts> FEscapeBytes{};
+  std::size_t FEscapeCount = 0;
   TTokenKind FOpenKind = TTokenKind::Code;  // of the token being written, in a format
   bool FLinePending;                        // the next byte of source starts a line
   std::uint64_t FLine;

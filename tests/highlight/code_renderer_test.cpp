@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +162,158 @@ TEST(HtmlRenderer, ControlCharactersGetStandInsWhenAsked) {
   // Not asked: every byte as it was, but for the entities and tabs.
   EXPECT_EQ(Render(plain, {{TTokenKind::Code, "a\fb\x7F\xC2\x85"}}),
             "<S>\r\na\fb\x7F\xC2\x85<E>\r\n");
+}
+
+// A format beside HTML, as the tests see it: escapes of its own (a space
+// among them, as LaTeX has), characters from 0x80 on by their numbers, and
+// each line opened and ended.
+std::size_t NumberedCodePoint(char32_t code, char* out) {
+  return static_cast<std::size_t>(
+      std::snprintf(out, kCodePointRoom, "<U+%X>", static_cast<unsigned>(code)));
+}
+
+TRenderStyle FormatStyle() {
+  TRenderStyle style = TestStyle();
+  style.CodeEnd = "<E>\r\n";  // a format's end brings its break
+  style.Escapes = {{' ', "~"}, {'\\', "\\\\"}, {'{', "\\{"}, {'_', "\\_"}, {'&', "&&"}};
+  style.Space = "~";
+  style.CodePoints = NumberedCodePoint;
+  style.ControlStandIns = true;
+  style.BlockBreaks = TBlockBreaks::SourceLines;
+  style.LineOpen = "^";
+  style.LineEnd = "|";
+  return style;
+}
+
+std::string RenderFormat(const TRenderStyle& style, const TTokens& tokens,
+                         TSourceOptions options = {}) {
+  TStringWriter out;
+  TCodeRenderer renderer(style, out, std::move(options));
+  renderer.Begin();
+  std::string source;
+  for (const auto& [kind, bytes] : tokens) {
+    renderer.Token(kind, bytes);
+    source += bytes;
+  }
+  renderer.End(false, !source.empty() && source.back() != '\n' && source.back() != '\r');
+  return out.GetText();
+}
+
+// Each byte value in every place of a block, read sixteen at a time or one
+// at a time, as the format's rule says: its escapes, tabs as its spaces
+// everywhere, and every byte from 0x80 on, alone and so ill-formed, as U+FFFD.
+TEST(FormatRenderer, EscapesEveryByteInEveryPlace) {
+  auto escaped = [](char ch) -> std::string {
+    const auto byte = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case ' ':
+        return "~";
+      case '\\':
+        return "\\\\";
+      case '{':
+        return "\\{";
+      case '_':
+        return "\\_";
+      case '&':
+        return "&&";
+      case '\t':
+        return "~~";
+      default:
+        if (byte >= 0x80)
+          return "<U+FFFD>";
+        if (byte < 0x20 || byte == 0x7F) {
+          char picture[16];
+          std::snprintf(picture, sizeof picture, "<U+%X>", byte == 0x7F ? 0x2421u : 0x2400u + byte);
+          return picture;
+        }
+        return std::string(1, ch);
+    }
+  };
+  const TRenderStyle style = FormatStyle();
+  for (int value = 1; value < 256; ++value) {
+    const char ch = static_cast<char>(value);
+    if (ch == '\r' || ch == '\n')
+      continue;  // line breaks: below
+    for (std::size_t place = 0; place < 18; ++place) {
+      std::string text(40, 'x');
+      text[place] = ch;
+      for (const bool readable : {true, false}) {
+        for (const bool word : {false, true}) {
+          TStringWriter out;
+          TSourceOptions options;
+          if (readable)
+            options.Readable = text;
+          TCodeRenderer renderer(style, out, options);
+          renderer.Token(word ? TTokenKind::Keyword : TTokenKind::Comment,
+                         std::string_view(text).substr(0, 20));
+          const std::string expected = std::string(word ? "^<K>" : "^<C>") +
+                                       std::string(place, 'x') + escaped(ch) +
+                                       std::string(19 - place, 'x') + (word ? "</K>" : "</C>");
+          ASSERT_EQ(out.GetText(), expected)
+              << "byte " << value << " at " << place << (readable ? ", readable" : "");
+        }
+      }
+    }
+  }
+  // Characters of two, three and four bytes by their numbers.
+  EXPECT_EQ(
+      RenderFormat(style, {{TTokenKind::String, "\"caf\xC3\xA9 \xE2\x94\x80\xF0\x9F\x98\x80\""}}),
+      "<S>^<Q>\"caf<U+E9>~<U+2500><U+1F600>\"</Q>|\r\n<E>\r\n");
+}
+
+// Every line is opened and ended, whatever ends it; a token over a line break
+// is ended before it and started again after it, after the next line's
+// number; a break that ends a token leaves its end to the token.
+TEST(FormatRenderer, MarksEveryLineAndStartsATokenAgainAfterABreak) {
+  TRenderStyle numbered = FormatStyle();
+  numbered.LineStart = [](TByteSink& out, std::uint64_t line) {
+    out.Write("[" + std::to_string(line) + "]");
+  };
+  struct {
+    const char* what;
+    bool numbers;
+    bool crlf;  // lone breaks as CR LF
+    TTokens tokens;
+    std::string body;
+  } cases[] = {
+      {"nothing", false, false, {}, ""},
+      {"one open line", false, false, {{TTokenKind::Code, "x"}}, "^x|\r\n"},
+      {"CR LF, CR, LF",
+       false,
+       false,
+       {{TTokenKind::Code, "a\r\nb\rc\nd\n"}},
+       "^a|\r\n^b|\r^c|\n^d|\n"},
+      {"lone breaks as CR LF",
+       false,
+       true,
+       {{TTokenKind::Code, "a\rb\nc"}},
+       "^a|\r\n^b|\r\n^c|\r\n"},
+      {"empty lines", false, false, {{TTokenKind::Code, "\r\n\r\n"}}, "^|\r\n^|\r\n"},
+      {"a comment over lines",
+       false,
+       false,
+       {{TTokenKind::Comment, "/* a\r\n\r\nb */"}, {TTokenKind::Code, "\r\n"}},
+       "^<C>/*~a</C>|\r\n^<C></C>|\r\n^<C>b~*/</C>|\r\n"},
+      {"a comment ending in a break",
+       false,
+       false,
+       {{TTokenKind::Comment, "// a\n"}, {TTokenKind::Keyword, "int"}},
+       "^<C>//~a|\n</C>^<K>int</K>|\r\n"},
+      {"numbered",
+       true,
+       false,
+       {{TTokenKind::Keyword, "int"},
+        {TTokenKind::Code, " x;\r\n"},
+        {TTokenKind::Comment, "/* c\r\nd */"}},
+       "^[1]<K>int</K>~x;|\r\n^[2]<C>/*~c</C>|\r\n^[3]<C>d~*/</C>|\r\n"},
+  };
+  for (const auto& c : cases) {
+    TSourceOptions options;
+    options.CrLfLineBreaks = c.crlf;
+    EXPECT_EQ(RenderFormat(c.numbers ? numbered : FormatStyle(), c.tokens, options),
+              "<S>" + c.body + "<E>\r\n")
+        << c.what;
+  }
 }
 
 }  // namespace

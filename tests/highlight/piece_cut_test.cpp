@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -76,6 +77,27 @@ std::string Enclosed(std::string_view open, std::string_view part, std::size_t s
   return text;
 }
 
+std::size_t NumberedCodePoint(char32_t code, char* out) {
+  return static_cast<std::size_t>(
+      std::snprintf(out, kCodePointRoom, "<U+%X>", static_cast<unsigned>(code)));
+}
+
+// The same style as a format beside HTML has it: its own escapes, every
+// character from 0x80 on by its number, each line opened and ended, and a
+// kind's markup started again after a break inside its token.
+TRenderStyle AsFormat(TRenderStyle style) {
+  style.Escapes.clear();
+  style.Escapes.push_back({' ', "~"});
+  style.Escapes.push_back({'{', "\\{"});
+  style.CodePoints = NumberedCodePoint;
+  style.ControlStandIns = true;
+  // Moved in: GCC 12 takes the assignment of a literal to a string inlined
+  // here for an overlapping copy (-Wrestrict).
+  style.LineOpen = std::string("^");
+  style.LineEnd = std::string("|");
+  return style;
+}
+
 // The style of these tests: each marked kind between tags of its number.
 TRenderStyle NumberedKinds(bool more) {
   TRenderStyle style;
@@ -119,11 +141,10 @@ TEST(PieceCut, BreaksOfEveryKindAndLongLinesAreCutWithTheBytesOfOneScan) {
        false, 4},
       {TLanguage::C, "one line, blanks but no semicolon", Repeated("int a b c d u8 \"e\" ", size),
        false, 4},
-      {TLanguage::C, "one line in a comment", Enclosed("/* ", "int a; ", size, "*/\r\n"), false,
-       1},
+      {TLanguage::C, "one line in a comment", Enclosed("/* ", "int a; ", size, "*/\r\n"), false, 1},
       {TLanguage::C, "one line in a string", Enclosed("\"", "int a; ", size, "\"\r\n"), false, 1},
-      {TLanguage::C, "a preprocessor line", Enclosed("#define X ", "int a; ", size, "\r\n"),
-       false, 1},
+      {TLanguage::C, "a preprocessor line", Enclosed("#define X ", "int a; ", size, "\r\n"), false,
+       1},
       {TLanguage::Delphi, "one line, statements",
        Repeated("begin x := 'a;'; { c; } property P read F write F; end; ", size), false, 4},
       {TLanguage::Delphi, "lone CR line ends",
@@ -138,10 +159,12 @@ TEST(PieceCut, BreaksOfEveryKindAndLongLinesAreCutWithTheBytesOfOneScan) {
     const auto words = LoadLanguageWords(c.language, context);
     ASSERT_TRUE(words);
     for (const bool more : {false, true}) {
-      for (const bool numbered : {false, true}) {
+      for (const auto& [numbered, format] : {std::pair{false, false}, std::pair{true, false},
+                                             std::pair{false, true}, std::pair{true, true}}) {
         SCOPED_TRACE(testing::Message()
-                     << c.what << (more ? ", more" : "") << (numbered ? ", numbered" : ""));
-        TRenderStyle style = NumberedKinds(more);
+                     << c.what << (more ? ", more" : "") << (numbered ? ", numbered" : "")
+                     << (format ? ", a format's" : ""));
+        TRenderStyle style = format ? AsFormat(NumberedKinds(more)) : NumberedKinds(more);
         if (numbered)
           style.LineStart = [](TByteSink& out, std::uint64_t line) {
             out.Write(std::to_string(line) + ": ");
@@ -226,11 +249,13 @@ TEST(PieceCut, ALongTokenRenderedInPartsGivesTheBytesOfOneScan) {
        TByteDecoding::Utf8Replacing, true},
   };
   for (const auto& c : cases) {
-    for (const bool numbered : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (numbered ? ", numbered" : ""));
+    for (const auto& [numbered, format] : {std::pair{false, false}, std::pair{true, false},
+                                           std::pair{false, true}, std::pair{true, true}}) {
+      SCOPED_TRACE(testing::Message()
+                   << c.what << (numbered ? ", numbered" : "") << (format ? ", a format's" : ""));
       const auto words = LoadLanguageWords(c.language, context);
       ASSERT_TRUE(words);
-      TRenderStyle style = NumberedKinds(false);
+      TRenderStyle style = format ? AsFormat(NumberedKinds(false)) : NumberedKinds(false);
       style.ControlStandIns = true;
       if (numbered)
         style.LineStart = [](TByteSink& out, std::uint64_t line) {
