@@ -48,6 +48,25 @@ TEST(CliBeside, WritesEachResultAsTheWindowSavesADroppedFile) {
   EXPECT_EQ(FolderContents(folder / "src").size(), 7u);  // no temporary file left
 }
 
+// A format beside HTML names the result with its own extension, and refuses
+// to write over a source of that extension.
+TEST(CliBeside, AFormatsResultTakesItsExtension) {
+  TTempFolder folder;
+  folder.Write("a.c", "int a;\n");
+  folder.Write("b.rtf", "int b;\n");
+  TRunResult run =
+      RunConvert({"-b", "-f", "rtf", "a.c", "b.rtf"}, {.WorkingFolder = folder.Path()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err,
+            "quillmar-convert: b.rtf: \"b.rtf\" already has the extension .rtf; it is not "
+            "overwritten with its converted form.\n");
+  EXPECT_EQ(folder.Read("a.rtf"),
+            RunConvert({"-f", "rtf", "a.c"}, {.WorkingFolder = folder.Path()}).Out);
+  EXPECT_EQ(folder.Read("b.rtf"), "int b;\n");
+  RunConvert({"-b", "-f", "latex", "-p", "a.c"}, {.WorkingFolder = folder.Path()});
+  EXPECT_TRUE(folder.Read("a.tex").starts_with("\\documentclass{article}"));
+}
+
 TEST(CliBeside, TwoSourcesOfOneResultConvertOnlyTheFirst) {
   TTempFolder folder;
   folder.Write("a.c", "int c;\r\n");
