@@ -3,7 +3,8 @@
 // as CR LF on the way out) against the same file loaded as lines first.
 //
 // Input: an options byte (bit 0: Delphi, bit 1: line numbers... none yet;
-// bits 2-4: the flavour; bits 5-6: the encoding asked for), then the file's
+// bits 2-4 and 7: the format, of every row; bits 5-6: the encoding asked
+// for), then the file's
 // bytes, which may hold NUL bytes, lone CRs and LFs, byte-order marks and
 // anything else.
 //
@@ -37,7 +38,8 @@ void Run(TInput& input) {
 
   TConvertChoices choices;
   choices.Language = LanguageOfIndex(static_cast<int>(options & 1));
-  choices.Format = FlavourOfIndex(static_cast<int>(options >> 2 & 7) % 4);
+  choices.Format =
+      kOutputFormats[((options >> 2 & 7) | (options >> 7 & 1) << 3) % kOutputFormatCount].Flavour;
   choices.CodeOnly = true;
   choices.DataFolders = WordListFolders().Sorted;
   TSilentHost host;
