@@ -28,6 +28,17 @@ inline std::string LowerAscii(std::string_view text) {
   return lower;
 }
 
+// The value of a hexadecimal digit in either case; -1 for any other byte.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
 // Whether two texts are equal when letters are compared without case.
 inline bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size())

@@ -4,21 +4,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/ascii.h"
 #include "base/shown_name.h"
 
 namespace quillmar {
 
 namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 bool IsDecimalDigit(char c) {
   return c >= '0' && c <= '9';

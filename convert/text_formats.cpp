@@ -16,16 +16,6 @@ namespace quillmar {
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 struct TNamedColour {
   std::string_view Name;
   TRgb Colour;
@@ -45,9 +35,9 @@ constexpr std::array kNamedColours{
 };
 
 std::optional<TRgb> HexColour(std::string_view digits) {
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return HexValue(c) >= 0; }))
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigitValue(c) >= 0; }))
     return std::nullopt;
-  const auto at = [&](std::size_t i) { return HexValue(digits[i]); };
+  const auto at = [&](std::size_t i) { return HexDigitValue(digits[i]); };
   if (digits.size() == 3 || digits.size() == 4)
     return TRgb{static_cast<std::uint8_t>(at(0) * 17), static_cast<std::uint8_t>(at(1) * 17),
                 static_cast<std::uint8_t>(at(2) * 17)};

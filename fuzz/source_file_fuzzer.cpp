@@ -19,16 +19,10 @@
 #include "convert/dropped_file.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/highlight_properties.h"
+#include "fuzz/silent_host.h"
 
 namespace quillmar::fuzz {
 namespace {
-
-class TSilentHost : public TConvertHost {
- public:
-  void ShowStatus(const std::string&) override {}
-  void ProcessPendingMessages() override {}
-  void ShowMessage(const std::string& text) override { Violation("a message box: " + text); }
-};
 
 void Run(TInput& input) {
   const unsigned options = input.Byte();

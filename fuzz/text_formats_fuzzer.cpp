@@ -22,17 +22,11 @@
 #include "convert/converter.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/highlight_properties.h"
+#include "fuzz/silent_host.h"
 #include "highlight/string_writer.h"
 
 namespace quillmar::fuzz {
 namespace {
-
-class TSilentHost : public TConvertHost {
- public:
-  void ShowStatus(const std::string&) override {}
-  void ProcessPendingMessages() override {}
-  void ShowMessage(const std::string& text) override { Violation("a message box: " + text); }
-};
 
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
