@@ -361,7 +361,8 @@ do, while text pasted into the window keeps the clipboard's LF line ends; so pip
 result of a dropped file of that text, not of the same text converted from the clipboard.
 Standard output and --output get the result as it stands (what the window puts on the clipboard);
 --beside writes FILE's name with its extension replaced by ".html" (".ans", ".tex", ".rtf" for
-the other formats), as the window saves a dropped file. Without --settings the choices are those of a first start: HTML3.2, C/C++, code only.
+the other formats), as the window saves a dropped file. Without --settings the choices are those
+of a first start: HTML3.2, C/C++, code only.
 
 Without --data each word list and template is taken from the first of these folders that holds it:
   $XDG_DATA_HOME/quillmar/data (~/.local/share/quillmar/data when XDG_DATA_HOME is unset)

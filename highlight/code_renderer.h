@@ -160,10 +160,11 @@ struct TLinePosition {
   bool operator==(const TLinePosition&) const = default;
 };
 
-// Turns the highlighters' tokens into HTML for a sink: each token between its
-// kind's markup, its bytes escaped (only the quotation mark, the ampersand and
-// the angle brackets become entities), tabs in plain code as TabLength spaces.
-// Tabs elsewhere stay tabs, but for preprocessor lines, which are code.
+// Turns the highlighters' tokens into a format's text for a sink: each token
+// between its kind's markup, its bytes escaped (for HTML only the quotation
+// mark, the ampersand and the angle brackets become entities), tabs in plain
+// code as TabLength spaces. Tabs elsewhere stay tabs, but for preprocessor
+// lines, which are code, and in a format beside HTML (TByteLook::Format).
 // With ControlStandIns, control characters become their stand-ins too.
 class TCodeRenderer {
  public:
@@ -260,7 +261,8 @@ class TCodeRenderer {
     }
   }
 
-  // Lines: line breaks need a look (numbering, CR LF). Look: what else.
+  // Lines: line breaks need a look (numbering, CR LF, a format's markup).
+  // Look: what else.
   template <bool Lines, TByteLook Look>
   void TokenOf(TTokenKind kind, std::string_view bytes, TCursor& c) {
     // A line's number comes before the markup of the token that starts it.
