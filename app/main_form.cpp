@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
@@ -31,11 +33,11 @@
 #include "app/application.h"
 #include "app/author_links.h"
 #include "app/clipboard_data.h"
-#include "app/x11_clipboard.h"
 #include "app/message_box.h"
 #include "app/preference_form.h"
 #include "app/radio_group.h"
 #include "app/window_look.h"
+#include "app/x11_clipboard.h"
 #include "base/shown_name.h"
 #include "base/text_buffer.h"
 #include "base/text_file.h"
@@ -113,6 +115,7 @@ struct TMenuItemRow {
   const char* Name;
   const char* Caption;
   void (TMainForm::*Handler)();
+  const char* Shortcut = nullptr;  // shown beside the caption
 };
 
 struct TMenuRow {
@@ -122,17 +125,20 @@ struct TMenuRow {
 };
 
 const TMenuRow kMenus[] = {
-    {"FileMenu", "&File", {{"QuitMenu", "&Quit", &TMainForm::QuitMenuClick}}},
+    {"FileMenu",
+     "&File",
+     {{"OpenMenu", "&Open...", &TMainForm::OpenMenuClick, "Ctrl+O"},
+      {"QuitMenu", "&Quit", &TMainForm::QuitMenuClick, "Ctrl+Q"}}},
     {"ConfigMenu",
      "&Config",
-     {{"PreferenceMenu", "&Preference...", &TMainForm::PreferenceMenuClick},
+     {{"PreferenceMenu", "&Preference...", &TMainForm::PreferenceMenuClick, "Ctrl+,"},
       // Checkable: Qt flips their marks itself; see BuildMenus.
       {"MoreCategoriesMenu", "&Mark more categories", nullptr},
       {"StayOnTopMenu", "&Stay on top", nullptr},
-      {"LineNumbersMenu", "&Line numbers", nullptr}}},
+      {"LineNumbersMenu", "&Line numbers", nullptr, "Ctrl+L"}}},
     {"HelpMenu",
      "&Help",
-     {{"AboutMenu", "&About...", &TMainForm::AboutMenuClick},
+     {{"AboutMenu", "&About...", &TMainForm::AboutMenuClick, "F1"},
       {"GoAuthorsWebpageMenu", "&Go author's web page...", &TMainForm::GoAuthorsWebpageMenuClick},
       {"MailMenu", "&Mail to author...", &TMainForm::MailMenuClick}}},
 };
@@ -244,6 +250,13 @@ void TMainForm::BuildControls() {
   FExecButton->setMinimumSize(kExecButton.size());
   connect(FExecButton, &QPushButton::clicked, this,
           [this] { RunHandler(this, [this] { ExecButtonClick(); }); });
+  // The window starts with OK focused, and Enter presses it there as Space
+  // does: a main window has no default button of its own to take Enter.
+  FExecButton->setFocus(Qt::OtherFocusReason);
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    auto* enter = new QShortcut(key, FExecButton, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(enter, &QShortcut::activated, FExecButton, &QPushButton::animateClick);
+  }
 
   auto* bottom = new QHBoxLayout;
   bottom->setSpacing(kExecButton.left() - (kCodeOnlyCheckBox.right() + 1));
@@ -275,6 +288,8 @@ void TMainForm::BuildMenus() {
     for (const TMenuItemRow& item : row.Items) {
       QAction* action = menu->addAction(item.Caption);
       action->setObjectName(item.Name);
+      if (item.Shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(item.Shortcut)));
       if (item.Handler)
         connect(action, &QAction::triggered, this,
                 [this, handler = item.Handler] { RunHandler(this, [&] { (this->*handler)(); }); });
@@ -310,6 +325,9 @@ void TMainForm::FillThemeMenu() {
   for (const TTheme& theme : themes) {
     QAction* action = FThemeMenu->addAction(ToQString(theme.Title));
     action->setObjectName(ToQString("Theme_" + theme.Name));
+    // Ticked when its colours are those set; clicked, it is set (and stays ticked).
+    action->setCheckable(true);
+    action->setChecked(ThemeInForce(theme, FPreferenceForm->Values()));
     connect(action, &QAction::triggered, this,
             [this, name = theme.Name] { RunHandler(this, [&] { ThemeMenuClick(name); }); });
   }
@@ -385,16 +403,25 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
     return;
   FBusy = true;
   TScopeExit ready([this] { FBusy = false; });
-  // A pipe or a device would hold the window, and its result would go into /dev.
-  std::string text = LoadSourceFile(path, TSourceEncoding::Detect, TFileKinds::RegularOnly);
-  if (FChoices.Output.ItemIndex() == 0) {
-    ConvertToClipboard(std::move(text), path.filename().string());
-    return;
+  try {
+    // Refused before it is converted: a file whose result would replace it.
+    if (FChoices.Output.ItemIndex() != 0)
+      CheckedPathBeside(path);
+    // A pipe or a device would hold the window, and its result would go into /dev.
+    std::string text = LoadSourceFile(path, TSourceEncoding::Detect, TFileKinds::RegularOnly);
+    if (FChoices.Output.ItemIndex() == 0) {
+      ConvertToClipboard(std::move(text), path.filename().string());
+      return;
+    }
+    TTextBuffer result(static_cast<std::size_t>(BlockRoom(text.size())));
+    Convert(std::string_view(text), Choices(path.filename().string()), FPreferenceForm->Values(),
+            *this, result);
+    SaveBeside(path, result.View());
+  } catch (...) {
+    // A conversion that failed or was refused does not read as finished.
+    ShowStatus({});
+    throw;
   }
-  TTextBuffer result(static_cast<std::size_t>(BlockRoom(text.size())));
-  Convert(std::string_view(text), Choices(path.filename().string()), FPreferenceForm->Values(),
-          *this, result);
-  SaveBeside(path, result.View());
 }
 
 void TMainForm::OpenFiles(const std::vector<std::filesystem::path>& paths) {
@@ -408,6 +435,12 @@ void TMainForm::InputRadioGroupClick() {
 
 void TMainForm::QuitMenuClick() {
   close();
+}
+
+void TMainForm::OpenMenuClick() {
+  const QString file = QFileDialog::getOpenFileName(this, "Open");
+  if (!file.isEmpty())
+    OpenFiles({PathOf(file)});
 }
 
 void TMainForm::PreferenceMenuClick() {

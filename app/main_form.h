@@ -50,6 +50,8 @@ class TMainForm : public QMainWindow, private TConvertHost {
   // an error is shown and the next file goes on.
   void OpenFiles(const std::vector<std::filesystem::path>& paths);
   void InputRadioGroupClick();
+  // File > Open...: a file chosen in the file dialog, converted as a dropped one.
+  void OpenMenuClick();
   void QuitMenuClick();
   void PreferenceMenuClick();
   void StayOnTopMenuClick();

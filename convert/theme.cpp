@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "base/data_file.h"
 #include "settings/ini_file.h"
 
@@ -75,6 +76,24 @@ void ApplyTheme(const TTheme& theme, TPreferenceValues& preferences) {
       preferences.SetBoxText(
           info.Value, ini.ReadString("Preference", info.Name, first_start.BoxText(info.Value)));
   }
+}
+
+bool ThemeInForce(const TTheme& theme, const TPreferenceValues& preferences) {
+  TPreferenceValues themed = preferences;
+  try {
+    ApplyTheme(theme, themed);
+  } catch (const std::exception&) {
+    return false;
+  }
+  for (const TPreferenceInfo& info : PreferenceTable()) {
+    if (info.Kind == TPreferenceKind::Flag &&
+        themed.Flag(info.Value) != preferences.Flag(info.Value))
+      return false;
+    if (info.Kind == TPreferenceKind::Colour &&
+        !EqualsNoCase(themed.Read(info.Value), preferences.Read(info.Value)))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace quillmar

@@ -33,4 +33,9 @@ TTheme FindTheme(const TDataFolders& folders, std::string_view name);
 // but cannot be read throws.
 void ApplyTheme(const TTheme& theme, TPreferenceValues& preferences);
 
+// Whether the colours and emphasis flags are those the theme sets, as a
+// menu ticks the theme in force (colours compared in any letter case). A
+// theme that cannot be read is none in force.
+bool ThemeInForce(const TTheme& theme, const TPreferenceValues& preferences);
+
 }  // namespace quillmar

@@ -701,6 +701,9 @@ TEST_F(MainFormTest, FailedDropShowsItsErrorAndWritesNothing) {
           << closer.Boxes()[0].Text.toStdString();
     }
     EXPECT_FALSE(form->Busy());
+    // Failed or refused, it does not read as finished.
+    EXPECT_FALSE(form->StatusText().startsWith("Convert Finish"))
+        << form->StatusText().toStdString();
     if (c.Create) {
       EXPECT_EQ(ReadTextFile(source), page);
     }
@@ -832,7 +835,19 @@ TEST_F(MainFormTest, ThemeMenuSetsEveryColourAndTheWindowShowsThem) {
   ASSERT_EQ(themes->actions().size(), 2);
   EXPECT_EQ(themes->actions()[1]->text(), "mine");
 
+  // None is ticked at a first start; the one chosen is, until a colour of it
+  // is changed.
+  const auto ticked = [&] {
+    emit themes->aboutToShow();
+    QStringList names;
+    for (QAction* action : themes->actions())
+      if (action->isChecked())
+        names << action->objectName();
+    return names;
+  };
+  EXPECT_EQ(ticked(), QStringList());
   Trigger(*form, "Theme_dark");
+  EXPECT_EQ(ticked(), QStringList{"Theme_dark"});
   TPreferenceForm& preferences = form->PreferenceForm();
   EXPECT_EQ(preferences.Values().BoxText(TPreference::CCodeBGColor), "#1e1e1e");
   EXPECT_EQ(preferences.findChild<QLineEdit*>("KeywordColorEdit")->text(), "#569cd6");
@@ -840,6 +855,7 @@ TEST_F(MainFormTest, ThemeMenuSetsEveryColourAndTheWindowShowsThem) {
   EXPECT_TRUE(preferences.findChild<QCheckBox*>("CommentItalicCheckBox")->isChecked());
   // And it can be edited further, as any value.
   preferences.Values().SetBoxText(TPreference::KeywordColor, "#ff0000");
+  EXPECT_EQ(ticked(), QStringList());
   SetClipboardText("int x;");
   ClickOk(*form);
   EXPECT_TRUE(ClipboardText().contains("<font color=\"#ff0000\"><b>int</b></font>"))
@@ -856,6 +872,31 @@ TEST_F(MainFormTest, NoThemesFoundIsSaidInTheMenu) {
 TEST_F(MainFormTest, QuitClosesTheWindow) {
   auto form = MakeForm();
   Trigger(*form, "QuitMenu");
+  EXPECT_FALSE(form->isVisible());
+}
+
+// The keys a user reaches for: OK has the focus at the start and Enter
+// presses it; the menu items show their shortcuts, and Ctrl+Q quits.
+TEST_F(MainFormTest, TheKeyboardReachesOkAndTheMenus) {
+  auto form = MakeForm();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QWidget* ok = Find<QWidget>(*form, "ExecButton");
+  EXPECT_EQ(QApplication::focusWidget(), ok);
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SetClipboardText("int x;");
+    QTest::keyClick(ok, key);
+    QTRY_VERIFY(ClipboardText().startsWith("<pre"));
+  }
+  const std::pair<const char*, const char*> shortcuts[] = {
+      {"OpenMenu", "Ctrl+O"},        {"QuitMenu", "Ctrl+Q"}, {"PreferenceMenu", "Ctrl+,"},
+      {"LineNumbersMenu", "Ctrl+L"}, {"AboutMenu", "F1"},
+  };
+  for (const auto& [name, keys] : shortcuts)
+    EXPECT_EQ(Find<QAction>(*form, name)->shortcut().toString(), keys) << name;
+  QTest::keyClick(form.get(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_TRUE(form->Choices().LineNumbers());
+  QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(form->isVisible());
 }
 
