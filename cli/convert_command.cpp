@@ -258,10 +258,18 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
 // The style sheet alone, of the language --language or the settings name.
 int RunStyleSheet(const TCommandLine& line, const TConversionSetup& setup,
                   TDiagnostics& diagnostics) {
-  if (!HasStyleSheet(setup.Choices.Format))
-    throw TUsageError("--style-sheet: " + std::string(FormatInfo(setup.Choices.Format).Name) +
-                      " has no style sheet; choose another --format");
   TConvertChoices choices = setup.Choices;
+  // The settings' flavour (HTML 3.2 at a first start) may have no sheet: the
+  // first that has one is taken then; a --format without one is refused.
+  if (!HasStyleSheet(choices.Format) && !line.Format)
+    for (const TOutputFormatInfo& info : kOutputFormats)
+      if (HasStyleSheet(info.Flavour)) {
+        choices.Format = info.Flavour;
+        break;
+      }
+  if (!HasStyleSheet(choices.Format))
+    throw TUsageError("--style-sheet: " + std::string(FormatInfo(choices.Format).Name) +
+                      " has no style sheet; choose another --format");
   choices.Language = LanguageFor(setup, nullptr);
   std::string sheet;
   try {

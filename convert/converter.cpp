@@ -79,8 +79,10 @@ std::string FillNamed(const TDataFolders& folders, const std::string& name,
   return FillTemplate(LoadTemplate(path), views, path);
 }
 
+// A page's sheet has the rule of the page's background too; the sheet alone,
+// for a site of one's own, holds the code block's rules only.
 std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
-                          const TPreferenceValues& preferences) {
+                          const TPreferenceValues& preferences, bool page_rule = true) {
   const std::string prefix(LanguageInfo(language).SheetPrefix);
   const std::filesystem::path sheet_path = TemplatePath(
       choices.DataFolders, prefix + std::string(FormatInfo(choices.Format).SheetSuffix));
@@ -94,7 +96,8 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
   if (choices.MoreCategories)
     sheet += FillNamed(choices.DataFolders, prefix + "_more_css.txt",
                        MoreStyleSheetArguments(language, preferences));
-  if (const std::string page = preferences.Read(TPreference::PageBGColor); !page.empty())
+  if (const std::string page = preferences.Read(TPreference::PageBGColor);
+      page_rule && !page.empty())
     sheet +=
         FillNamed(choices.DataFolders, "page_css.txt", {ColourText(page, TColourContext::Style)});
   if (choices.LineNumbers) {
@@ -133,6 +136,18 @@ TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
     plan.Arguments.push_back(PageTitle(choices.SourceName));
   if (HasStyleSheet(choices.Format))
     plan.Arguments.push_back(LanguageSheet(language, choices, preferences));
+  // HTML 3.2 has no sheet for the page's background: its body takes it, and
+  // the code's colour for its text, where the template's body has no
+  // attributes of its own.
+  if (flavour.Markup == TBlockMarkup::FontTags)
+    if (const std::string page = preferences.Read(TPreference::PageBGColor); !page.empty())
+      if (const std::size_t body = plan.Pattern.find("<body>"); body != std::string::npos)
+        plan.Pattern.replace(body, 6,
+                             "<body bgcolor=\"" + ColourText(page, TColourContext::FontColor) +
+                                 "\" text=\"" +
+                                 ColourText(BlockLookOf(language, preferences, false).CodeColour,
+                                            TColourContext::FontColor) +
+                                 "\">");
   const std::vector<std::string_view> views(plan.Arguments.begin(), plan.Arguments.end());
   try {
     plan.Around = FormatAround(plan.Pattern, views);
@@ -244,7 +259,7 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_
 std::string StyleSheet(const TConvertChoices& choices, const TPreferenceValues& preferences) {
   if (!HasStyleSheet(choices.Format))
     throw std::runtime_error("HTML 3.2 has no style sheet: its colours stand in its tags");
-  return LanguageSheet(choices.Language, choices, preferences);
+  return LanguageSheet(choices.Language, choices, preferences, false);
 }
 
 std::string PageTitle(std::string_view source_name) {

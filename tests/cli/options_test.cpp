@@ -209,7 +209,7 @@ const TUsageCase kUsageCases[] = {
      "--style-sheet reads no source, so it takes no FILE"},
     {"StyleSheetBeside", {"--style-sheet", "-b"}, "--style-sheet and --beside do not go together"},
     {"StyleSheetOfHtml32",
-     {"--style-sheet"},
+     {"--style-sheet", "-f", "html3.2"},
      "--style-sheet: html3.2 has no style sheet; choose another --format"},
     {"StyleSheetOfLatex",
      {"--style-sheet", "-f", "latex"},

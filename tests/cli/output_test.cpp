@@ -36,6 +36,20 @@ TEST(CliOutput, OutputFileHoldsWhatStandardOutputGets) {
   EXPECT_EQ(folder.Read("new.html"), to_stdout.Out);
 }
 
+// The style sheet alone, for a site's own CSS file: of the first flavour
+// that has one when none is asked for, and with the code block's rules only,
+// never one for the whole page.
+TEST(CliOutput, StyleSheetAloneHoldsTheCodeBlocksRules) {
+  const TRunResult plain = RunConvert({"--style-sheet"});
+  EXPECT_EQ(plain.Status, 0) << plain.Err;
+  EXPECT_EQ(plain.Out, RunConvert({"--style-sheet", "-f", "html4.01"}).Out);
+  EXPECT_NE(plain.Out.find("pre.code {"), std::string::npos) << plain.Out;
+  const TRunResult dark = RunConvert({"--style-sheet", "-f", "html5", "--theme", "dark"});
+  EXPECT_EQ(dark.Status, 0) << dark.Err;
+  EXPECT_NE(dark.Out.find("#1e1e1e"), std::string::npos) << dark.Out;
+  EXPECT_EQ(dark.Out.find("body"), std::string::npos) << dark.Out;
+}
+
 // A large file is mapped, looked through and rendered in pieces on several
 // threads, and streamed to -o or beside it: the bytes are still the window's
 // for its text.

@@ -256,6 +256,25 @@ TEST_F(Converter, MoreCategoriesAndThePageBackgroundInPages) {
             "page #654321\r\n|<pre class=\"code\">\r\n1\r\n</pre>\r\n]\r\n");
 }
 
+// A page in the shipped templates: HTML 3.2's body takes the page's
+// background and the code's colour, with no sheet to take them; an HTML5
+// page fits a phone's width; the block scrolls a long line on its own.
+TEST_F(Converter, ShippedPagesShowTheirBackgroundAndFitTheScreen) {
+  TPreferenceValues p;
+  p.SetBoxText(TPreference::PageBGColor, "#121212");
+  p.SetBoxText(TPreference::CCodeColor, "#d4d4d4");
+  const auto page = [&](int flavour, const TPreferenceValues& values) {
+    return Run("int x;", Choices(0, flavour, false, test::TTempDataFolder::ShippedDataFolder()),
+               values);
+  };
+  EXPECT_NE(page(0, p).find("<body bgcolor=\"#121212\" text=\"#d4d4d4\">"), std::string::npos);
+  EXPECT_NE(page(0, {}).find("<body>"), std::string::npos);  // no background set
+  const std::string html5 = page(4, p);
+  EXPECT_NE(html5.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+            std::string::npos);
+  EXPECT_NE(html5.find("overflow-x: auto;"), std::string::npos);
+}
+
 // A colour set to a text that is no colour, in a settings file or a theme,
 // ends nothing in the page: in a style it reads "inherit", as a colour that
 // really says so does, and in HTML 3.2's font tags it stays inside the
@@ -274,7 +293,7 @@ TEST_F(Converter, TextThatIsNoColourCannotLeaveItsPlace) {
     int flavour;
     bool inline_styles;
   } places[] = {
-      {"HTML 3.2", 0, false},  {"HTML 4.01", 1, false},  {"XHTML 1.0", 2, false},
+      {"HTML 3.2", 0, false},  {"HTML 4.01", 1, false},        {"XHTML 1.0", 2, false},
       {"XHTML 1.1", 3, false}, {"HTML5", test::kHtml5, false}, {"inline styles", 1, true},
   };
   for (const auto& place : places) {
@@ -295,8 +314,8 @@ TEST_F(Converter, TextThatIsNoColourCannotLeaveItsPlace) {
         EXPECT_EQ(page.find("<script"), std::string::npos) << page;
         if (place.flavour == 0) {
           if (page.find("alert") != std::string::npos) {
-            EXPECT_NE(page.find("<font color=\"red;}&lt;/style&gt;&lt;script&gt;alert(1)"),
-                      std::string::npos)
+            // In an attribute's value: the font's colour, or the body's.
+            EXPECT_NE(page.find("=\"red;}&lt;/style&gt;&lt;script&gt;alert(1)"), std::string::npos)
                 << page;
           }
         } else {
@@ -522,8 +541,7 @@ TEST_F(Converter, SourceFileAsItStandsGivesWhatItsLinesGive) {
                                  "\xF4\x8F\xBF\xBE; fine \xF0\x9F\x98\x80 \xEF\xB7\xB0\r\n",
                                  // Numbered lines as wide as the last one's number, which
                                  // a mapped file counts as it is looked through.
-                                 Repeat("x;\n", 9) + "y",
-                                 "\xEF\xBB\xBF" + Repeat("x;\r", 9) + "\r",
+                                 Repeat("x;\n", 9) + "y", "\xEF\xBB\xBF" + Repeat("x;\r", 9) + "\r",
                                  Repeat("a\r\n", 99) + "\r\n"};
   test::TTempFolder folder;
   for (const std::string& source : sources) {

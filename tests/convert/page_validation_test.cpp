@@ -385,12 +385,12 @@ std::map<std::string, std::set<std::string>> StyleRules(const std::string& page)
 TEST_F(PageValidation, StyleSheetsShowEveryColourAndEmphasis) {
   using TRules = std::map<std::string, std::set<std::string>>;
   const TRules c_rules = {
-      {"pre.code", {"color:#c00001", "background-color:#c00002"}},
+      {"pre.code", {"color:#c00001", "background-color:#c00002", "overflow-x:auto"}},
       {"pre.code strong.keyword", {"color:#c00003", "font-weight:normal", "font-style:italic"}},
       {"pre.code em.comment", {"color:#c00004", "font-weight:bold", "font-style:italic"}},
   };
   const TRules pas_rules = {
-      {"pre.code", {"color:#d00001", "background-color:#d00002"}},
+      {"pre.code", {"color:#d00001", "background-color:#d00002", "overflow-x:auto"}},
       {"pre.code strong.reserved", {"color:#d00003", "font-weight:normal", "font-style:italic"}},
       {"pre.code strong.directives", {"color:#d00004", "font-weight:normal", "font-style:normal"}},
       {"pre.code em.comments", {"color:#d00005", "font-weight:bold", "font-style:italic"}},
