@@ -231,6 +231,11 @@ TRenderStyle RenderStyleFor(TLanguage language, TOutputFormat flavour, const TPr
   return style;
 }
 
+// Real monospace families first: a word processor takes the first name as
+// a font's and has no font named "monospace", which browsers alone know.
+constexpr std::string_view kMonospaceFamilies =
+    "'DejaVu Sans Mono','Liberation Mono',Consolas,'Courier New',monospace";
+
 TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
                                std::int32_t tab_length, bool more) {
   const TLanguageLook& look = LookOf(language);
@@ -241,7 +246,8 @@ TRenderStyle InlineRenderStyle(TLanguage language, const TPreferenceValues& p,
   style.CodeStart =
       "<pre style=\"color:" + ColourText(p.Read(look.CodeColour), TColourContext::Style) +
       ";background-color:" + ColourText(p.Read(look.CodeBackground), TColourContext::Style) +
-      ";font-family:monospace;tab-size:" + std::to_string(std::max(tab_length, 0)) + "\"";
+      ";font-family:" + std::string(kMonospaceFamilies) +
+      ";tab-size:" + std::to_string(std::max(tab_length, 0)) + "\"";
   // The block's first line break goes inside the tag: not every rich-text
   // target drops a break after <pre> as browsers do, and would start the code
   // with an empty line.

@@ -723,7 +723,8 @@ TEST_F(Converter, LineNumbersInEachFlavour) {
            counter + "<span class=\"comment\">/* b\r\n" + counter +
            "c */</span>\r\n\r\n</code></pre>\r\n"},
       {1, true,
-       "<pre style=\"color:#000000;background-color:#FFFFFF;font-family:monospace;tab-size:4\""
+       "<pre style=\"color:#000000;background-color:#FFFFFF;font-family:'DejaVu Sans "
+       "Mono','Liberation Mono',Consolas,'Courier New',monospace;tab-size:4\""
        "\r\n><code>" +
            grey_span +
            "1 </span><span style=\"color:#000000;font-weight:bold\">int"

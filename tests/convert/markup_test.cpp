@@ -193,7 +193,8 @@ TEST(MarkupRecords, InlineStylesCarryEveryColourAndEmphasis) {
   const TPreferenceValues p = test::DistinctPreferences();
   const TRenderStyle c = InlineRenderStyle(TLanguage::C, p, 3);
   EXPECT_EQ(c.CodeStart,
-            "<pre style=\"color:#c00001;background-color:#c00002;font-family:monospace;"
+            "<pre style=\"color:#c00001;background-color:#c00002;font-family:'DejaVu Sans "
+            "Mono','Liberation Mono',Consolas,'Courier New',monospace;"
             "tab-size:3\"");
   EXPECT_EQ(c.CodeOpen, "><code>");
   EXPECT_EQ(c.CodeEnd, "</code></pre>");
@@ -205,7 +206,8 @@ TEST(MarkupRecords, InlineStylesCarryEveryColourAndEmphasis) {
 
   const TRenderStyle pas = InlineRenderStyle(TLanguage::Delphi, p, -2);
   EXPECT_EQ(pas.CodeStart,
-            "<pre style=\"color:#d00001;background-color:#d00002;font-family:monospace;"
+            "<pre style=\"color:#d00001;background-color:#d00002;font-family:'DejaVu Sans "
+            "Mono','Liberation Mono',Consolas,'Courier New',monospace;"
             "tab-size:0\"");
   EXPECT_EQ(MarkupOf(pas, TTokenKind::ReservedWord),
             "<span style=\"color:#d00003;font-style:italic\">|</span>");
