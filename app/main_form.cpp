@@ -135,7 +135,8 @@ const TMenuRow kMenus[] = {
       // Checkable: Qt flips their marks itself; see BuildMenus.
       {"MoreCategoriesMenu", "&Mark more categories", nullptr},
       {"StayOnTopMenu", "&Stay on top", nullptr},
-      {"LineNumbersMenu", "&Line numbers", nullptr, "Ctrl+L"}}},
+      {"LineNumbersMenu", "&Line numbers", nullptr, "Ctrl+L"},
+      {"ConvertAllDroppedMenu", "Convert &all dropped files", nullptr}}},
     {"HelpMenu",
      "&Help",
      {{"AboutMenu", "&About...", &TMainForm::AboutMenuClick, "F1"},
@@ -151,14 +152,14 @@ QString ToQString(std::string_view bytes) {
   return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// The first dropped item that is a local file, if any.
-std::optional<QString> FirstLocalFile(const QMimeData* data) {
-  if (!data || !data->hasUrls())
-    return std::nullopt;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile())
-      return url.toLocalFile();
-  return std::nullopt;
+// The dropped items that are local files, in their order.
+std::vector<QString> LocalFiles(const QMimeData* data) {
+  std::vector<QString> files;
+  if (data && data->hasUrls())
+    for (const QUrl& url : data->urls())
+      if (url.isLocalFile())
+        files.push_back(url.toLocalFile());
+  return files;
 }
 
 char DecimalSeparator() {
@@ -313,6 +314,10 @@ void TMainForm::BuildMenus() {
   FStayOnTopMenu->setCheckable(true);
   FStayOnTopMenu->setChecked(true);
   connect(FStayOnTopMenu, &QAction::triggered, this, [this] { ApplyStayOnTop(); });
+  FConvertAllDroppedMenu = bar->findChild<QAction*>("ConvertAllDroppedMenu");
+  FConvertAllDroppedMenu->setCheckable(true);
+  connect(FConvertAllDroppedMenu, &QAction::triggered, this,
+          [this](bool checked) { FChoices.SetConvertAllDropped(checked); });
   FLineNumbersMenu = bar->findChild<QAction*>("LineNumbersMenu");
   FLineNumbersMenu->setCheckable(true);
   connect(FLineNumbersMenu, &QAction::triggered, this,
@@ -347,6 +352,7 @@ void TMainForm::RefreshControls() {
   FCodeOnlyCheckBox->setChecked(FChoices.CodeOnly());
   FExecButton->setEnabled(FChoices.ExecEnabled());
   FLineNumbersMenu->setChecked(FChoices.LineNumbers());
+  FConvertAllDroppedMenu->setChecked(FChoices.ConvertAllDropped());
 }
 
 QString TMainForm::StatusText() const {
@@ -417,6 +423,8 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
     Convert(std::string_view(text), Choices(path.filename().string()), FPreferenceForm->Values(),
             *this, result);
     SaveBeside(path, result.View());
+    // Where it went, after the finish text.
+    ShowStatus(FStatusText->text().toStdString() + " > " + PathBeside(path).filename().string());
   } catch (...) {
     // A conversion that failed or was refused does not read as finished.
     ShowStatus({});
@@ -510,27 +518,31 @@ void TMainForm::ConvertToClipboard(TConvertedMimeData::TSource source,
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (FirstLocalFile(event->mimeData()))
+  if (!LocalFiles(event->mimeData()).empty())
     event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-  const std::optional<QString> file = FirstLocalFile(event->mimeData());
-  if (!file)
+  const std::vector<QString> files = LocalFiles(event->mimeData());
+  if (files.empty())
     return;
   event->acceptProposedAction();
   // A drop that arrives while a conversion runs is turned away.
   if (FBusy)
     return;
-  // The program the file came from waits until this event returns, so the
-  // conversion runs from the event loop afterwards. The whole path: no length
-  // limit applies on this side.
+  // The first file alone, as the window has always done; with Config >
+  // Convert all dropped files and the output to files, each in turn, an
+  // error shown and the next one going on.
+  std::vector<std::filesystem::path> paths;
+  for (const QString& file : files) {
+    paths.push_back(PathOf(file));  // the whole path: no length limit on this side
+    if (!FChoices.ConvertAllDropped() || FChoices.Output.ItemIndex() == 0)
+      break;
+  }
+  // The program the files came from waits until this event returns, so the
+  // conversion runs from the event loop afterwards.
   QMetaObject::invokeMethod(
-      this,
-      [this, path = PathOf(*file)] {
-        RunHandler(this, [&] { NamingTheFile(path, [&] { WMDropFiles(path); }); });
-      },
-      Qt::QueuedConnection);
+      this, [this, paths = std::move(paths)] { OpenFiles(paths); }, Qt::QueuedConnection);
 }
 
 void TMainForm::ShowStatus(const std::string& text) {

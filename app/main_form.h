@@ -106,6 +106,7 @@ class TMainForm : public QMainWindow, private TConvertHost {
   QLabel* FStatusText = nullptr;
   QAction* FStayOnTopMenu = nullptr;
   QAction* FLineNumbersMenu = nullptr;
+  QAction* FConvertAllDroppedMenu = nullptr;
   QAction* FMoreCategoriesMenu = nullptr;
   QMenu* FThemeMenu = nullptr;
 };

@@ -57,6 +57,13 @@ void TMainChoices::SetLineNumbers(bool checked) {
   Changed();
 }
 
+void TMainChoices::SetConvertAllDropped(bool on) {
+  if (on == FConvertAllDropped)
+    return;
+  FConvertAllDropped = on;
+  Changed();
+}
+
 void TMainChoices::SetMoreCategories(bool on) {
   if (on == FMoreCategories)
     return;

@@ -57,6 +57,9 @@ class TMainChoices {
   // Strings, numbers, preprocessor lines and compiler directives marked too.
   bool MoreCategories() const { return FMoreCategories; }
   void SetMoreCategories(bool on);
+  // Each of several dropped files converted in turn, rather than the first.
+  bool ConvertAllDropped() const { return FConvertAllDropped; }
+  void SetConvertAllDropped(bool on);
   bool ExecEnabled() const { return FExecEnabled; }
   void SetExecEnabled(bool enabled);
 
@@ -79,6 +82,7 @@ class TMainChoices {
   bool FCodeOnly = true;
   bool FLineNumbers = false;
   bool FMoreCategories = false;
+  bool FConvertAllDropped = false;
   bool FExecEnabled = true;
 };
 

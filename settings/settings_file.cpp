@@ -38,6 +38,7 @@ constexpr std::string_view kCodeOnly = "CodeOnly";
 // a user who never turns it on keeps the keys it always had.
 constexpr std::string_view kLineNumbers = "LineNumbers";
 constexpr std::string_view kMoreCategories = "MoreCategories";
+constexpr std::string_view kConvertAllDropped = "ConvertAllDropped";
 
 // Whether the file holds the key; no value can hold a line break.
 bool HasKey(const TIniFile& ini, std::string_view section, std::string_view key) {
@@ -101,6 +102,7 @@ void LoadSettings(const TIniText& ini, TMainChoices& choices, TPreferenceValues&
   choices.SetCodeOnly(ini.ReadBool(kMain, kCodeOnly, choices.CodeOnly()));
   choices.SetLineNumbers(ini.ReadBool(kMain, kLineNumbers, false));
   choices.SetMoreCategories(ini.ReadBool(kMain, kMoreCategories, choices.MoreCategories()));
+  choices.SetConvertAllDropped(ini.ReadBool(kMain, kConvertAllDropped, false));
 
   for (const TPreferenceInfo& info : PreferenceTable()) {
     if (info.Kind == TPreferenceKind::Flag)
@@ -127,6 +129,8 @@ void SaveSettings(TIniFile& ini, const TMainChoices& choices,
   // file that never used them is written as it always was.
   if (choices.MoreCategories() || HasKey(ini, kMain, kMoreCategories))
     ini.WriteBool(kMain, kMoreCategories, choices.MoreCategories());
+  if (choices.ConvertAllDropped() || HasKey(ini, kMain, kConvertAllDropped))
+    ini.WriteBool(kMain, kConvertAllDropped, choices.ConvertAllDropped());
 
   // Colours go out as they read, fallback applied, so no colour is ever
   // stored empty but an optional one; the tab length reads as its box's

@@ -321,14 +321,34 @@ TEST_F(MainFormTest, DroppedFileIsConvertedBesideItOrToTheClipboard) {
   }
 }
 
-TEST_F(MainFormTest, OnlyTheFirstOfSeveralDroppedFilesIsConverted) {
-  const auto first = Folder().Write("first.cpp", kCSource);
-  const auto second = Folder().Write("second.cpp", kCSource);
-  auto form = MakeForm();
-  ChooseFileOutput(*form);
-  ASSERT_TRUE(DropFiles(*form, {first, second}));
-  EXPECT_TRUE(std::filesystem::exists(Folder() / "first.html"));
-  EXPECT_FALSE(std::filesystem::exists(Folder() / "second.html"));
+// Of several dropped files the first alone, as ever; with Config > Convert
+// all dropped files each, in order, a refused one passed over, and the
+// choice kept in the settings. The status names where the last one went.
+TEST_F(MainFormTest, SeveralDroppedFilesAreTheFirstOrEach) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all" : "the first");
+    TTempFolder folder;
+    const auto first = folder.Write("first.cpp", kCSource);
+    const auto page = folder.Write("page.html", "<p>kept</p>\r\n");
+    const auto second = folder.Write("second.cpp", kCSource);
+    {
+      auto form = MakeForm();
+      ChooseFileOutput(*form);
+      if (all)
+        Trigger(*form, "ConvertAllDroppedMenu");
+      EXPECT_EQ(Find<QAction>(*form, "ConvertAllDroppedMenu")->isChecked(), all);
+      TModalCloser closer;
+      ASSERT_TRUE(DropFiles(*form, {first, page, second}));
+      EXPECT_EQ(closer.Boxes().size(), all ? 1u : 0u);
+      EXPECT_TRUE(std::filesystem::exists(folder / "first.html"));
+      EXPECT_EQ(std::filesystem::exists(folder / "second.html"), all);
+      EXPECT_TRUE(form->StatusText().startsWith("Convert Finish ("));
+      EXPECT_TRUE(form->StatusText().endsWith(all ? "> second.html" : "> first.html"))
+          << form->StatusText().toStdString();
+    }
+    auto again = MakeForm();
+    EXPECT_EQ(again->Choices().ConvertAllDropped(), all);
+  }
 }
 
 TEST_F(MainFormTest, DragOfSomethingOtherThanAFileIsNotTaken) {
