@@ -23,6 +23,7 @@ enum class TOption {
   CodeOnly,
   InlineStyles,
   StyleSheet,
+  List,
   LineNumbers,
   Output,
   Beside,
@@ -51,6 +52,7 @@ constexpr std::array kOptions{
     TOptionInfo{TOption::CodeOnly, 'c', "code-only", false},
     TOptionInfo{TOption::InlineStyles, 0, "inline-styles", false},
     TOptionInfo{TOption::StyleSheet, 0, "style-sheet", false},
+    TOptionInfo{TOption::List, 'L', "list", true},
     TOptionInfo{TOption::LineNumbers, 'n', "line-numbers", false},
     TOptionInfo{TOption::Output, 'o', "output", true},
     TOptionInfo{TOption::Beside, 'b', "beside", false},
@@ -83,6 +85,13 @@ constexpr std::array kEncodings{
     TNamedValue{"utf-16be", static_cast<int>(TSourceEncoding::Utf16Be)},
 };
 
+// What --list takes: the index is a TNameList's.
+constexpr std::array kNameLists{
+    TNamedValue{"languages", static_cast<int>(TNameList::Languages)},
+    TNamedValue{"themes", static_cast<int>(TNameList::Themes)},
+    TNamedValue{"formats", static_cast<int>(TNameList::Formats)},
+};
+
 // Refuses a value that names no choice, with the choices listed (a language
 // by the first of its names only).
 [[noreturn]] void ThrowInvalidValue(std::string_view value, std::string_view option,
@@ -104,6 +113,67 @@ int NamedIndex(const std::array<TNamedValue, N>& names, std::string_view value,
   ThrowInvalidValue(value, option, choices);
 }
 
+std::string_view LanguageName(const TLanguageInfo& info) {
+  return info.Names.front();
+}
+
+std::string_view FormatName(const TOutputFormatInfo& info) {
+  return info.Name;
+}
+
+std::string_view ListName(const TNamedValue& named) {
+  return named.Name;
+}
+
+// The help's descriptions start in this column.
+constexpr std::string_view kDescriptionIndent = "                              ";
+
+// An option's names and values, indented, and the room up to its
+// description: on the next line when they reach into it.
+std::string OptionHead(const std::string& names) {
+  std::string head = "  ";
+  head += names;
+  if (head.size() + 2 > kDescriptionIndent.size()) {
+    head += '\n';
+    head += kDescriptionIndent;
+  } else {
+    head.append(kDescriptionIndent.size() - head.size(), ' ');
+  }
+  return head;
+}
+
+// A table's names as one value of the help: "c|delphi".
+template <typename Rows, typename NameOf>
+std::string Alternatives(const Rows& rows, NameOf name_of) {
+  std::string text;
+  for (const auto& row : rows) {
+    if (!text.empty())
+      text += '|';
+    text += name_of(row);
+  }
+  return text;
+}
+
+// The extensions of each language and its name, a line each, under the
+// description that starts them with a parenthesis.
+std::string LanguageExtensionsText() {
+  std::string text;
+  for (const TLanguageInfo& info : kLanguages) {
+    if (!text.empty()) {
+      text += ";\n";
+      text += kDescriptionIndent;
+      text += ' ';
+    }
+    for (const std::string_view extension : info.Extensions) {
+      text += extension;
+      text += ' ';
+    }
+    text += "-> ";
+    text += LanguageName(info);
+  }
+  return text;
+}
+
 // The value a table's row is named by, or the names of its rows in a refusal.
 template <typename Rows, typename NameOf, typename Found>
 auto TableValue(const Rows& rows, NameOf name_of, Found found, std::string_view value,
@@ -117,15 +187,11 @@ auto TableValue(const Rows& rows, NameOf name_of, Found found, std::string_view 
 }
 
 TLanguage LanguageValue(std::string_view value, std::string_view option) {
-  return TableValue(
-      kLanguages, [](const TLanguageInfo& info) { return info.Names.front(); }, LanguageNamed,
-      value, option);
+  return TableValue(kLanguages, LanguageName, LanguageNamed, value, option);
 }
 
 TOutputFormat FormatValue(std::string_view value, std::string_view option) {
-  return TableValue(
-      kOutputFormats, [](const TOutputFormatInfo& info) { return info.Name; }, FormatNamed, value,
-      option);
+  return TableValue(kOutputFormats, FormatName, FormatNamed, value, option);
 }
 
 unsigned JobCount(std::string_view value, std::string_view option) {
@@ -157,6 +223,9 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
       break;
     case TOption::StyleSheet:
       line.StyleSheet = true;
+      break;
+    case TOption::List:
+      line.List = static_cast<TNameList>(NamedIndex(kNameLists, value, name));
       break;
     case TOption::LineNumbers:
       line.LineNumbers = true;
@@ -234,6 +303,14 @@ void CheckCombination(const TCommandLine& line) {
     if (!line.Files.empty())
       throw TUsageError("--style-sheet reads no source, so it takes no FILE");
   }
+  if (line.List) {
+    if (line.StyleSheet)
+      throw TUsageError("--list and --style-sheet do not go together");
+    if (line.Beside)
+      throw TUsageError("--list and --beside do not go together");
+    if (!line.Files.empty())
+      throw TUsageError("--list reads no source, so it takes no FILE");
+  }
   if (line.Output && line.Beside)
     throw TUsageError("--output and --beside do not go together");
   if (line.Output && line.Files.size() > 1)
@@ -310,15 +387,21 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return R"(Usage: quillmar-convert [OPTIONS] [FILE...]
+  // The names of the languages and formats, and the extensions, are their
+  // tables' rows.
+  std::string text = R"(Usage: quillmar-convert [OPTIONS] [FILE...]
 Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does, or into a
 terminal's colours, LaTeX or RTF.
 
-  -l, --language c|delphi     the source language; by default taken from each file's extension
-                              (.c .h .cc .cpp .cxx .c++ .hh .hpp .hxx .inl -> c;
-                               .pas .pp .dpr .dpk .lpr .inc -> delphi), else from the settings
-  -f, --format html3.2|html4.01|xhtml1.0|xhtml1.1|html5|ansi|ansi256|latex|rtf
-                              html5: <pre class="code"><code> with a <span> of a class for each
+)";
+  text += OptionHead("-l, --language " + Alternatives(kLanguages, LanguageName));
+  text += "the source language; by default taken from each file's extension\n";
+  text += kDescriptionIndent;
+  text += '(';
+  text += LanguageExtensionsText();
+  text += "), else from the settings\n";
+  text += OptionHead("-f, --format " + Alternatives(kOutputFormats, FormatName));
+  text += R"(html5: <pre class="code"><code> with a <span> of a class for each
                               category; its page is titled with FILE's name
                               ansi, ansi256: a terminal's colours (24-bit, or the nearest of
                               256), for a terminal or less -R; each line in colours of its own
@@ -333,6 +416,10 @@ terminal's colours, LaTeX or RTF.
                               HTML the window puts on the clipboard for rich-text targets)
       --style-sheet           print the style sheet of the language and format, with the colours
                               of the settings, for a site that keeps its CSS in one file; no FILE
+)";
+  text += OptionHead("-L, --list " + Alternatives(kNameLists, ListName));
+  text += R"(print the names -l, --theme or -f takes, one a line; after a tab,
+                              a language's other names and extensions, a format's summary; no FILE
   -n, --line-numbers          number the lines; readers who copy the code from the page do not
                               copy the numbers (CSS counters; in html3.2 a grey font tag, which
                               is copied with the code)
@@ -351,11 +438,15 @@ terminal's colours, LaTeX or RTF.
                               default as a byte-order mark says, else UTF-8 when they are valid
                               UTF-8, else Windows-1252 (Latin-1), as the window reads a dropped
                               file; ill-formed UTF-8 is shown as U+FFFD
-  -q, --quiet                 no progress display
+  -q, --quiet                 no progress display, no note of a language taken from the settings
   -h, --help    --version
 
 With no FILE, or FILE "-", the source is read from standard input. Several FILEs without --beside
 are converted one after another and their results written to standard output in that order.
+The result is the window's, byte for byte, for the same language; but the window converts in the
+language chosen in it, and quillmar-convert in the one FILE's extension names (with --settings
+holding the window's Delphi, a.c is C/C++ here and Delphi there). A FILE whose extension names no
+language is converted in the settings' language, and standard error says so (unless -q or -l).
 Standard input is read as a file is: its lines each end in CR LF, as the window's dropped files
 do, while text pasted into the window keeps the clipboard's LF line ends; so piped text gives the
 result of a dropped file of that text, not of the same text converted from the clipboard.
@@ -375,6 +466,7 @@ Exit status: 0 when every file was converted, 1 when any failed, 2 for a wrong c
 A closed pipe on standard output ends the program quietly by SIGPIPE, as it ends cat and grep
 (status 141 in the shell); SIGINT and SIGTERM remove the unfinished temporary files first.
 )";
+  return text;
 }
 
 std::string VersionText() {

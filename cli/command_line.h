@@ -20,14 +20,22 @@ class TUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What --list prints the names of.
+enum class TNameList {
+  Languages,
+  Themes,
+  Formats,
+};
+
 // What the command line asks for. The empty optionals leave the choice to the
 // settings (and, for the language, to each file's extension first).
 struct TCommandLine {
   std::optional<TLanguage> Language;
   std::optional<TOutputFormat> Format;
-  std::optional<bool> CodeOnly;  // -c true, -p false; the last one given wins
-  bool InlineStyles = false;       // the block with inline styles, for rich-text targets
-  bool StyleSheet = false;         // the style sheet alone, no source read
+  std::optional<bool> CodeOnly;   // -c true, -p false; the last one given wins
+  bool InlineStyles = false;      // the block with inline styles, for rich-text targets
+  bool StyleSheet = false;        // the style sheet alone, no source read
+  std::optional<TNameList> List;  // the names an option takes, no source read
   bool LineNumbers = false;
   std::optional<std::filesystem::path> Output;
   bool Beside = false;

@@ -60,6 +60,15 @@ void LoadChoices(const TCommandLine& line, TMainChoices& choices, TPreferenceVal
 
 }  // namespace
 
+TDataFolders DataFoldersOf(const TCommandLine& line) {
+  if (!line.DataFolder)
+    return DefaultDataFolders();
+  std::error_code error;
+  if (!std::filesystem::is_directory(*line.DataFolder, error))
+    throw TUsageError(ShownName(line.DataFolder->string()) + ": no such folder");
+  return TDataFolders(*line.DataFolder);
+}
+
 TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   TConversionSetup setup;
   TMainChoices choices;
@@ -71,13 +80,7 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   if (line.More)
     choices.SetMoreCategories(true);
 
-  TDataFolders data = DefaultDataFolders();
-  if (line.DataFolder) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(*line.DataFolder, error))
-      throw TUsageError(ShownName(line.DataFolder->string()) + ": no such folder");
-    data = TDataFolders(*line.DataFolder);
-  }
+  TDataFolders data = DataFoldersOf(line);
   if (line.Theme) {
     // A theme that is not there is a mistake of the command line: nothing
     // would come out as asked.
@@ -105,6 +108,10 @@ TLanguage LanguageFor(const TConversionSetup& setup, const std::filesystem::path
     if (std::optional<TLanguage> language = LanguageOfPath(*source))
       return *language;
   return setup.Choices.Language;
+}
+
+bool TakesSettingsLanguage(const TConversionSetup& setup, const TSource& source) {
+  return !setup.Language && source.File && !LanguageOfPath(source.Path);
 }
 
 void ConvertSource(const TSource& source, const TConversionSetup& setup, TByteSink& out) {

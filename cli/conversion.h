@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/byte_sink.h"
+#include "base/data_folders.h"
 #include "base/encoding.h"
 #include "base/source_file.h"
 
@@ -34,6 +35,10 @@ struct TConversionSetup {
 // the command line cannot be used, since nothing could be converted.
 TConversionSetup MakeConversionSetup(const TCommandLine& line);
 
+// The data folders --data names, else the usual ones. Throws TUsageError
+// when --data names no folder.
+TDataFolders DataFoldersOf(const TCommandLine& line);
+
 // The language for a source: --language, else its extension, else the settings.
 TLanguage LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source);
 
@@ -45,6 +50,10 @@ struct TSource {
   std::unique_ptr<TSourceFile> File;  // none for standard input
   std::string Text;                   // standard input's, loaded as lines
 };
+// Whether a file takes the settings' language for want of an extension that
+// names one: no --language, and a file, not standard input.
+bool TakesSettingsLanguage(const TConversionSetup& setup, const TSource& source);
+
 // Read with the setup's encoding; kinds may refuse what is not a regular
 // file. Throws std::runtime_error naming the file when it cannot be read.
 TSource LoadSource(const std::string& name, const TConversionSetup& setup,

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -130,6 +131,17 @@ std::vector<std::size_t> InterleavedByFolder(const std::vector<std::string>& fil
   return order;
 }
 
+// A file whose extension names no language (x.py, Makefile) is converted in
+// the settings' language, which may well not be what was meant: said once it
+// is converted, unless -q.
+void NoteSettingsLanguage(bool quiet, const TConversionSetup& setup, const TSource& source,
+                          TDiagnostics& diagnostics) {
+  if (!quiet && TakesSettingsLanguage(setup, source))
+    diagnostics.Note(source.Path.string(),
+                     "converted as " + std::string(LanguageInfo(setup.Choices.Language).Caption) +
+                         "; -l sets the language");
+}
+
 // Measured on real C of 1 MB, converted alone: mapped, the whole process
 // takes a fifth less time than with the file read.
 constexpr std::size_t kMapAloneFrom = std::size_t{256} << 10;
@@ -167,6 +179,7 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
                            static_cast<std::uint64_t>(BlockRoom(size)));
         ConvertSource(source, setup, result);
         result.Commit();
+        NoteSettingsLanguage(line.Quiet, setup, source, diagnostics);
         return size;
       },
       [&](std::size_t n, std::string_view reason) {
@@ -177,7 +190,7 @@ int RunBeside(const TCommandLine& line, const TConversionSetup& setup, TDiagnost
 
 // The result goes to the file as it is made; the file takes the place of an
 // earlier one only once it is complete.
-int RunToOutputFile(const std::string& file, const std::filesystem::path& output,
+int RunToOutputFile(const std::string& file, const std::filesystem::path& output, bool quiet,
                     const TConversionSetup& setup, TDiagnostics& diagnostics) {
   if (IsInputFile(file, output)) {
     diagnostics.Error(output.string(), "is the same file as the input " +
@@ -218,14 +231,16 @@ int RunToOutputFile(const std::string& file, const std::filesystem::path& output
     diagnostics.Error(output.string(), FailureReason(error));
     return kExitFailed;
   }
+  NoteSettingsLanguage(quiet, setup, source, diagnostics);
   return kExitConverted;
 }
 
 // One after another, each result written as it is made, before the next file
 // is read, in the order named.
-int RunToStandardOutput(const std::vector<std::string>& files, const TConversionSetup& setup,
-                        TDiagnostics& diagnostics) {
+int RunToStandardOutput(const std::vector<std::string>& files, bool quiet,
+                        const TConversionSetup& setup, TDiagnostics& diagnostics) {
   int status = kExitConverted;
+  std::set<std::string> noted;  // a file named twice is converted twice, but noted once
   TDescriptorSink out(STDOUT_FILENO);
   // "quillmar-convert a.c >> a.c" would add a.c's page to a.c itself.
   struct stat out_info {};
@@ -239,8 +254,11 @@ int RunToStandardOutput(const std::vector<std::string>& files, const TConversion
       continue;
     }
     try {
-      ConvertSource(LoadSource(file, setup), setup, out);
+      const TSource source = LoadSource(file, setup);
+      ConvertSource(source, setup, out);
       out.Flush();
+      NoteSettingsLanguage(quiet || noted.contains(file), setup, source, diagnostics);
+      noted.insert(file);
     } catch (const TSinkWriteError& error) {
       if (error.Error() == EPIPE)
         EndOnClosedPipe();
@@ -328,8 +346,8 @@ int RunConvertCommand(const TCommandLine& line, TDiagnostics& diagnostics) {
   if (line.Beside)
     return RunBeside(line, setup, diagnostics);
   if (line.Output)
-    return RunToOutputFile(files.front(), *line.Output, setup, diagnostics);
-  return RunToStandardOutput(files, setup, diagnostics);
+    return RunToOutputFile(files.front(), *line.Output, line.Quiet, setup, diagnostics);
+  return RunToStandardOutput(files, line.Quiet, setup, diagnostics);
 }
 
 }  // namespace quillmar::cli

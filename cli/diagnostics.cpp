@@ -21,7 +21,11 @@ std::string FailureReason(const std::exception& error) {
 }
 
 void TDiagnostics::Error(std::string_view subject, std::string_view reason) {
-  Say(std::string(kProgram) + ShownName(subject) + ": " + ShownName(reason) + "\n");
+  SayOf(subject, reason);
+}
+
+void TDiagnostics::Note(std::string_view subject, std::string_view text) {
+  SayOf(subject, text);
 }
 
 void TDiagnostics::Error(std::string_view text) {
@@ -30,6 +34,10 @@ void TDiagnostics::Error(std::string_view text) {
 
 void TDiagnostics::UsageError(std::string_view reason) {
   Say(std::string(kProgram) + ShownName(reason) + "\n" + std::string(kHelpHint));
+}
+
+void TDiagnostics::SayOf(std::string_view subject, std::string_view text) {
+  Say(std::string(kProgram) + ShownName(subject) + ": " + ShownName(text) + "\n");
 }
 
 void TDiagnostics::Say(std::string_view lines) {

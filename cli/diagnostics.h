@@ -23,6 +23,9 @@ class TDiagnostics {
   // names, templates and folders from outside cannot break the message into
   // lines, nor send a terminal commands.
   void Error(std::string_view subject, std::string_view reason);
+  // What a user may want to know of a file converted all the same:
+  // "quillmar-convert: SUBJECT: TEXT", as an error is.
+  void Note(std::string_view subject, std::string_view text);
   // "quillmar-convert: TEXT", escaped the same way.
   void Error(std::string_view text);
   // A command line that cannot be run: Error(reason), then a line that points
@@ -35,6 +38,7 @@ class TDiagnostics {
   void ClearProgress();
 
  private:
+  void SayOf(std::string_view subject, std::string_view text);
   void Say(std::string_view lines);  // a whole message, in place of the progress line
   void WriteLocked(std::string_view bytes);
   void ClearLocked();

@@ -13,6 +13,7 @@
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
 #include "cli/diagnostics.h"
+#include "cli/name_lists.h"
 #include "cli/output_writer.h"
 
 namespace {
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
       }
       return kExitConverted;
     }
+    if (line.List)
+      return RunListCommand(line, diagnostics);
     return RunConvertCommand(line, diagnostics);
   } catch (const TUsageError& error) {
     diagnostics.UsageError(error.what());

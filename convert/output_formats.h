@@ -58,28 +58,37 @@ struct TOutputFormatInfo {
   // Whether the page template takes the page's title, before the sheet.
   bool TitledPage;
   TBlockMarkup Markup;
+  // What --list says of it after its name; empty when the name says enough.
+  std::string_view Summary;
 };
 
 // One row per format, in the order of TOutputFormat.
 inline constexpr std::array kOutputFormats{
     TOutputFormatInfo{TOutputFormat::Html32, "html3.2", "HTML3.2", TFormatKind::Html, ".html",
-                      "html3.txt", "", false, TBlockMarkup::FontTags},
+                      "html3.txt", "", false, TBlockMarkup::FontTags,
+                      "colours in font tags, no style sheet"},
     TOutputFormatInfo{TOutputFormat::Html401, "html4.01", "HTML4.01", TFormatKind::Html, ".html",
-                      "html4.txt", "_css.txt", false, TBlockMarkup::Classes},
+                      "html4.txt", "_css.txt", false, TBlockMarkup::Classes,
+                      "a class for each category, coloured by a style sheet"},
     TOutputFormatInfo{TOutputFormat::Xhtml10, "xhtml1.0", "xhtml1.0", TFormatKind::Html, ".html",
-                      "xhtml1.txt", "_pcss.txt", false, TBlockMarkup::Classes},
+                      "xhtml1.txt", "_pcss.txt", false, TBlockMarkup::Classes,
+                      "a class for each category, coloured by a style sheet"},
     TOutputFormatInfo{TOutputFormat::Xhtml11, "xhtml1.1", "xhtml1.1", TFormatKind::Html, ".html",
-                      "xhtml11.txt", "_pcss.txt", false, TBlockMarkup::Classes},
+                      "xhtml11.txt", "_pcss.txt", false, TBlockMarkup::Classes,
+                      "a class for each category, coloured by a style sheet"},
     TOutputFormatInfo{TOutputFormat::Html5, "html5", "HTML5", TFormatKind::Html, ".html",
-                      "html5.txt", "_css5.txt", true, TBlockMarkup::Html5Spans},
+                      "html5.txt", "_css5.txt", true, TBlockMarkup::Html5Spans,
+                      "<pre class=\"code\"><code> with a <span> of a class for each category"},
     TOutputFormatInfo{TOutputFormat::Ansi, "ansi", "ANSI", TFormatKind::Terminal, ".ans", "", "",
-                      false, TBlockMarkup::None},
+                      false, TBlockMarkup::None, "a terminal's colours, 24-bit"},
     TOutputFormatInfo{TOutputFormat::Ansi256, "ansi256", "ANSI 256", TFormatKind::Terminal, ".ans",
-                      "", "", false, TBlockMarkup::None},
+                      "", "", false, TBlockMarkup::None,
+                      "a terminal's colours, the nearest of 256"},
     TOutputFormatInfo{TOutputFormat::Latex, "latex", "LaTeX", TFormatKind::Latex, ".tex", "", "",
-                      false, TBlockMarkup::None},
+                      false, TBlockMarkup::None,
+                      "a block for the color package, or a whole document for pdflatex"},
     TOutputFormatInfo{TOutputFormat::Rtf, "rtf", "RTF", TFormatKind::Rtf, ".rtf", "", "", false,
-                      TBlockMarkup::None},
+                      TBlockMarkup::None, "a document for word processors"},
 };
 inline constexpr std::size_t kOutputFormatCount = kOutputFormats.size();
 static_assert(kOutputFormatCount == static_cast<std::size_t>(TOutputFormat::Count),

@@ -1,17 +1,30 @@
 # SPDX-License-Identifier: MIT
 # bash completion for quillmar-convert
 
+# The names of a --list, as the program being completed prints them: the
+# first field of each line.
+_quillmar_convert_names() {
+  "$1" --list "$2" "${@:3}" 2>/dev/null | cut -f1
+}
+
 _quillmar_convert() {
   local cur prev words cword split
   _init_completion -s || return
+  # The program as it was typed, if it can be run so (a build's), else the one on the PATH.
+  local program=${words[0]}
+  [[ -x $program ]] || program=quillmar-convert
 
   case $prev in
     -l | --language)
-      COMPREPLY=($(compgen -W 'c delphi' -- "$cur"))
+      COMPREPLY=($(compgen -W "$(_quillmar_convert_names "$program" languages)" -- "$cur"))
       return
       ;;
     -f | --format)
-      COMPREPLY=($(compgen -W 'html3.2 html4.01 xhtml1.0 xhtml1.1 html5 ansi ansi256 latex rtf' -- "$cur"))
+      COMPREPLY=($(compgen -W "$(_quillmar_convert_names "$program" formats)" -- "$cur"))
+      return
+      ;;
+    -L | --list)
+      COMPREPLY=($(compgen -W 'languages themes formats' -- "$cur"))
       return
       ;;
     -o | --output)
@@ -27,11 +40,12 @@ _quillmar_convert() {
       return
       ;;
     --theme)
-      local themes=$(for d in "${XDG_DATA_HOME:-$HOME/.local/share}/quillmar/data/themes" \
-        /usr/share/quillmar/data/themes /usr/local/share/quillmar/data/themes; do
-        for f in "$d"/*.ini; do [[ -f $f ]] && f=${f##*/} && printf '%s\n' "${f%.ini}"; done
-      done)
-      COMPREPLY=($(compgen -W "$themes" -- "$cur"))
+      # The themes of the data folder --data names, when it is given before.
+      local i data=()
+      for ((i = 1; i < cword - 1; i++)); do
+        [[ ${words[i]} == --data ]] && data=(--data "${words[i + 1]}")
+      done
+      COMPREPLY=($(compgen -W "$(_quillmar_convert_names "$program" themes "${data[@]}")" -- "$cur"))
       return
       ;;
     --encoding)
@@ -50,11 +64,18 @@ _quillmar_convert() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--language --format --page --code-only --inline-styles
-      --style-sheet --line-numbers --output --beside --jobs --settings --data --more --theme
+      --style-sheet --list --line-numbers --output --beside --jobs --settings --data --more --theme
       --encoding --quiet --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
-  _filedir '@(c|h|cc|cpp|cxx|c++|hh|hpp|hxx|inl|pas|pp|dpr|dpk|lpr|inc)'
+  # The sources are the files of the languages' extensions.
+  local extensions=$("$program" --list languages 2>/dev/null | cut -f3 | tr ' ' '\n' |
+    sed -n 's/^\.//p' | paste -sd '|')
+  if [[ $extensions ]]; then
+    _filedir "@($extensions)"
+  else
+    _filedir
+  fi
 }
 complete -F _quillmar_convert quillmar-convert

@@ -2,6 +2,7 @@
 // --beside: results written beside their sources, one at a time or many.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -35,9 +36,17 @@ TEST(CliBeside, WritesEachResultAsTheWindowSavesADroppedFile) {
 
   EXPECT_EQ(run.Status, 1);  // old.html was not converted
   EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(run.Err,
-            "quillmar-convert: src/old.html: \"src/old.html\" already has the extension .html; it "
-            "is not overwritten with its converted form.\n");
+  // The files convert at once, so their messages come in either order.
+  std::vector<std::string> messages;
+  for (std::size_t at = 0, end; (end = run.Err.find('\n', at)) != std::string::npos; at = end + 1)
+    messages.push_back(run.Err.substr(at, end - at));
+  std::sort(messages.begin(), messages.end());
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "quillmar-convert: src/Makefile: converted as C/C++; -l sets the language",
+                "quillmar-convert: src/old.html: \"src/old.html\" already has the "
+                "extension .html; it is not overwritten with its converted form.",
+            }));
   const auto window = [&](const char* name, int language) {
     return LinesText(WindowConvert(LoadSourceFile(folder / "src" / name), {.Language = language}));
   };

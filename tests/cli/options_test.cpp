@@ -2,6 +2,8 @@
 // The command line's options, run through the built program.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct TOptionCase {
   const char* FileName;
   TWindowChoices Expected;         // the window's choices giving the same result
   const char* Settings = nullptr;  // the text of a --settings file
+  // The language a file of an extension of none is said to be converted as.
+  const char* NotedAs = nullptr;
 };
 
 // A settings file whose choices differ from a first start's in every way the
@@ -46,7 +50,10 @@ TEST_P(OptionEffect, GivesTheWindowsResultForTheSameChoices) {
   TRunResult run = RunConvert(arguments);
 
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Err, test.NotedAs == nullptr
+                         ? ""
+                         : "quillmar-convert: " + arguments.back() + ": converted as " +
+                               test.NotedAs + "; -l sets the language\n");
   EXPECT_EQ(run.Out, WindowConvert(std::string(kEitherSource), expected));
 }
 
@@ -56,9 +63,9 @@ const TOptionCase kOptionCases[] = {
     {"CFromPlusPlusExtension", {}, "a.c++", {.Language = 0}},
     {"DelphiFromExtension", {}, "a.pas", {.Language = 1}},
     {"DelphiFromIncludeExtension", {}, "a.inc", {.Language = 1}},
-    {"UnknownExtensionTakesTheSettings", {}, "a.txt", {}, kDelphiPageSettings},
-    {"NoExtensionTakesTheSettings", {}, "Makefile", {}, kDelphiPageSettings},
-    {"NoExtensionWithoutSettingsIsC", {}, "Makefile", {.Language = 0}},
+    {"UnknownExtensionTakesTheSettings", {}, "a.txt", {}, kDelphiPageSettings, "Delphi"},
+    {"NoExtensionTakesTheSettings", {}, "Makefile", {}, kDelphiPageSettings, "Delphi"},
+    {"NoExtensionWithoutSettingsIsC", {}, "Makefile", {.Language = 0}, nullptr, "C/C++"},
     {"ExtensionWinsOverSettings", {}, "a.c", {.Language = 0}, kDelphiPageSettings},
     {"OptionsWinOverSettings",
      {"-c", "-f", "html3.2", "-l", "c"},
@@ -76,8 +83,18 @@ const TOptionCase kOptionCases[] = {
     {"LanguageObjectPascal", {"--language", "ObjectPascal"}, "a.c", {.Language = 1}},
     // A settings integer of no language is the last, Delphi, as the window
     // converts it; one of no format past the last is xhtml1.1.
-    {"SettingsLanguageBelowTheFirst", {}, "a.txt", {.Language = 1}, "[Main]\r\nLanguage=-1\r\n"},
-    {"SettingsLanguagePastTheLast", {}, "a.txt", {.Language = 1}, "[Main]\r\nLanguage=9\r\n"},
+    {"SettingsLanguageBelowTheFirst",
+     {},
+     "a.txt",
+     {.Language = 1},
+     "[Main]\r\nLanguage=-1\r\n",
+     "Delphi"},
+    {"SettingsLanguagePastTheLast",
+     {},
+     "a.txt",
+     {.Language = 1},
+     "[Main]\r\nLanguage=9\r\n",
+     "Delphi"},
     {"SettingsFormatPastTheLast", {}, "a.c", {.HtmlFlavour = 3}, "[Main]\r\nHTML=9\r\n"},
     {"Format", {"-f", "html4.01"}, "a.c", {.HtmlFlavour = 1}},
     {"FormatIgnoresCase", {"--format=XHTML1.0"}, "a.c", {.HtmlFlavour = 2}},
@@ -108,7 +125,8 @@ const TOptionCase kOptionCases[] = {
      {"--inline-styles"},
      "a.txt",
      {.InlineStyles = true},
-     kDelphiPageSettings},
+     kDelphiPageSettings,
+     "Delphi"},
     {"More", {"--more"}, "a.c", {.More = true}},
     {"MoreDelphiPage",
      {"--more", "-p", "-f", "xhtml1.1"},
@@ -224,6 +242,16 @@ const TUsageCase kUsageCases[] = {
      {"--theme=../html4", "a.c"},
      "no theme named '../html4' (there are: dark, high-contrast, light)"},
     {"MoreTakesNoValue", {"--more=1", "a.c"}, "option --more takes no value"},
+    {"BadList",
+     {"--list", "colours"},
+     "invalid value 'colours' for --list (one of languages, themes, formats)"},
+    {"ListWithoutAValue", {"-L"}, "option -L needs a value"},
+    {"ListWithAFile", {"-L", "formats", "a.c"}, "--list reads no source, so it takes no FILE"},
+    {"ListBeside", {"--list=themes", "-b"}, "--list and --beside do not go together"},
+    {"ListAndStyleSheet",
+     {"--style-sheet", "-Llanguages"},
+     "--list and --style-sheet do not go together"},
+    {"ListOfAMissingDataFolder", {"-L", "themes", "--data", "nowhere"}, "nowhere: no such folder"},
 };
 INSTANTIATE_TEST_SUITE_P(Cli, UsageError, ::testing::ValuesIn(kUsageCases),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -240,6 +268,183 @@ TEST(Cli, HelpAndVersion) {
   EXPECT_TRUE(version.Out.starts_with(std::string("quillmar-convert ") + version::kVersion + "\n"))
       << version.Out;
   EXPECT_EQ(version.Err, "");
+}
+
+// The fields of each line of a --list: the name, then what follows each tab.
+std::vector<std::vector<std::string>> ListedFields(const std::vector<std::string>& arguments) {
+  const TRunResult run = RunConvert(arguments);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream text(run.Out);
+  for (std::string line; std::getline(text, line);) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');)
+      fields.push_back(field);
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream split(text);
+  for (std::string word; split >> word;)
+    words.push_back(word);
+  return words;
+}
+
+// Every name listed is one -l takes, and every extension one a file is
+// recognised by, for the language of the line.
+TEST(CliList, LanguagesAsTheCommandLineTakesThem) {
+  const auto lines = ListedFields({"--list", "languages"});
+  ASSERT_EQ(lines.size(), kLanguages.size());
+  TTempFolder folder;
+  for (std::size_t language = 0; language < lines.size(); ++language) {
+    const std::vector<std::string>& fields = lines[language];
+    ASSERT_EQ(fields.size(), 3u);
+    const std::string expected =
+        WindowConvert(std::string(kEitherSource), {.Language = static_cast<int>(language)});
+    std::vector<std::string> names = Words(fields[1]);
+    names.insert(names.begin(), fields[0]);
+    for (const std::string& name : names) {
+      const TRunResult run = RunConvert({"-l", name}, {.Stdin = std::string(kEitherSource)});
+      EXPECT_EQ(run.Status, 0) << name << ": " << run.Err;
+      EXPECT_EQ(run.Out, expected) << name;
+    }
+    for (const std::string& extension : Words(fields[2])) {
+      const std::filesystem::path file = folder.Write("a" + extension, kEitherSource);
+      const TRunResult run = RunConvert({file.string()});
+      EXPECT_EQ(run.Err, "") << extension;
+      EXPECT_EQ(run.Out, expected) << extension;
+    }
+  }
+}
+
+TEST(CliList, FormatsAsTheCommandLineTakesThem) {
+  const auto lines = ListedFields({"-L", "formats"});
+  ASSERT_EQ(lines.size(), kOutputFormats.size());
+  for (const std::vector<std::string>& fields : lines) {
+    ASSERT_FALSE(fields.empty());
+    EXPECT_LE(fields.size(), 2u) << fields[0];
+    const TRunResult run = RunConvert({"-f", fields[0]}, {.Stdin = "int a;\n"});
+    EXPECT_EQ(run.Status, 0) << fields[0] << ": " << run.Err;
+    EXPECT_NE(run.Out, "") << fields[0];
+  }
+}
+
+// The themes are those --theme finds, in the folders it looks in: the files
+// of themes/ named *.ini, by name, the first folder's of two of one name.
+TEST(CliList, ThemesAsThemeFindsThem) {
+  TTempFolder folder;
+  folder.Write("data/themes/sea.ini", "[Preference]\r\nKeywordColor=#000080\r\n");
+  folder.Write("data/themes/dusk.ini", "[Theme]\r\nTitle=At dusk\r\n");
+  folder.Write("data/themes/notes.txt", "not a theme");
+  std::filesystem::create_directories(folder / "data/themes/folder.ini");
+  const auto own = ListedFields({"--list=themes", "--data", (folder / "data").string()});
+  EXPECT_EQ(own, (std::vector<std::vector<std::string>>{{"dusk"}, {"sea"}}));
+
+  const auto shipped = ListedFields({"--list", "themes"});
+  std::string names;
+  for (const std::vector<std::string>& fields : shipped) {
+    ASSERT_EQ(fields.size(), 1u);
+    names += (names.empty() ? "" : ", ") + fields[0];
+    const TRunResult run = RunConvert({"--theme", fields[0]}, {.Stdin = "int a;\n"});
+    EXPECT_EQ(run.Status, 0) << fields[0] << ": " << run.Err;
+  }
+  EXPECT_EQ(RunConvert({"--theme", "sepia"}, {.Stdin = "int a;\n"}).Err,
+            "quillmar-convert: no theme named 'sepia' (there are: " + names +
+                ")\nTry 'quillmar-convert --help' for more information.\n");
+}
+
+TEST(CliList, ToAnOutputFile) {
+  TTempFolder folder;
+  const TRunResult run = RunConvert({"-L", "formats", "-o", (folder / "formats").string()});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(folder.Read("formats"), RunConvert({"-L", "formats"}).Out);
+}
+
+// A file whose extension names no language is converted in the settings'
+// language, and said to be: once, after its result, never for standard
+// input, with -q or with -l.
+struct TLanguageNoteCase {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  const char* Err;
+  int Status = 0;
+};
+
+class LanguageNote : public ::testing::TestWithParam<TLanguageNoteCase> {};
+
+TEST_P(LanguageNote, SaysWhatAFileOfNoLanguageWasConvertedAs) {
+  const TLanguageNoteCase& test = GetParam();
+  TTempFolder folder;
+  folder.Write("x.py", "return 1\r\n");
+  folder.Write("Makefile", "all:\r\n");
+  folder.Write("a.c", "int a;\r\n");
+  folder.Write("delphi.ini", "[Main]\r\nLanguage=1\r\n");
+
+  const TRunResult run =
+      RunConvert(test.Arguments, {.Stdin = "return 1\n", .WorkingFolder = folder.Path()});
+
+  EXPECT_EQ(run.Status, test.Status);
+  EXPECT_EQ(run.Err, test.Err);
+}
+
+const TLanguageNoteCase kLanguageNoteCases[] = {
+    {"UnknownExtension",
+     {"x.py"},
+     "quillmar-convert: x.py: converted as C/C++; -l sets the language\n"},
+    {"NoExtension",
+     {"Makefile"},
+     "quillmar-convert: Makefile: converted as C/C++; -l sets the language\n"},
+    {"TheSettingsLanguage",
+     {"--settings", "delphi.ini", "x.py"},
+     "quillmar-convert: x.py: converted as Delphi; -l sets the language\n"},
+    {"OncePerFile",
+     {"x.py", "a.c", "x.py", "Makefile"},
+     "quillmar-convert: x.py: converted as C/C++; -l sets the language\n"
+     "quillmar-convert: Makefile: converted as C/C++; -l sets the language\n"},
+    {"ToAnOutputFile",
+     {"-o", "x.html", "x.py"},
+     "quillmar-convert: x.py: converted as C/C++; -l sets the language\n"},
+    {"Beside",
+     {"-b", "x.py", "a.c"},
+     "quillmar-convert: x.py: converted as C/C++; -l sets the language\n"},
+    {"AfterTheFileBefore",
+     {"gone.py", "x.py"},
+     "quillmar-convert: gone.py: Cannot open file \"gone.py\". No such file or directory\n"
+     "quillmar-convert: x.py: converted as C/C++; -l sets the language\n",
+     1},
+    {"KnownExtension", {"a.c"}, ""},
+    {"StandardInput", {}, ""},
+    {"StandardInputNamed", {"-", "--settings", "delphi.ini"}, ""},
+    {"Quiet", {"-q", "x.py", "Makefile"}, ""},
+    {"QuietBeside", {"-bq", "x.py"}, ""},
+    {"LanguageGiven", {"-l", "c", "x.py"}, ""},
+    {"LanguageGivenBeside", {"--language=delphi", "-b", "Makefile"}, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Cli, LanguageNote, ::testing::ValuesIn(kLanguageNoteCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// README's copy of the help's options is theirs, byte for byte.
+TEST(Cli, ReadmeHoldsTheHelpsOptions) {
+  const std::string help = RunConvert({"--help"}).Out;
+  const std::size_t first = help.find("\n  -l, ") + 1;
+  const std::string last = "  -h, --help    --version\n";
+  const std::size_t end = help.find(last, first) + last.size();
+  ASSERT_GT(end, first) << help;
+
+  std::ifstream file(std::filesystem::path(QUILLMAR_SOURCE_DIR) / "README.md", std::ios::binary);
+  const std::string readme((std::istreambuf_iterator<char>(file)), {});
+  const std::string start = "```\nquillmar-convert [OPTIONS] [FILE...]\n";
+  const std::size_t block = readme.find(start);
+  ASSERT_NE(block, std::string::npos);
+  const std::size_t from = block + start.size();
+  EXPECT_EQ(readme.substr(from, readme.find("```\n", from) - from),
+            help.substr(first, end - first));
 }
 
 TEST(Cli, StandardInputIsLoadedAsADroppedFileIs) {
