@@ -81,8 +81,11 @@ std::string FillNamed(const TDataFolders& folders, const std::string& name,
 
 // A page's sheet has the rule of the page's background too; the sheet alone,
 // for a site of one's own, holds the code block's rules only.
+// With last_line, the numbers' column is as wide as its number when that
+// has more digits than the sheet's four.
 std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
-                          const TPreferenceValues& preferences, bool page_rule = true) {
+                          const TPreferenceValues& preferences, bool page_rule = true,
+                          std::uint64_t last_line = 0) {
   const std::string prefix(LanguageInfo(language).SheetPrefix);
   const std::filesystem::path sheet_path = TemplatePath(
       choices.DataFolders, prefix + std::string(FormatInfo(choices.Format).SheetSuffix));
@@ -103,6 +106,9 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
   if (choices.LineNumbers) {
     const std::filesystem::path numbers_path = TemplatePath(choices.DataFolders, "numbers_css.txt");
     sheet += FillTemplate(LoadTemplate(numbers_path), {}, numbers_path);
+    if (const std::size_t digits = std::to_string(last_line).size(); digits > 4)
+      sheet += "pre.code span.line-number:before {\r\n  min-width: " + std::to_string(digits) +
+               "ch;\r\n}\r\n";
   }
   return sheet;
 }
@@ -126,7 +132,7 @@ struct TPagePlan {
 };
 
 TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
-                   const TPreferenceValues& preferences) {
+                   const TPreferenceValues& preferences, std::uint64_t last_line) {
   TPagePlan plan;
   const TOutputFormatInfo& flavour = FormatInfo(choices.Format);
   plan.Path = TemplatePath(choices.DataFolders, std::string(flavour.PageTemplate));
@@ -135,7 +141,7 @@ TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
   if (flavour.TitledPage)
     plan.Arguments.push_back(PageTitle(choices.SourceName));
   if (HasStyleSheet(choices.Format))
-    plan.Arguments.push_back(LanguageSheet(language, choices, preferences));
+    plan.Arguments.push_back(LanguageSheet(language, choices, preferences, true, last_line));
   // HTML 3.2 has no sheet for the page's background: its body takes it, and
   // the code's colour for its text, where the template's body has no
   // attributes of its own.
@@ -197,8 +203,12 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
     page.emplace();
     page->Around = TextDocument(choices.Format, language, preferences);
   } else if (!choices.CodeOnly && !choices.InlineStyles) {
+    // A page's numbers column is as wide as its last number.
+    const std::uint64_t last = !choices.LineNumbers || !HasStyleSheet(choices.Format) ? 0
+                               : last_line                                            ? *last_line
+                                           : LastLine(source);
     try {
-      page = PlanPage(language, choices, preferences);
+      page = PlanPage(language, choices, preferences, last);
     } catch (const std::runtime_error&) {
       if (!page_error)
         throw;

@@ -273,6 +273,16 @@ TEST_F(Converter, ShippedPagesShowTheirBackgroundAndFitTheScreen) {
   EXPECT_NE(html5.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
             std::string::npos);
   EXPECT_NE(html5.find("overflow-x: auto;"), std::string::npos);
+  // The numbers' column as wide as the last number, past the sheet's four.
+  TConvertChoices numbered = Choices(0, 4, false, test::TTempDataFolder::ShippedDataFolder());
+  numbered.LineNumbers = true;
+  for (const auto& [lines, rule] : {std::pair{9999, false}, std::pair{10000, true}}) {
+    std::string source;
+    for (int i = 0; i < lines; ++i)
+      source += "x;\n";
+    EXPECT_EQ(Run(source, numbered, {}).find("min-width: 5ch;") != std::string::npos, rule)
+        << lines;
+  }
 }
 
 // A colour set to a text that is no colour, in a settings file or a theme,
