@@ -19,6 +19,7 @@
 
 #include "app/colour_swatch.h"
 #include "app/window_look.h"
+#include "convert/markup.h"
 
 namespace quillmar {
 
@@ -179,9 +180,12 @@ const QRect kBoldCheckBox{64, 46, 47, 17};
 
 const QRect kTabLengthLabel{480, 113, 51, 12};
 const QRect kTabLengthEdit{544, 110, 41, 20};
-// Below the tab length: the page's background, with its swatch.
+// Below the tab length: the page's background, with its swatch; below it,
+// the line numbers' colour.
 const QRect kPageLabel{480, 143, 87, 12};
 const QRect kPageEdit{480, 160, 65, 20};
+const QRect kNumbersLabel{480, 190, 87, 12};
+const QRect kNumbersEdit{480, 207, 65, 20};
 constexpr QSize kClientSize{606, 201};
 
 // Inside a group box, from the style's contents rectangle (below the caption
@@ -380,6 +384,14 @@ void TPreferenceForm::BuildControls() {
   AddColour(P::PageBGColor, "page background colour", kPageEdit, pageLabel, this, pageColour);
   pageColour->addStretch(1);
   page->addLayout(pageColour);
+  QLabel* numbersLabel = AddLabel("Label18", "line numbers", kNumbersLabel, this);
+  page->addSpacing(kNumbersLabel.top() - (kPageEdit.bottom() + 1) - kRowGap);
+  page->addWidget(numbersLabel);
+  QHBoxLayout* numbersColour = Row(kSwatchGap);
+  AddColour(P::LineNumberColor, "line numbers colour", kNumbersEdit, numbersLabel, this,
+            numbersColour);
+  numbersColour->addStretch(1);
+  page->addLayout(numbersColour);
 
   auto* side = new QVBoxLayout;
   side->setSpacing(kPageLabel.top() - (kTabLengthEdit.bottom() + 1));
@@ -398,7 +410,10 @@ void TPreferenceForm::AddColour(P value, const QString& name, const QRect& rect,
   QLineEdit* edit = AddEdit(value, rect, parent);
   edit->setFixedWidth(EditWidth(*edit, rect.width(), "#", "0123456789abcdefABCDEF", 6));
   edit->setAccessibleName(name);
-  if (PreferenceTable()[static_cast<std::size_t>(value)].Optional)
+  // Left empty, an optional colour is none, but the line numbers' is their grey.
+  if (value == P::LineNumberColor)
+    edit->setPlaceholderText(QString::fromLatin1(LineNumberColour(TPreferenceValues()).c_str()));
+  else if (PreferenceTable()[static_cast<std::size_t>(value)].Optional)
     edit->setPlaceholderText("none");
   label->setBuddy(edit);
   auto* swatch = new TColourSwatch(

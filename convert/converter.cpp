@@ -106,6 +106,10 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
   if (choices.LineNumbers) {
     const std::filesystem::path numbers_path = TemplatePath(choices.DataFolders, "numbers_css.txt");
     sheet += FillTemplate(LoadTemplate(numbers_path), {}, numbers_path);
+    // Their colour after the template's rules, so that one of old still
+    // takes the preference's.
+    sheet += "pre.code span.line-number:before {\r\n  color: " +
+             ColourText(LineNumberColour(preferences), TColourContext::Style) + ";\r\n}\r\n";
     if (const std::size_t digits = std::to_string(last_line).size(); digits > 4)
       sheet += "pre.code span.line-number:before {\r\n  min-width: " + std::to_string(digits) +
                "ch;\r\n}\r\n";
@@ -181,7 +185,8 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
           : RenderStyleFor(language, choices.Format, preferences, choices.MoreCategories);
   style.TabLength = tab_length;
   if (choices.LineNumbers && !html) {
-    AddTextLineNumbers(style, choices.Format, last_line ? *last_line : LastLine(source));
+    AddTextLineNumbers(style, choices.Format, last_line ? *last_line : LastLine(source),
+                       LineNumberColour(preferences));
   } else if (choices.LineNumbers) {
     const TLineNumbers form = choices.InlineStyles ? TLineNumbers::Inline
                               : FormatInfo(choices.Format).Markup == TBlockMarkup::FontTags
@@ -193,7 +198,7 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
     const std::uint64_t last = form == TLineNumbers::Counter ? 0
                                : last_line                   ? *last_line
                                                              : LastLine(source);
-    AddLineNumbers(style, form, last);
+    AddLineNumbers(style, form, last, LineNumberColour(preferences));
   }
   host.ShowStatus("Convert Start (" + std::string(LanguageInfo(language).Caption) + " Source)");
   host.ProcessPendingMessages();

@@ -276,15 +276,21 @@ TBlockLook BlockLookOf(TLanguage language, const TPreferenceValues& p, bool more
   return block;
 }
 
-void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_line) {
+std::string LineNumberColour(const TPreferenceValues& p) {
+  const std::string colour = p.Read(TPreference::LineNumberColor);
+  return colour.empty() ? "#737373" : colour;
+}
+
+void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_line,
+                    const std::string& colour) {
   if (form == TLineNumbers::Counter) {
     style.LineStart = [](TByteSink& out, std::uint64_t) {
       out.Write("<span class=\"line-number\"></span>");
     };
     return;
   }
-  // Grey, upright and plain even inside a comment that spans lines.
-  const std::string grey = "#808080";
+  // Upright and plain even inside a comment that spans lines.
+  const std::string& grey = colour;
   const bool font = form == TLineNumbers::FontTag;
   const std::string start = font
                                 ? FontStartTag(grey)

@@ -81,9 +81,15 @@ enum class TLineNumbers {
             // numbers with a CSS counter (numbers_css.txt)
   Inline,   // inline styles: the number in a grey span that cannot be selected
 };
-// Starts each line of the block with its number, in the given form. Written
-// numbers are padded on the left to the width of last_line.
-void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_line);
+// The line numbers' colour: the preference's, else a grey that stands out
+// 4.7 to 1 on white (every shipped theme has one of at least 4.5 to 1 on its
+// code's background).
+std::string LineNumberColour(const TPreferenceValues& preferences);
+
+// Starts each line of the block with its number, in the given form and
+// colour. Written numbers are padded on the left to the width of last_line.
+void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_line,
+                    const std::string& colour);
 
 // The values a language's style-sheet template is filled with, in order: the
 // code colour and background, then colour, weight and style of each marked

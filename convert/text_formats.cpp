@@ -112,7 +112,11 @@ std::string Sgr(const std::vector<std::string>& parameters) {
 }
 
 constexpr std::string_view kSgrReset = "\x1b[0m";
-const TRgb kLineNumberGrey{128, 128, 128};
+// The line numbers' colour as numbers; the preferences' grey where it is
+// none that can be read.
+TRgb LineNumberRgb(const std::string& colour) {
+  return ParseColour(colour).value_or(TRgb{0x73, 0x73, 0x73});
+}
 
 // A terminal's text: each line in the code's colours from its start, and
 // back to the terminal's own at its end, so that a pager showing any line
@@ -215,10 +219,10 @@ constexpr std::string_view kLatexBlockStart =
 
 TRenderStyle LatexStyle(const TBlockLook& look) {
   TRenderStyle style;
-  style.Escapes = {{' ', "\\ "},          {'\\', "\\char92 "}, {'{', "\\char123 "},
-                   {'}', "\\char125 "}, {'$', "\\textdollar "},  {'&', "\\char38 "},
-                   {'#', "\\char35 "},  {'^', "\\char94 "},  {'_', "\\char95 "},
-                   {'%', "\\char37 "},  {'~', "\\char126 "}, {'\'', "\\char13 "},
+  style.Escapes = {{' ', "\\ "},        {'\\', "\\char92 "},    {'{', "\\char123 "},
+                   {'}', "\\char125 "}, {'$', "\\textdollar "}, {'&', "\\char38 "},
+                   {'#', "\\char35 "},  {'^', "\\char94 "},     {'_', "\\char95 "},
+                   {'%', "\\char37 "},  {'~', "\\char126 "},    {'\'', "\\char13 "},
                    {'`', "\\char18 "}};
   style.Space = "\\ ";
   style.ControlStandIns = true;
@@ -263,9 +267,9 @@ std::string RtfColourEntry(TRgb colour) {
 }
 
 // An RTF document of the block: a colour table of the code's colour (1), its
-// background (2), the line numbers' grey (3) and each kind's colour after
+// background (2), the line numbers' colour (3) and each kind's colour after
 // them; a paragraph per line of the source, in Courier New of 10 points.
-TRenderStyle RtfStyle(const TBlockLook& look) {
+TRenderStyle RtfStyle(const TBlockLook& look, const std::string& numbers) {
   TRenderStyle style;
   style.Escapes = {{'\\', "\\\\"}, {'{', "\\{"}, {'}', "\\}"}};
   style.ControlStandIns = true;
@@ -275,7 +279,7 @@ TRenderStyle RtfStyle(const TBlockLook& look) {
   const std::optional<TRgb> background = ParseColour(look.Background);
   std::string table = "{\\colortbl;" + RtfColourEntry(code.value_or(TRgb{})) +
                       RtfColourEntry(background.value_or(TRgb{255, 255, 255})) +
-                      RtfColourEntry(kLineNumberGrey);
+                      RtfColourEntry(LineNumberRgb(numbers));
   unsigned next = 4;
   for (const TKindLook& kind : look.Kinds) {
     std::string start;
@@ -349,7 +353,7 @@ TRenderStyle TextFormatStyle(TOutputFormat format, TLanguage language,
       style = LatexStyle(look);
       break;
     case TFormatKind::Rtf:
-      style = RtfStyle(look);
+      style = RtfStyle(look, LineNumberColour(preferences));
       break;
     case TFormatKind::Html:
       break;
@@ -358,19 +362,20 @@ TRenderStyle TextFormatStyle(TOutputFormat format, TLanguage language,
   return style;
 }
 
-void AddTextLineNumbers(TRenderStyle& style, TOutputFormat format, std::uint64_t last_line) {
+void AddTextLineNumbers(TRenderStyle& style, TOutputFormat format, std::uint64_t last_line,
+                        const std::string& colour) {
   std::string start, pad, end;
   switch (FormatInfo(format).Kind) {
     case TFormatKind::Terminal: {
       const bool palette = format == TOutputFormat::Ansi256;
-      start = Sgr({SgrColour(kLineNumberGrey, palette, 38), "22", "23"});
+      start = Sgr({SgrColour(LineNumberRgb(colour), palette, 38), "22", "23"});
       pad = " ";
       // Back to the line's own colours, which LineOpen set.
       end = " " + style.LineOpen;
       break;
     }
     case TFormatKind::Latex:
-      start = "{" + LatexColour(kLineNumberGrey) + "\\mdseries\\upshape ";
+      start = "{" + LatexColour(LineNumberRgb(colour)) + "\\mdseries\\upshape ";
       pad = "~";
       end = "~}";
       break;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "convert/formatter.h"
@@ -44,9 +45,11 @@ int NearestOf256(TRgb colour);
 TRenderStyle TextFormatStyle(TOutputFormat format, TLanguage language,
                              const TPreferenceValues& preferences, bool more = false);
 
-// Starts each line of the block with its number in grey, upright and plain,
-// padded on the left to the width of last_line, in the format's markup.
-void AddTextLineNumbers(TRenderStyle& style, TOutputFormat format, std::uint64_t last_line);
+// Starts each line of the block with its number in colour (as the
+// preferences give it), upright and plain, padded on the left to the width of
+// last_line, in the format's markup.
+void AddTextLineNumbers(TRenderStyle& style, TOutputFormat format, std::uint64_t last_line,
+                        const std::string& colour);
 
 // The whole document around a block of the format: a LaTeX document that
 // pdflatex compiles alone, with the page in the code's background. A

@@ -54,6 +54,7 @@ constexpr std::array<TPreferenceInfo, kPreferenceCount> kTable{{
     {P::CompilerDirectivesItalic, "CompilerDirectivesItalic", K::Flag, true},
     {P::CompilerDirectivesBold, "CompilerDirectivesBold", K::Flag, true},
     {P::PageBGColor, "PageBGColor", K::Colour, true},
+    {P::LineNumberColor, "LineNumberColor", K::Colour, true},
 }};
 
 // What an empty colour box reads as: a fixed text, or what another colour reads.

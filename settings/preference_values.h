@@ -9,8 +9,8 @@
 namespace quillmar {
 
 // The preference values, in the order the settings file keeps them: the
-// twenty of old, then the looks of the categories marked on request and the
-// page background.
+// twenty of old, then the looks of the categories marked on request, the
+// page background and the line numbers' colour.
 enum class TPreference : int {
   CCodeColor,
   CCodeBGColor,
@@ -51,8 +51,9 @@ enum class TPreference : int {
   CompilerDirectivesItalic,
   CompilerDirectivesBold,
   PageBGColor,
+  LineNumberColor,
 };
-inline constexpr std::size_t kPreferenceCount = 39;
+inline constexpr std::size_t kPreferenceCount = 40;
 
 enum class TPreferenceKind { Colour, Flag, Text };
 

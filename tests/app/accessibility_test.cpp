@@ -95,6 +95,8 @@ TEST_F(AccessibilityTest, PreferenceControlsHaveTheirRolesAndNames) {
       {"CompilerDirectivesGroupBox", QAccessible::Grouping, "compiler directives"},
       {"PageBGColorEdit", QAccessible::EditableText, "page background colour"},
       {"PageBGColorSwatch", QAccessible::Button, "pick page background colour"},
+      {"LineNumberColorEdit", QAccessible::EditableText, "line numbers colour"},
+      {"LineNumberColorSwatch", QAccessible::Button, "pick line numbers colour"},
   };
   ExpectAccessible(preferences, rows);
   // No two controls share a name.
@@ -103,9 +105,9 @@ TEST_F(AccessibilityTest, PreferenceControlsHaveTheirRolesAndNames) {
     if (widget->focusPolicy() & Qt::TabFocus)
       names.append(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name));
   }
-  EXPECT_EQ(names.size(), 55);
+  EXPECT_EQ(names.size(), 57);
   names.removeDuplicates();
-  EXPECT_EQ(names.size(), 55);
+  EXPECT_EQ(names.size(), 57);
 }
 
 }  // namespace

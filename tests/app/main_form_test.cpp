@@ -229,12 +229,12 @@ TEST_F(MainFormTest, LineNumbersFromTheConfigMenuAreKept) {
     EXPECT_FALSE(item->isChecked());
     SetClipboardText("int a;\r\nint b;");
     ClickOk(*form);
-    EXPECT_FALSE(ClipboardText().contains("#808080"));
+    EXPECT_FALSE(ClipboardText().contains("#737373"));
     item->trigger();
     EXPECT_TRUE(form->Choices().LineNumbers());
     SetClipboardText("int a;\r\nint b;");
     ClickOk(*form);
-    EXPECT_TRUE(ClipboardText().contains("<font color=\"#808080\">2 </font>"))
+    EXPECT_TRUE(ClipboardText().contains("<font color=\"#737373\">2 </font>"))
         << ClipboardText().toStdString();
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains("user-select:none"));
   }

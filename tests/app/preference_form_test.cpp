@@ -234,6 +234,8 @@ TEST_F(PreferenceFormTest, TabGoesThroughTheBoxesInTheirOrder) {
       "TabLengthEdit",
       "PageBGColorEdit",
       "PageBGColorSwatch",
+      "LineNumberColorEdit",
+      "LineNumberColorSwatch",
   };
   std::vector<QString> order;
   QWidget* widget = Edit("DelphiCodeColorEdit");

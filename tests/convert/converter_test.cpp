@@ -713,7 +713,7 @@ TEST_F(Converter, LineNumbersInEachFlavour) {
   const std::string source = "int a;\r\n/* b\r\nc */\r\n";
   const std::string counter = "<span class=\"line-number\"></span>";
   const std::string grey_span =
-      "<span style=\"color:#808080;font-style:normal;font-weight:normal;user-select:none;"
+      "<span style=\"color:#737373;font-style:normal;font-weight:normal;user-select:none;"
       "-webkit-user-select:none\">";
   struct {
     int flavour;
@@ -722,9 +722,9 @@ TEST_F(Converter, LineNumbersInEachFlavour) {
   } cases[] = {
       {0, false,
        "<pre><font color=\"#000000\">\r\n"
-       "<font color=\"#808080\">1 </font><font color=\"#000000\"><b>int</b></font> a;\r\n"
-       "<font color=\"#808080\">2 </font><font color=\"#000077\">/* b\r\n"
-       "<font color=\"#808080\">3 </font>c */</font>\r\n\r\n</font></pre>\r\n"},
+       "<font color=\"#737373\">1 </font><font color=\"#000000\"><b>int</b></font> a;\r\n"
+       "<font color=\"#737373\">2 </font><font color=\"#000077\">/* b\r\n"
+       "<font color=\"#737373\">3 </font>c */</font>\r\n\r\n</font></pre>\r\n"},
       {1, false,
        "<pre class=\"code\">\r\n" + counter + "<strong class=\"keyword\">int</strong> a;\r\n" +
            counter + "<em class=\"comment\">/* b\r\n" + counter + "c */</em>\r\n\r\n</pre>\r\n"},
@@ -773,8 +773,14 @@ TEST_F(Converter, LineNumbersAddTheirRulesToThePagesSheet) {
   FData.Write("numbers_css.txt", "numbers 100%%\n");
   TConvertChoices choices = Choices(0, 1, false);
   choices.LineNumbers = true;
-  EXPECT_TRUE(Run("", choices).starts_with("html4[c_css\r\nnumbers 100%\r\n|"));
-  EXPECT_EQ(StyleSheet(choices, {}), "c_css\r\nnumbers 100%\r\n");
+  // Their colour after the template's rules, the preference's or its grey.
+  const std::string numbers =
+      "numbers 100%\r\npre.code span.line-number:before {\r\n  color: #737373;\r\n}\r\n";
+  EXPECT_TRUE(Run("", choices).starts_with("html4[c_css\r\n" + numbers + "|"));
+  EXPECT_EQ(StyleSheet(choices, {}), "c_css\r\n" + numbers);
+  TPreferenceValues teal;
+  teal.SetBoxText(TPreference::LineNumberColor, "teal");
+  EXPECT_NE(StyleSheet(choices, teal).find("color: teal;"), std::string::npos);
   choices.LineNumbers = false;
   EXPECT_EQ(StyleSheet(choices, {}), "c_css\r\n");
   // HTML 3.2 has no sheet; its page is made without one.

@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "base/ascii.h"
+#include "convert/markup.h"
+#include "convert/text_formats.h"
 #include "convert_test_support.h"
 #include "settings/ini_file.h"
 
@@ -30,6 +37,37 @@ TEST(Themes, ShippedThemesSetEveryColourAndEmphasis) {
       }
     }
   }
+}
+
+// The line numbers stand out from the code's background by at least 4.5 to 1
+// (the contrast readers with low vision need), in a first start's look and
+// in every shipped theme, for both languages.
+TEST(Themes, LineNumbersAreReadableOnTheCodesBackground) {
+  const auto luminance = [](const std::string& colour) {
+    const std::optional<TRgb> rgb = ParseColour(colour);
+    EXPECT_TRUE(rgb.has_value()) << colour;
+    const auto linear = [](std::uint8_t part) {
+      const double c = part / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return rgb ? 0.2126 * linear(rgb->Red) + 0.7152 * linear(rgb->Green) +
+                     0.0722 * linear(rgb->Blue)
+               : 0.0;
+  };
+  const auto contrast = [&](const std::string& a, const std::string& b) {
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+  };
+  std::vector<std::pair<std::string, TPreferenceValues>> looks = {{"first start", {}}};
+  for (const TTheme& theme : FindThemes(test::TTempDataFolder::ShippedDataFolder())) {
+    TPreferenceValues values;
+    ApplyTheme(theme, values);
+    looks.emplace_back(theme.Name, values);
+  }
+  for (const auto& [name, values] : looks)
+    for (const P background : {P::CCodeBGColor, P::DelphiCodeBGColor})
+      EXPECT_GE(contrast(LineNumberColour(values), values.Read(background)), 4.5)
+          << name << ": " << LineNumberColour(values) << " on " << values.Read(background);
 }
 
 // The light theme is what a first start shows, with looks for the categories
