@@ -76,6 +76,16 @@ if ((has_window)); then
     fail "desktop entry does not validate"
   appstreamcli validate --no-net "$prefix/share/metainfo/org.example.quillmar.metainfo.xml" ||
     fail "metainfo does not validate"
+  # Its screenshots are the pictures of docs/, under the homepage.
+  homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' \
+    "$prefix/share/metainfo/org.example.quillmar.metainfo.xml")
+  shots=$(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' \
+    "$prefix/share/metainfo/org.example.quillmar.metainfo.xml")
+  [ -n "$shots" ] || fail "the metainfo shows no screenshots"
+  for shot in $shots; do
+    [ "$shot" = "${homepage}screenshots/$(basename "$shot")" ] && [ -f "$top/docs/$(basename "$shot")" ] ||
+      fail "the metainfo's screenshot $shot is no picture of docs/ under $homepage"
+  done
   # Its release is the changelog's newest entry: the same version, the same day.
   zcat "$prefix/share/doc/quillmar/changelog.gz" >"$work/changelog"
   version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
