@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 class QWidget;
 
@@ -13,7 +14,12 @@ QString AboutText();
 // "About " and the product name.
 QString AboutCaption();
 
-// Shows the About box and returns when it is closed.
+// The author's web page, and a new mail to the author.
+QUrl AuthorsWebPageUrl();
+QUrl MailToAuthorUrl();
+
+// Shows the About box and returns when it is closed: AboutText, its
+// addresses links to AuthorsWebPageUrl and MailToAuthorUrl.
 void ShowAboutBox(QWidget* parent);
 
 // Hand the author's web page, or a new mail to the author, to the desktop;

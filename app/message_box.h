@@ -8,7 +8,8 @@ namespace quillmar {
 // A message box that belongs to the window it comes from: Qt centres it over
 // that window, and it is moved down where it would cover the window's menu
 // bar, so the menus stay in sight while it waits. Its text is plain text,
-// never markup.
+// never markup; only a box of the program's own texts (the About box) is
+// set to rich text after it is made.
 class TMessageBox : public QMessageBox {
   Q_OBJECT
 

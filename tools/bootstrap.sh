@@ -20,7 +20,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgtest-dev
 # What the tests run besides: validators, a display of their own, peers on the
 # clipboard, the fuzzers' compiler, the package's own checks.
 test_packages=(libxml2-utils w3c-sgml-lib opensp xvfb xauth clang desktop-file-utils appstream
-  dpkg-dev man-db xclip python3-xlib aha texlive-latex-base poppler-utils)
+  dpkg-dev lintian man-db xclip python3-xlib aha texlive-latex-base poppler-utils)
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

@@ -5,9 +5,10 @@
 # installed quillmar-convert on the installed data, the installed window (run
 # as a user who cannot write the prefix, and as one who can) keeping its
 # settings in the user's config folder and a portable copy beside itself, and
-# the .deb that CPack makes.
+# the .deb that CPack makes, as lintian finds it.
 #   bash tools/check_install.sh [build folder]
-# Needs desktop-file-utils, appstream, man-db and dpkg-dev (tools/bootstrap.sh).
+# Needs desktop-file-utils, appstream, man-db, dpkg-dev and lintian
+# (tools/bootstrap.sh).
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -48,12 +49,13 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 has_window=0
 [ -x "$build/bin/quillmar" ] && has_window=1
 
-expected=(bin/quillmar-convert share/man/man1/quillmar-convert.1
-  share/bash-completion/completions/quillmar-convert share/doc/quillmar/copyright)
+expected=(bin/quillmar-convert share/man/man1/quillmar-convert.1.gz
+  share/bash-completion/completions/quillmar-convert share/doc/quillmar/copyright
+  share/doc/quillmar/changelog.gz share/lintian/overrides/quillmar)
 for f in "$top"/data/*; do [ -f "$f" ] && expected+=("share/quillmar/data/$(basename "$f")"); done
 for f in "$top"/data/themes/*.ini; do expected+=("share/quillmar/data/themes/$(basename "$f")"); done
 if ((has_window)); then
-  expected+=(bin/quillmar share/man/man1/quillmar.1
+  expected+=(bin/quillmar share/man/man1/quillmar.1.gz
     share/applications/org.example.quillmar.desktop
     share/metainfo/org.example.quillmar.metainfo.xml
     share/icons/hicolor/scalable/apps/quillmar.svg)
@@ -74,8 +76,26 @@ if ((has_window)); then
     fail "desktop entry does not validate"
   appstreamcli validate --no-net "$prefix/share/metainfo/org.example.quillmar.metainfo.xml" ||
     fail "metainfo does not validate"
+  # Its screenshots are the pictures of docs/, under the homepage.
+  homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' \
+    "$prefix/share/metainfo/org.example.quillmar.metainfo.xml")
+  shots=$(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' \
+    "$prefix/share/metainfo/org.example.quillmar.metainfo.xml")
+  [ -n "$shots" ] || fail "the metainfo shows no screenshots"
+  for shot in $shots; do
+    [ "$shot" = "${homepage}screenshots/$(basename "$shot")" ] && [ -f "$top/docs/$(basename "$shot")" ] ||
+      fail "the metainfo's screenshot $shot is no picture of docs/ under $homepage"
+  done
+  # Its release is the changelog's newest entry: the same version, the same day.
+  zcat "$prefix/share/doc/quillmar/changelog.gz" >"$work/changelog"
+  version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+  day=$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)
+  release=$(grep -o '<release [^>]*>' "$prefix/share/metainfo/org.example.quillmar.metainfo.xml")
+  [ "$release" = "<release version=\"$version\" date=\"$day\"/>" ] ||
+    fail "the metainfo's release, $release, is not the changelog's $version of $day"
 fi
-for page in "$prefix"/share/man/man1/*.1; do
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  gzip -t "$page" || fail "$(basename "$page") is no gzip file"
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || echo "man failed")
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "$(basename "$page") renders no NAME"
@@ -157,6 +177,9 @@ grep -q "libc6" <<<"$depends" || fail "the .deb has no library dependencies: $de
 if ((has_window)); then
   grep -q "libqt6widgets6" <<<"$depends" || fail "the .deb does not depend on Qt: $depends"
 fi
+# Neither an error nor a warning of lintian.
+findings=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+  fail "lintian on $(basename "$deb"): $findings"
 
 if ((failed)); then
   echo "check_install: FAILED" >&2

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -70,7 +71,8 @@ inline bool DropFiles(QWidget& target, const std::vector<std::filesystem::path>&
 }
 
 // Closes every modal window as soon as one opens, so that no box ever waits
-// for a user; keeps the title and text of the message boxes it closed. A
+// for a user; keeps the title and the text shown (of rich text, its words
+// and lines) of the message boxes it closed. A
 // handler, when given, gets each modal window first, to work in it.
 class TModalCloser {
  public:
@@ -96,11 +98,19 @@ class TModalCloser {
     if (!modal)
       return;
     if (auto* box = qobject_cast<QMessageBox*>(modal))
-      FBoxes.push_back({box->windowTitle(), box->text(), box->parentWidget(), box->geometry(),
+      FBoxes.push_back({box->windowTitle(), ShownText(*box), box->parentWidget(), box->geometry(),
                         box->textFormat()});
     if (FHandler)
       FHandler(modal);
     modal->close();
+  }
+
+  static QString ShownText(const QMessageBox& box) {
+    if (box.textFormat() != Qt::RichText)
+      return box.text();
+    QTextDocument shown;
+    shown.setHtml(box.text());
+    return shown.toPlainText();
   }
 
   std::function<void(QWidget*)> FHandler;

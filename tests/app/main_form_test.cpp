@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest/QTest>
 
@@ -23,6 +25,7 @@
 #include "app/radio_group.h"
 #include "app_test_support.h"
 #include "convert/converter.h"
+#include "quillmar_version.h"
 #include "settings/ini_file.h"
 
 namespace quillmar::test {
@@ -780,6 +783,7 @@ TEST_F(MainFormTest, AboutBoxNamesTheProgramAndItsAuthor) {
   Trigger(*form, "AboutMenu");
   ASSERT_EQ(closer.Boxes().size(), 1u);
   EXPECT_EQ(closer.Boxes()[0].Title, "About Quillmar");
+  EXPECT_EQ(closer.Boxes()[0].Text, AboutText());
   const QStringList lines = closer.Boxes()[0].Text.split('\n');
   ASSERT_EQ(lines.size(), 5);
   EXPECT_EQ(lines[0], "Quillmar v2.2.1 #20");
@@ -814,6 +818,54 @@ TEST_F(MainFormTest, HelpMenuHandsTheAuthorsAddressesToTheDesktop) {
   EXPECT_EQ("webpage: " + recorder.Urls[0].toString(), AboutText().split('\n')[4]);
   EXPECT_EQ(recorder.Urls[1].scheme(), "mailto");
   EXPECT_EQ("mail: " + recorder.Urls[1].path(), AboutText().split('\n')[3]);
+}
+
+// The About box's addresses are links to what the Help menu opens, for the
+// mouse and the keyboard: Tab to one and Enter hands it to the desktop.
+TEST_F(MainFormTest, AboutBoxAddressesAreLinksTheDesktopOpens) {
+  TUrlRecorder recorder;
+  for (const char* scheme : {"http", "https", "mailto"})
+    QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
+  auto form = MakeForm();
+  QStringList links;
+  bool opensLinks = false;
+  Qt::TextInteractionFlags interaction;
+  TModalCloser closer([&](QWidget* modal) {
+    auto* label = modal->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    opensLinks = label->openExternalLinks();
+    interaction = label->textInteractionFlags();
+    QTextDocument shown;
+    shown.setHtml(label->text());
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+      for (auto piece = block.begin(); !piece.atEnd(); ++piece)
+        if (piece.fragment().charFormat().isAnchor())
+          links << piece.fragment().text() + " " + piece.fragment().charFormat().anchorHref();
+    // A keyboard user's way to them: each Tab goes on to the next link.
+    modal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+    label->setFocus();
+    for (int i = 0; i < 2 && label->hasFocus(); ++i) {
+      QTest::keyClick(label, Qt::Key_Tab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+  });
+  Trigger(*form, "AboutMenu");
+  for (const char* scheme : {"http", "https", "mailto"})
+    QDesktopServices::unsetUrlHandler(scheme);
+
+  ASSERT_EQ(closer.Boxes().size(), 1u);
+  EXPECT_TRUE(opensLinks);
+  EXPECT_TRUE(interaction.testFlag(Qt::LinksAccessibleByMouse));
+  EXPECT_TRUE(interaction.testFlag(Qt::LinksAccessibleByKeyboard));
+  const QString mail = QString::fromUtf8(version::kAuthorMailAddress);
+  const QString page = QString::fromUtf8(version::kAuthorWebPageURL);
+  EXPECT_EQ(links, QStringList({mail + " mailto:" + mail, page + " " + page}));
+  QStringList opened;
+  for (const QUrl& url : recorder.Urls)
+    opened << url.toString();
+  EXPECT_EQ(opened, QStringList({MailToAuthorUrl().toString(), AuthorsWebPageUrl().toString()}));
+  EXPECT_EQ(closer.Boxes()[0].Text, AboutText());
 }
 
 TEST_F(MainFormTest, MoreCategoriesMenuMarksThemAndIsKeptInMain) {
