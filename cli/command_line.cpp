@@ -25,6 +25,8 @@ enum class TOption {
   StyleSheet,
   List,
   LineNumbers,
+  LineStart,
+  Title,
   Output,
   Beside,
   Jobs,
@@ -54,6 +56,8 @@ constexpr std::array kOptions{
     TOptionInfo{TOption::StyleSheet, 0, "style-sheet", false},
     TOptionInfo{TOption::List, 'L', "list", true},
     TOptionInfo{TOption::LineNumbers, 'n', "line-numbers", false},
+    TOptionInfo{TOption::LineStart, 0, "line-start", true},
+    TOptionInfo{TOption::Title, 0, "title", true},
     TOptionInfo{TOption::Output, 'o', "output", true},
     TOptionInfo{TOption::Beside, 'b', "beside", false},
     TOptionInfo{TOption::Jobs, 'j', "jobs", true},
@@ -204,6 +208,18 @@ unsigned JobCount(std::string_view value, std::string_view option) {
   return jobs;
 }
 
+// A first line's number: a whole number from 1 to a million million.
+std::uint64_t LineNumberValue(std::string_view value, std::string_view option) {
+  constexpr std::uint64_t kMost = 1000000000000;
+  std::uint64_t number = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < 1 ||
+      number > kMost)
+    throw TUsageError("invalid value '" + ShownName(value) + "' for " + std::string(option) +
+                      " (a whole number from 1 to " + std::to_string(kMost) + ")");
+  return number;
+}
+
 void Apply(TCommandLine& line, TOption option, std::string_view name, std::string_view value) {
   switch (option) {
     case TOption::Language:
@@ -229,6 +245,13 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
       break;
     case TOption::LineNumbers:
       line.LineNumbers = true;
+      break;
+    case TOption::LineStart:
+      line.LineStart = LineNumberValue(value, name);
+      line.LineNumbers = true;
+      break;
+    case TOption::Title:
+      line.Title = std::string(value);
       break;
     case TOption::Output:
       if (value.empty())
@@ -423,6 +446,8 @@ terminal's colours, LaTeX or RTF.
   -n, --line-numbers          number the lines; readers who copy the code from the page do not
                               copy the numbers (CSS counters; in html3.2 a grey font tag, which
                               is copied with the code)
+      --line-start N          number the lines from N on
+      --title TEXT            the page's title, in place of FILE's name or "Source code"
   -o, --output FILE           write the result there instead of to standard output (one input)
   -b, --beside                write each FILE's result beside it, as a dropped file's is written
   -j, --jobs N                conversions at once with --beside (default: the number of cores)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -37,6 +38,8 @@ struct TCommandLine {
   bool StyleSheet = false;        // the style sheet alone, no source read
   std::optional<TNameList> List;  // the names an option takes, no source read
   bool LineNumbers = false;
+  std::optional<std::uint64_t> LineStart;  // the first line's number; numbers the lines
+  std::optional<std::string> Title;        // a page's title
   std::optional<std::filesystem::path> Output;
   bool Beside = false;
   std::optional<unsigned> Jobs;

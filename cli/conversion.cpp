@@ -96,6 +96,13 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   if (line.Format)
     setup.Choices.Format = *line.Format;
   setup.Choices.InlineStyles = line.InlineStyles;
+  setup.Choices.FirstLine = line.LineStart.value_or(1);
+  if (line.Title) {
+    // A code block has no title to take it.
+    if (setup.Choices.CodeOnly || line.InlineStyles || !IsHtml(setup.Choices.Format))
+      throw TUsageError("--title names an HTML page's title; it goes with --page");
+    setup.Choices.Title = *line.Title;
+  }
   setup.Language = line.Language;
   setup.Encoding = line.Encoding;
   return setup;

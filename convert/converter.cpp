@@ -86,6 +86,9 @@ std::string FillNamed(const TDataFolders& folders, const std::string& name,
 std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
                           const TPreferenceValues& preferences, bool page_rule = true,
                           std::uint64_t last_line = 0) {
+  // The numbers a page shows, its first line's FirstLine.
+  if (last_line != 0)
+    last_line += choices.FirstLine - 1;
   const std::string prefix(LanguageInfo(language).SheetPrefix);
   const std::filesystem::path sheet_path = TemplatePath(
       choices.DataFolders, prefix + std::string(FormatInfo(choices.Format).SheetSuffix));
@@ -110,6 +113,9 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
     // takes the preference's.
     sheet += "pre.code span.line-number:before {\r\n  color: " +
              ColourText(LineNumberColour(preferences), TColourContext::Style) + ";\r\n}\r\n";
+    if (choices.FirstLine != 1)
+      sheet += "pre.code {\r\n  counter-reset: line-number " +
+               std::to_string(choices.FirstLine - 1) + ";\r\n}\r\n";
     if (const std::size_t digits = std::to_string(last_line).size(); digits > 4)
       sheet += "pre.code span.line-number:before {\r\n  min-width: " + std::to_string(digits) +
                "ch;\r\n}\r\n";
@@ -143,7 +149,13 @@ TPagePlan PlanPage(TLanguage language, const TConvertChoices& choices,
   plan.Pattern = LoadTemplate(plan.Path);
   // HTML5's template alone takes the title, first.
   if (flavour.TitledPage)
-    plan.Arguments.push_back(PageTitle(choices.SourceName));
+    plan.Arguments.push_back(PageTitle(choices.Title.empty() ? choices.SourceName : choices.Title));
+  // The other flavours' templates name their title themselves.
+  if (!flavour.TitledPage && !choices.Title.empty())
+    if (const std::size_t title = plan.Pattern.find("<title>Source code</title>");
+        title != std::string::npos)
+      plan.Pattern.replace(title, std::string_view("<title>Source code</title>").size(),
+                           "<title>" + PageTitle(choices.Title) + "</title>");
   if (HasStyleSheet(choices.Format))
     plan.Arguments.push_back(LanguageSheet(language, choices, preferences, true, last_line));
   // HTML 3.2 has no sheet for the page's background: its body takes it, and
@@ -184,8 +196,10 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
           ? InlineRenderStyle(language, preferences, tab_length, choices.MoreCategories)
           : RenderStyleFor(language, choices.Format, preferences, choices.MoreCategories);
   style.TabLength = tab_length;
+  // Numbers from FirstLine on: as wide as the last one shown.
+  const std::uint64_t shift = choices.FirstLine - 1;
   if (choices.LineNumbers && !html) {
-    AddTextLineNumbers(style, choices.Format, last_line ? *last_line : LastLine(source),
+    AddTextLineNumbers(style, choices.Format, (last_line ? *last_line : LastLine(source)) + shift,
                        LineNumberColour(preferences));
   } else if (choices.LineNumbers) {
     const TLineNumbers form = choices.InlineStyles ? TLineNumbers::Inline
@@ -198,8 +212,11 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
     const std::uint64_t last = form == TLineNumbers::Counter ? 0
                                : last_line                   ? *last_line
                                                              : LastLine(source);
-    AddLineNumbers(style, form, last, LineNumberColour(preferences));
+    AddLineNumbers(style, form, last + shift, LineNumberColour(preferences));
   }
+  if (style.LineStart && shift != 0)
+    style.LineStart = [numbers = std::move(style.LineStart), shift](
+                          TByteSink& sink, std::uint64_t line) { numbers(sink, line + shift); };
   host.ShowStatus("Convert Start (" + std::string(LanguageInfo(language).Caption) + " Source)");
   host.ProcessPendingMessages();
 

@@ -26,6 +26,10 @@ struct TConvertChoices {
   // flavour and whether or not CodeOnly is set.
   bool InlineStyles = false;
   bool LineNumbers = false;
+  // The number of the block's first line, when lines are numbered.
+  std::uint64_t FirstLine = 1;
+  // A page's title, in place of the source's name or "Source code".
+  std::string Title;
   // The source's file name, for the title of an HTML5 page; empty for a
   // source that has none (the clipboard, standard input).
   std::string SourceName;

@@ -285,6 +285,36 @@ TEST_F(Converter, ShippedPagesShowTheirBackgroundAndFitTheScreen) {
   }
 }
 
+// Numbers from a first line of one's choice, as wide as the last one shown, in
+// every form: written out, and by the page's counter; a page's title of
+// one's choice, escaped, in every flavour's template.
+TEST_F(Converter, LinesNumberedFromTheirFirstAndPagesTitled) {
+  const std::filesystem::path shipped = test::TTempDataFolder::ShippedDataFolder();
+  TConvertChoices font = Choices(0, 0, true, shipped);
+  font.LineNumbers = true;
+  font.FirstLine = 98;
+  const std::string block = Run("a;\nb;\nc;\n", font);
+  for (const char* number : {"> 98 </font>a;", "> 99 </font>b;", ">100 </font>c;"})
+    EXPECT_NE(block.find(number), std::string::npos) << number << " in " << block;
+  TConvertChoices ansi = font;
+  ansi.Format = TOutputFormat::Ansi;
+  EXPECT_NE(Run("a;\nb;\nc;\n", ansi).find(" 99 "), std::string::npos);
+  TConvertChoices counter = Choices(0, 1, false, shipped);
+  counter.LineNumbers = true;
+  counter.FirstLine = 9998;
+  const std::string page = Run("a;\nb;\nc;\n", counter);
+  EXPECT_NE(page.find("counter-reset: line-number 9997;"), std::string::npos) << page;
+  EXPECT_NE(page.find("min-width: 5ch;"), std::string::npos) << page;  // 10000 is the last
+  for (int flavour = 0; flavour < 5; ++flavour) {
+    TConvertChoices titled = Choices(0, flavour, false, shipped);
+    titled.SourceName = "a.c";
+    titled.Title = "Tom & <Jerry>";
+    const std::string titled_page = Run("int x;", titled);
+    EXPECT_NE(titled_page.find("<title>Tom &amp; &lt;Jerry&gt;</title>"), std::string::npos)
+        << flavour << ": " << titled_page;
+  }
+}
+
 // A colour set to a text that is no colour, in a settings file or a theme,
 // ends nothing in the page: in a style it reads "inherit", as a colour that
 // really says so does, and in HTML 3.2's font tags it stays inside the
