@@ -198,27 +198,21 @@ TOutputFormat FormatValue(std::string_view value, std::string_view option) {
   return TableValue(kOutputFormats, FormatName, FormatNamed, value, option);
 }
 
-unsigned JobCount(std::string_view value, std::string_view option) {
-  unsigned jobs = 0;
-  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-  if (value.empty() || error != std::errc() || end != value.data() + value.size() || jobs < 1 ||
-      jobs > kMaxJobs)
-    throw TUsageError("invalid value '" + ShownName(value) + "' for " + std::string(option) +
-                      " (a whole number from 1 to " + std::to_string(kMaxJobs) + ")");
-  return jobs;
-}
-
-// A first line's number: a whole number from 1 to a million million.
-std::uint64_t LineNumberValue(std::string_view value, std::string_view option) {
-  constexpr std::uint64_t kMost = 1000000000000;
+// A whole number from low to high, as an option's value.
+std::uint64_t WholeNumber(std::string_view value, std::string_view option, std::uint64_t low,
+                          std::uint64_t high) {
   std::uint64_t number = 0;
   auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < 1 ||
-      number > kMost)
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < low ||
+      number > high)
     throw TUsageError("invalid value '" + ShownName(value) + "' for " + std::string(option) +
-                      " (a whole number from 1 to " + std::to_string(kMost) + ")");
+                      " (a whole number from " + std::to_string(low) + " to " +
+                      std::to_string(high) + ")");
   return number;
 }
+
+// A first line's number: up to a million million.
+constexpr std::uint64_t kMostFirstLine = 1000000000000;
 
 void Apply(TCommandLine& line, TOption option, std::string_view name, std::string_view value) {
   switch (option) {
@@ -247,7 +241,7 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
       line.LineNumbers = true;
       break;
     case TOption::LineStart:
-      line.LineStart = LineNumberValue(value, name);
+      line.LineStart = WholeNumber(value, name, 1, kMostFirstLine);
       line.LineNumbers = true;
       break;
     case TOption::Title:
@@ -266,7 +260,7 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
       line.Beside = true;
       break;
     case TOption::Jobs:
-      line.Jobs = JobCount(value, name);
+      line.Jobs = static_cast<unsigned>(WholeNumber(value, name, 1, kMaxJobs));
       break;
     case TOption::Settings:
       if (value.empty())
