@@ -212,7 +212,10 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
     const std::uint64_t last = form == TLineNumbers::Counter ? 0
                                : last_line                   ? *last_line
                                                              : LastLine(source);
-    AddLineNumbers(style, form, last + shift, LineNumberColour(preferences));
+    // A page's lines are links' targets, #L12; a block's would clash with
+    // another block's on the page it goes into.
+    const bool anchors = !choices.CodeOnly && !choices.InlineStyles;
+    AddLineNumbers(style, form, last + shift, LineNumberColour(preferences), anchors);
   }
   if (style.LineStart && shift != 0)
     style.LineStart = [numbers = std::move(style.LineStart), shift](

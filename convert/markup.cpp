@@ -282,13 +282,19 @@ std::string LineNumberColour(const TPreferenceValues& p) {
 }
 
 void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_line,
-                    const std::string& colour) {
+                    const std::string& colour, bool anchors) {
   if (form == TLineNumbers::Counter) {
-    style.LineStart = [](TByteSink& out, std::uint64_t) {
-      out.Write("<span class=\"line-number\"></span>");
-    };
+    if (anchors)
+      style.LineStart = [](TByteSink& out, std::uint64_t line) {
+        out.Write("<span class=\"line-number\" id=\"L" + std::to_string(line) + "\"></span>");
+      };
+    else
+      style.LineStart = [](TByteSink& out, std::uint64_t) {
+        out.Write("<span class=\"line-number\"></span>");
+      };
     return;
   }
+  anchors = anchors && form == TLineNumbers::FontTag;
   // Upright and plain even inside a comment that spans lines.
   const std::string& grey = colour;
   const bool font = form == TLineNumbers::FontTag;
@@ -301,10 +307,15 @@ void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_l
   std::string end(1, ' ');
   end += font ? FontEndTag(grey) : "</span>";
   const std::size_t width = std::to_string(std::max<std::uint64_t>(last_line, 1)).size();
-  style.LineStart = [start, end, width](TByteSink& out, std::uint64_t line) {
+  style.LineStart = [start, end, width, anchors](TByteSink& out, std::uint64_t line) {
     char digits[24];
     const std::size_t length =
         static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, line).ptr - digits);
+    if (anchors) {
+      out.Write("<a name=\"L");
+      out.Write(std::string_view(digits, length));
+      out.Write("\"></a>");
+    }
     out.Write(start);
     for (std::size_t pad = length; pad < width; ++pad)
       out.WriteChar(' ');

@@ -88,8 +88,11 @@ std::string LineNumberColour(const TPreferenceValues& preferences);
 
 // Starts each line of the block with its number, in the given form and
 // colour. Written numbers are padded on the left to the width of last_line.
+// With anchors (for a whole page, where no other block's can clash), each
+// line is a link's target named L and its number: the counter's span has the
+// id, HTML 3.2 an <a name>; the inline form has none.
 void AddLineNumbers(TRenderStyle& style, TLineNumbers form, std::uint64_t last_line,
-                    const std::string& colour);
+                    const std::string& colour, bool anchors = false);
 
 // The values a language's style-sheet template is filled with, in order: the
 // code colour and background, then colour, weight and style of each marked

@@ -305,6 +305,16 @@ TEST_F(Converter, LinesNumberedFromTheirFirstAndPagesTitled) {
   const std::string page = Run("a;\nb;\nc;\n", counter);
   EXPECT_NE(page.find("counter-reset: line-number 9997;"), std::string::npos) << page;
   EXPECT_NE(page.find("min-width: 5ch;"), std::string::npos) << page;  // 10000 is the last
+  // A page's lines are links' targets by the numbers shown; a block's are not.
+  EXPECT_NE(page.find("<span class=\"line-number\" id=\"L10000\"></span>c;"), std::string::npos)
+      << page;
+  TConvertChoices numbered_block = counter;
+  numbered_block.CodeOnly = true;
+  EXPECT_EQ(Run("a;\n", numbered_block).find(" id="), std::string::npos);
+  TConvertChoices font_page = font;
+  font_page.CodeOnly = false;
+  EXPECT_NE(Run("a;\n", font_page).find("<a name=\"L98\"></a><font"), std::string::npos);
+  EXPECT_EQ(block.find("<a name"), std::string::npos);
   for (int flavour = 0; flavour < 5; ++flavour) {
     TConvertChoices titled = Choices(0, flavour, false, shipped);
     titled.SourceName = "a.c";

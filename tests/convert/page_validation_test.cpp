@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "convert/converter.h"
+#include "convert/dropped_file.h"
 #include "convert/markup.h"
 #include "convert/theme.h"
-#include "convert/dropped_file.h"
 #include "convert_test_support.h"
 
 namespace quillmar {
@@ -193,10 +193,15 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
       }
     }
   }
+  // Numbered from a line of one's choice, each line a link's target, titled.
   for (int flavour : {1, 2, 3})
     ExpectValid(flavour,
                 Page(0, flavour, TPreferenceValues(), test::TTempDataFolder::ShippedDataFolder(),
-                     [](TConvertChoices& c) { c.LineNumbers = true; }),
+                     [](TConvertChoices& c) {
+                       c.LineNumbers = true;
+                       c.FirstLine = 7;
+                       c.Title = "<a & b>";
+                     }),
                 "line numbers, flavour " + std::to_string(flavour));
 }
 
