@@ -26,6 +26,7 @@ enum class TOption {
   List,
   LineNumbers,
   LineStart,
+  MarkLines,
   Title,
   Output,
   Beside,
@@ -57,6 +58,7 @@ constexpr std::array kOptions{
     TOptionInfo{TOption::List, 'L', "list", true},
     TOptionInfo{TOption::LineNumbers, 'n', "line-numbers", false},
     TOptionInfo{TOption::LineStart, 0, "line-start", true},
+    TOptionInfo{TOption::MarkLines, 0, "mark-lines", true},
     TOptionInfo{TOption::Title, 0, "title", true},
     TOptionInfo{TOption::Output, 'o', "output", true},
     TOptionInfo{TOption::Beside, 'b', "beside", false},
@@ -214,6 +216,38 @@ std::uint64_t WholeNumber(std::string_view value, std::string_view option, std::
 // A first line's number: up to a million million.
 constexpr std::uint64_t kMostFirstLine = 1000000000000;
 
+// Lines and ranges of lines, "3,7-9": each a number from 1, a range's first
+// no greater than its last.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> LineRanges(std::string_view value,
+                                                                std::string_view option) {
+  const auto refuse = [&] {
+    return TUsageError("invalid value '" + ShownName(value) + "' for " + std::string(option) +
+                       " (line numbers and ranges, such as 3,7-9)");
+  };
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+  std::size_t at = 0;
+  while (at <= value.size()) {
+    const std::size_t comma = std::min(value.find(',', at), value.size());
+    const std::string_view item = value.substr(at, comma - at);
+    const std::size_t dash = item.find('-');
+    const auto number = [&](std::string_view text) {
+      try {
+        return WholeNumber(text, option, 1, kMostFirstLine);
+      } catch (const TUsageError&) {
+        throw refuse();
+      }
+    };
+    const std::uint64_t first = number(item.substr(0, dash));
+    const std::uint64_t last =
+        dash == std::string_view::npos ? first : number(item.substr(dash + 1));
+    if (last < first)
+      throw refuse();
+    ranges.emplace_back(first, last);
+    at = comma + 1;
+  }
+  return ranges;
+}
+
 void Apply(TCommandLine& line, TOption option, std::string_view name, std::string_view value) {
   switch (option) {
     case TOption::Language:
@@ -243,6 +277,9 @@ void Apply(TCommandLine& line, TOption option, std::string_view name, std::strin
     case TOption::LineStart:
       line.LineStart = WholeNumber(value, name, 1, kMostFirstLine);
       line.LineNumbers = true;
+      break;
+    case TOption::MarkLines:
+      line.MarkedLines = LineRanges(value, name);
       break;
     case TOption::Title:
       line.Title = std::string(value);
@@ -441,6 +478,7 @@ terminal's colours, LaTeX or RTF.
                               copy the numbers (CSS counters; in html3.2 a grey font tag, which
                               is copied with the code)
       --line-start N          number the lines from N on
+      --mark-lines LIST       show these lines marked, by the numbers shown: 3,7-9 (not html3.2)
       --title TEXT            the page's title, in place of FILE's name or "Source code"
   -o, --output FILE           write the result there instead of to standard output (one input)
   -b, --beside                write each FILE's result beside it, as a dropped file's is written

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/encoding.h"
@@ -40,6 +41,8 @@ struct TCommandLine {
   bool LineNumbers = false;
   std::optional<std::uint64_t> LineStart;  // the first line's number; numbers the lines
   std::optional<std::string> Title;        // a page's title
+  // The lines shown marked, by the numbers shown: ranges from first to last.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> MarkedLines;
   std::optional<std::filesystem::path> Output;
   bool Beside = false;
   std::optional<unsigned> Jobs;

@@ -97,6 +97,7 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
     setup.Choices.Format = *line.Format;
   setup.Choices.InlineStyles = line.InlineStyles;
   setup.Choices.FirstLine = line.LineStart.value_or(1);
+  setup.Choices.MarkedLines = line.MarkedLines;
   if (line.Title) {
     // A code block has no title to take it.
     if (setup.Choices.CodeOnly || line.InlineStyles || !IsHtml(setup.Choices.Format))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "convert/converter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -102,6 +103,9 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
   if (choices.MoreCategories)
     sheet += FillNamed(choices.DataFolders, prefix + "_more_css.txt",
                        MoreStyleSheetArguments(language, preferences));
+  if (!choices.MarkedLines.empty())
+    sheet += "pre.code span.marked {\r\n  background-color: " + std::string(kMarkedLineBackground) +
+             ";\r\n}\r\n";
   if (const std::string page = preferences.Read(TPreference::PageBGColor);
       page_rule && !page.empty())
     sheet +=
@@ -216,6 +220,18 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
     // another block's on the page it goes into.
     const bool anchors = !choices.CodeOnly && !choices.InlineStyles;
     AddLineNumbers(style, form, last + shift, LineNumberColour(preferences), anchors);
+  }
+  if (!choices.MarkedLines.empty()) {
+    // By the numbers shown: the renderer counts from 1.
+    auto marked = [ranges = choices.MarkedLines, shift](std::uint64_t line) {
+      return std::any_of(ranges.begin(), ranges.end(), [line = line + shift](const auto& range) {
+        return line >= range.first && line <= range.second;
+      });
+    };
+    if (html)
+      AddLineMarks(style, choices.Format, choices.InlineStyles, std::move(marked));
+    else
+      AddTextLineMarks(style, choices.Format, preferences, language, std::move(marked));
   }
   if (style.LineStart && shift != 0)
     style.LineStart = [numbers = std::move(style.LineStart), shift](

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/byte_sink.h"
 #include "base/data_folders.h"
@@ -30,6 +33,9 @@ struct TConvertChoices {
   std::uint64_t FirstLine = 1;
   // A page's title, in place of the source's name or "Source code".
   std::string Title;
+  // The lines shown marked, by the numbers shown (from FirstLine), as ranges
+  // from the first to the last, in every format that has a means for it.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> MarkedLines;
   // The source's file name, for the title of an HTML5 page; empty for a
   // source that has none (the clipboard, standard input).
   std::string SourceName;

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <span>
+#include <utility>
 
 namespace quillmar {
 
@@ -274,6 +275,19 @@ TBlockLook BlockLookOf(TLanguage language, const TPreferenceValues& p, bool more
       block.Kinds.push_back(
           {kind.Kind, p.Read(kind.Colour), p.Flag(kind.Italic), p.Flag(kind.Bold)});
   return block;
+}
+
+void AddLineMarks(TRenderStyle& style, TOutputFormat flavour, bool inline_styles,
+                  std::function<bool(std::uint64_t line)> marked) {
+  if (inline_styles) {
+    style.MarkOpen = "<span style=\"background-color:" + std::string(kMarkedLineBackground) + "\">";
+  } else if (FormatInfo(flavour).Markup != TBlockMarkup::FontTags) {
+    style.MarkOpen = "<span class=\"marked\">";
+  } else {
+    return;  // HTML 3.2 has no background but the page's
+  }
+  style.MarkEnd = "</span>";
+  style.MarkLine = std::move(marked);
 }
 
 std::string LineNumberColour(const TPreferenceValues& p) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,16 @@ enum class TLineNumbers {
             // numbers with a CSS counter (numbers_css.txt)
   Inline,   // inline styles: the number in a grey span that cannot be selected
 };
+// The background of a marked line in HTML: a gold that shows through, on a
+// light code background and on a dark one.
+inline constexpr std::string_view kMarkedLineBackground = "rgba(255, 215, 0, 0.3)";
+
+// Marks the lines of the block that marked says, in the form the flavour has
+// a means for: a span of class "marked" that the page's sheet colours, or
+// one with its own style for inline styles. HTML 3.2 has none.
+void AddLineMarks(TRenderStyle& style, TOutputFormat flavour, bool inline_styles,
+                  std::function<bool(std::uint64_t line)> marked);
+
 // The line numbers' colour: the preference's, else a grey that stands out
 // 4.7 to 1 on white (every shipped theme has one of at least 4.5 to 1 on its
 // code's background).

@@ -112,6 +112,16 @@ std::string Sgr(const std::vector<std::string>& parameters) {
 }
 
 constexpr std::string_view kSgrReset = "\x1b[0m";
+// A marked line's background: gold over the code's background (white where
+// it has none), three tenths of it.
+TRgb MarkedBackground(const std::string& background) {
+  const TRgb under = ParseColour(background).value_or(TRgb{255, 255, 255});
+  const auto mix = [](std::uint8_t a, int b) {
+    return static_cast<std::uint8_t>((a * 7 + b * 3 + 5) / 10);
+  };
+  return {mix(under.Red, 255), mix(under.Green, 215), mix(under.Blue, 0)};
+}
+
 // The line numbers' colour as numbers; the preferences' grey where it is
 // none that can be read.
 TRgb LineNumberRgb(const std::string& colour) {
@@ -291,6 +301,10 @@ TRenderStyle RtfStyle(const TBlockLook& look, const std::string& numbers) {
     if (!start.empty())
       style[kind.Kind] = {"{" + start + " ", "}"};
   }
+  // The last: a marked line's shading (AddTextLineMarks).
+  table += RtfColourEntry(MarkedBackground(look.Background));
+  style.MarkOpen = "{\\chcbpat" + Decimal(next) + " ";
+  style.MarkEnd = "}";
   table += "}";
   style.CodeStart =
       "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1"
@@ -398,6 +412,31 @@ void AddTextLineNumbers(TRenderStyle& style, TOutputFormat format, std::uint64_t
     out.Write(std::string_view(digits, length));
     out.Write(end);
   };
+}
+
+void AddTextLineMarks(TRenderStyle& style, TOutputFormat format,
+                      const TPreferenceValues& preferences, TLanguage language,
+                      std::function<bool(std::uint64_t line)> marked) {
+  const TBlockLook look = BlockLookOf(language, preferences, false);
+  const TRgb mark = MarkedBackground(look.Background);
+  switch (FormatInfo(format).Kind) {
+    case TFormatKind::Terminal: {
+      const bool palette = format == TOutputFormat::Ansi256;
+      style.MarkOpen = Sgr({SgrColour(mark, palette, 48)});
+      const std::string under = SgrColour(ParseColour(look.Background), palette, 48);
+      style.MarkEnd = Sgr({under.empty() ? "49" : under});
+      break;
+    }
+    case TFormatKind::Latex:
+      style.MarkOpen = "{\\fboxsep=0pt\\colorbox[rgb]{" + LatexRgb(mark) + "}{\\strut ";
+      style.MarkEnd = "}}";
+      break;
+    case TFormatKind::Rtf:
+      break;  // its colour table has the shading, and RtfStyle its markup
+    case TFormatKind::Html:
+      return;
+  }
+  style.MarkLine = std::move(marked);
 }
 
 TTextAround TextDocument(TOutputFormat format, TLanguage language,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,13 @@ TRenderStyle TextFormatStyle(TOutputFormat format, TLanguage language,
 // last_line, in the format's markup.
 void AddTextLineNumbers(TRenderStyle& style, TOutputFormat format, std::uint64_t last_line,
                         const std::string& colour);
+
+// Marks the lines of the block that marked says with a background of gold
+// over the code's: a terminal's background colour, a LaTeX colour box
+// (which a line does not go on from below), RTF's character shading.
+void AddTextLineMarks(TRenderStyle& style, TOutputFormat format,
+                      const TPreferenceValues& preferences, TLanguage language,
+                      std::function<bool(std::uint64_t line)> marked);
 
 // The whole document around a block of the format: a LaTeX document that
 // pdflatex compiles alone, with the page in the code's background. A

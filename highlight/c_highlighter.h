@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "highlight/highlight_context.h"
 #include "highlight/code_renderer.h"
+#include "highlight/highlight_context.h"
 #include "highlight/scan_state.h"
 #include "highlight/word_list.h"
 

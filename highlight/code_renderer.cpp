@@ -37,9 +37,10 @@ TCodeRenderer::TCodeRenderer(const TRenderStyle& style, TByteSink& out, TSourceO
                      : reinterpret_cast<const char*>(UINTPTR_MAX)),
       FTabText(TabText(style)),
       FTab(CopyTextOf(FTabText)),
-      FNumbering(static_cast<bool>(style.LineStart)),
+      FNumbering(static_cast<bool>(style.LineStart) || static_cast<bool>(style.MarkLine)),
       FLook(LookOf(style, FSource)),
       FLines(FNumbering || FLook == TByteLook::Format || FSource.CrLfLineBreaks),
+      FLineMarked(!at.Pending && style.MarkLine && style.MarkLine(at.Line)),
       FLinePending(at.Pending),
       FLine(at.Line) {
   for (std::size_t i = 0; i < kTokenKindCount; ++i)
@@ -88,7 +89,7 @@ bool TCodeRenderer::IsOwnFormat(const TRenderStyle& style) {
 }
 
 TByteLook TCodeRenderer::LookOf(const TRenderStyle& style, const TSourceOptions& source) {
-  if (IsOwnFormat(style))
+  if (IsOwnFormat(style) || style.MarkLine)
     return TByteLook::Format;
   if (source.Decoding != TByteDecoding::Utf8)
     return TByteLook::Decoded;
@@ -136,6 +137,7 @@ struct TLongTokenPart {
   std::string Text;
   TLinePosition End;
   std::string_view Source;  // its bytes
+  bool KindEnded;           // its last break ended the token's markup
 };
 
 }  // namespace
@@ -160,7 +162,7 @@ void TCodeRenderer::WriteLongToken(bool tabs, std::string_view bytes) {
       fixed.Bytes(tabs, part);
       fixed.Settle();
     });
-    return TLongTokenPart{text.GetText(), renderer.Position(), part};
+    return TLongTokenPart{text.GetText(), renderer.Position(), part, renderer.FKindEnded};
   };
   // A part for each thread in flight at most and one more, the oldest
   // written first: the memory stays a few parts' worth, however long the
@@ -172,6 +174,8 @@ void TCodeRenderer::WriteLongToken(bool tabs, std::string_view bytes) {
     FOut.WriteBlock(part.Text);
     FLine = part.End.Line;
     FLinePending = part.End.Pending;
+    FLineMarked = !FLinePending && FStyle.MarkLine && FStyle.MarkLine(FLine);
+    FKindEnded = part.KindEnded;
     if (FSource.LetGo)
       FSource.LetGo(part.Source.data(), part.Source.data() + part.Source.size());
   };
@@ -212,6 +216,8 @@ void TCodeRenderer::Begin() {
 }
 
 void TCodeRenderer::End(bool blank_line_first, bool last_line_open) {
+  if (std::exchange(FLineMarked, false))
+    WriteMarkup(FStyle.MarkEnd);
   if (FStyle.BlockBreaks == TBlockBreaks::SourceLines) {
     if (last_line_open)
       FOut.WriteLine(FStyle.LineEnd);
@@ -226,14 +232,28 @@ void TCodeRenderer::End(bool blank_line_first, bool last_line_open) {
 void TCodeRenderer::StartLine() {
   FLinePending = false;
   WriteMarkup(FStyle.LineOpen);
-  if (FNumbering)
-    FStyle.LineStart(FOut, ++FLine);
+  if (!FNumbering)
+    return;
+  ++FLine;
+  if (FStyle.LineStart)
+    FStyle.LineStart(FOut, FLine);
+  FLineMarked = FStyle.MarkLine && FStyle.MarkLine(FLine);
+  if (FLineMarked)
+    WriteMarkup(FStyle.MarkOpen);
 }
 
 void TCodeRenderer::MarkedBreak(std::string_view text, bool more_follows) {
   const TMarkup& kind = FStyle[FOpenKind];
-  if (more_follows)
+  // A marked line ends its kind's markup inside the mark, and the token's
+  // own end is then not written again after the break that ends it.
+  if (more_follows) {
     WriteMarkup(kind.End);
+  } else if (FLineMarked) {
+    WriteMarkup(kind.End);
+    FKindEnded = true;
+  }
+  if (std::exchange(FLineMarked, false))
+    WriteMarkup(FStyle.MarkEnd);
   WriteMarkup(FStyle.LineEnd);
   FOut.Write(text);
   if (!more_follows) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/byte_sink.h"
@@ -94,6 +95,14 @@ struct TRenderStyle {
   std::string LineEnd;
   std::string LineOpen;
   TBlockBreaks BlockBreaks = TBlockBreaks::Html;
+  // Lines shown marked: for each line (by its number from 1) for which
+  // MarkLine says so, MarkOpen after its number and MarkEnd at its end, a
+  // kind's markup ended and started again around them. Set, the block is
+  // rendered as a format beside HTML's is (TByteLook::Format), its tabs all
+  // spaces.
+  std::function<bool(std::uint64_t line)> MarkLine;
+  std::string MarkOpen;
+  std::string MarkEnd;
 
   TMarkup& operator[](TTokenKind kind) { return Kinds[IndexOf(kind)]; }
   const TMarkup& operator[](TTokenKind kind) const { return Kinds[IndexOf(kind)]; }
@@ -277,7 +286,7 @@ class TCodeRenderer {
       case TTokenKind::Preprocessor:  // code too: its tabs are spaces
         WriteMarkup(markup.Start, c);
         WriteTokenBytes<true, Lines, Look>(bytes, c);
-        WriteMarkup(markup.End, c);
+        WriteEnd<Look>(markup, c);
         break;
       case TTokenKind::Keyword:
       case TTokenKind::ReservedWord:
@@ -290,9 +299,19 @@ class TCodeRenderer {
       default:
         WriteMarkup(markup.Start, c);
         WriteTokenBytes<false, Lines, Look>(bytes, c);
-        WriteMarkup(markup.End, c);
+        WriteEnd<Look>(markup, c);
         break;
     }
+  }
+
+  // A token's end markup; in a format, not again after the break that ends
+  // the token, where it was ended before the line's end.
+  template <TByteLook Look, typename Markup>
+  void WriteEnd(const Markup& markup, TCursor& c) {
+    if constexpr (Look == TByteLook::Format)
+      if (std::exchange(FKindEnded, false))
+        return;
+    WriteMarkup(markup.End, c);
   }
 
   // A token's bytes escaped; one of many MB in parts, on threads.
@@ -450,8 +469,8 @@ class TCodeRenderer {
           escaped = _mm_or_si128(escaped, _mm_cmpeq_epi8(v, _mm_set1_epi8(FEscapeBytes[i])));
         const std::size_t left = std::min<std::size_t>(static_cast<std::size_t>(end - block), 16);
         // Bits from 16 on are set: a block without another stop ends there.
-        const unsigned mask = Stops::Mask16(v) |
-                              static_cast<unsigned>(_mm_movemask_epi8(escaped)) | ~0u << left;
+        const unsigned mask =
+            Stops::Mask16(v) | static_cast<unsigned>(_mm_movemask_epi8(escaped)) | ~0u << left;
         for (;;) {
           const auto offset = static_cast<unsigned>(at - block);
           const unsigned plain = static_cast<unsigned>(__builtin_ctz(mask >> offset));
@@ -672,7 +691,7 @@ class TCodeRenderer {
   const std::string FTabText;
   const TCopyText FTab;
   std::array<TMarkupCopy, kTokenKindCount> FMarkup;
-  const bool FNumbering;
+  const bool FNumbering;  // lines are counted: numbered or marked
   const TByteLook FLook;
   const bool FLines;  // line breaks need a look: numbering, CR LF or a format's markup
   // The bytes a format beside HTML escapes, looked at one at a time.
@@ -681,6 +700,8 @@ class TCodeRenderer {
   std::array<char, kStopTexts> FEscapeBytes{};
   std::size_t FEscapeCount = 0;
   TTokenKind FOpenKind = TTokenKind::Code;  // of the token being written, in a format
+  bool FKindEnded = false;                  // the token's markup ended at the break that ends it
+  bool FLineMarked;                         // MarkOpen written on the line being written
   bool FLinePending;                        // the next byte of source starts a line
   std::uint64_t FLine;
 };

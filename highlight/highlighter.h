@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "base/byte_sink.h"
-#include "highlight/highlight_context.h"
 #include "highlight/code_renderer.h"
+#include "highlight/highlight_context.h"
 #include "highlight/languages.h"
 #include "highlight/word_list.h"
 

@@ -54,8 +54,8 @@ struct TLanguageInfo {
 namespace languages_detail {
 
 inline constexpr std::string_view kCNames[] = {"c", "cpp", "c++", "cxx"};
-inline constexpr std::string_view kCExtensions[] = {".c",   ".h",   ".cc",  ".cpp", ".cxx",
-                                                    ".c++", ".hh",  ".hpp", ".hxx", ".inl"};
+inline constexpr std::string_view kCExtensions[] = {".c",   ".h",  ".cc",  ".cpp", ".cxx",
+                                                    ".c++", ".hh", ".hpp", ".hxx", ".inl"};
 inline constexpr const char* kCWordFiles[] = {"keyword.txt"};
 
 inline constexpr std::string_view kDelphiNames[] = {"delphi", "pascal", "objectpascal"};
@@ -73,9 +73,8 @@ TScanState ScanPascalCode(std::string_view text, const TWordTable& words, TCodeR
 
 // One row per language, in the order of TLanguage.
 inline constexpr std::array kLanguages{
-    TLanguageInfo{TLanguage::C, "C/C++", languages_detail::kCNames,
-                  languages_detail::kCExtensions, languages_detail::kCWordFiles, "c", true,
-                  ScanCCode},
+    TLanguageInfo{TLanguage::C, "C/C++", languages_detail::kCNames, languages_detail::kCExtensions,
+                  languages_detail::kCWordFiles, "c", true, ScanCCode},
     TLanguageInfo{TLanguage::Delphi, "Delphi", languages_detail::kDelphiNames,
                   languages_detail::kDelphiExtensions, languages_detail::kDelphiWordFiles, "pas",
                   false, ScanPascalCode},

@@ -321,7 +321,7 @@ class TPieceRun {
     FPieceOptions.CrLfLineBreaks = options.CrLfLineBreaks;
     FPieceOptions.HoldsControls = options.HoldsControls;
     FPieceOptions.Decoding = options.Decoding;
-    FNumbering = static_cast<bool>(style.LineStart);
+    FNumbering = static_cast<bool>(style.LineStart) || static_cast<bool>(style.MarkLine);
     FScale = TPieceScale::Of(options.PieceSize);
     FThreadCount = ThreadsFor(FScale, source.size(), options.Threads);
     // A token of many MB is rendered in parts on threads of its own, and the

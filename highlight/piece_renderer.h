@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "base/byte_sink.h"
-#include "highlight/highlighter.h"
 #include "highlight/code_renderer.h"
+#include "highlight/highlighter.h"
 #include "highlight/word_list.h"
 
 namespace quillmar {

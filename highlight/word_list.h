@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <span>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,7 +118,9 @@ class TWordTable {
   // leaves alone. Which of them the stored words of each size start with
   // turns most words of a source away with two lookups of bits, before any
   // hashing.
-  static unsigned Bucket(char ch) { return static_cast<unsigned char>(ch) & 31u; }
+  static unsigned Bucket(char ch) {
+    return static_cast<unsigned char>(ch) & 31u;
+  }
   static unsigned SecondBucket(std::string_view word) {
     return word.size() > 1 ? Bucket(word[1]) : 0;
   }

@@ -64,7 +64,7 @@ _quillmar_convert() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--language --format --page --code-only --inline-styles
-      --style-sheet --list --line-numbers --line-start --title --output --beside --jobs --settings
+      --style-sheet --list --line-numbers --line-start --mark-lines --title --output --beside --jobs --settings
       --data --more --theme --encoding --quiet --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return

@@ -315,6 +315,21 @@ TEST_F(Converter, LinesNumberedFromTheirFirstAndPagesTitled) {
   font_page.CodeOnly = false;
   EXPECT_NE(Run("a;\n", font_page).find("<a name=\"L98\"></a><font"), std::string::npos);
   EXPECT_EQ(block.find("<a name"), std::string::npos);
+  // Lines marked by the numbers shown: a span the sheet colours, one of its
+  // own style inline; HTML 3.2 has no means for it.
+  TConvertChoices marked = counter;
+  marked.MarkedLines = {{9999, 9999}};
+  const std::string marked_page = Run("a;\nb;\nc;\n", marked);
+  EXPECT_NE(marked_page.find("pre.code span.marked {"), std::string::npos) << marked_page;
+  EXPECT_NE(marked_page.find("></span><span class=\"marked\">b;</span>\n"), std::string::npos)
+      << marked_page;
+  EXPECT_EQ(marked_page.find("<span class=\"marked\">a;"), std::string::npos);
+  marked.InlineStyles = true;
+  EXPECT_NE(Run("a;\nb;\n", marked).find("<span style=\"background-color:rgba("),
+            std::string::npos);
+  TConvertChoices unmarked = font;
+  unmarked.MarkedLines = {{98, 100}};
+  EXPECT_EQ(Run("a;\nb;\nc;\n", unmarked), block);
   for (int flavour = 0; flavour < 5; ++flavour) {
     TConvertChoices titled = Choices(0, flavour, false, shipped);
     titled.SourceName = "a.c";

@@ -193,13 +193,15 @@ TEST_F(PageValidation, PagesAreValidDocumentsOfTheirDoctype) {
       }
     }
   }
-  // Numbered from a line of one's choice, each line a link's target, titled.
+  // Numbered from a line of one's choice, each line a link's target, two
+  // lines marked, titled.
   for (int flavour : {1, 2, 3})
     ExpectValid(flavour,
                 Page(0, flavour, TPreferenceValues(), test::TTempDataFolder::ShippedDataFolder(),
                      [](TConvertChoices& c) {
                        c.LineNumbers = true;
                        c.FirstLine = 7;
+                       c.MarkedLines = {{7, 8}};
                        c.Title = "<a & b>";
                      }),
                 "line numbers, flavour " + std::to_string(flavour));
@@ -221,7 +223,10 @@ TEST_F(PageValidation, Html5PagesPassTheNuHtmlChecker) {
   test::TTempDataFolder no_word_lists;
   no_word_lists.CopyShipped({"html5.txt", "c_css5.txt", "pas_css5.txt", "numbers_css.txt"});
   const std::filesystem::path shipped = test::TTempDataFolder::ShippedDataFolder();
-  auto numbered = [](TConvertChoices& c) { c.LineNumbers = true; };
+  auto numbered = [](TConvertChoices& c) {
+    c.LineNumbers = true;
+    c.MarkedLines = {{1, 2}};
+  };
   auto odd_name = [](TConvertChoices& c) { c.SourceName = "<a&b>\"c'\x01\t.c"; };
   auto inline_styles = [](TConvertChoices& c) {
     c.InlineStyles = true;

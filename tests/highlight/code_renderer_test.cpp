@@ -316,5 +316,31 @@ TEST(FormatRenderer, MarksEveryLineAndStartsATokenAgainAfterABreak) {
   }
 }
 
+// A marked line: its mark inside the line's own markup and around every
+// kind's, ended and started again across breaks, whichever token ends it.
+TEST(FormatRenderer, MarksALineAroundItsTokens) {
+  TRenderStyle style = FormatStyle();
+  style.MarkLine = [](std::uint64_t line) { return line == 2; };
+  style.MarkOpen = "[";
+  style.MarkEnd = "]";
+  struct {
+    const char* what;
+    TTokens tokens;
+    std::string body;
+  } cases[] = {
+      {"a comment over the marked line",
+       {{TTokenKind::Comment, "/* a\nb\nc */"}},
+       "^<C>/*~a</C>|\n^[<C>b</C>]|\n^<C>c~*/</C>|\r\n"},
+      {"a comment that ends the marked line",
+       {{TTokenKind::Code, "x\n"}, {TTokenKind::Comment, "// y\n"}, {TTokenKind::Code, "z"}},
+       "^x|\n^[<C>//~y</C>]|\n^z|\r\n"},
+      {"the marked line last, open",
+       {{TTokenKind::Code, "x\n"}, {TTokenKind::Keyword, "int"}},
+       "^x|\n^[<K>int</K>]|\r\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RenderFormat(style, c.tokens), "<S>" + c.body + "<E>\r\n") << c.what;
+}
+
 }  // namespace
 }  // namespace quillmar

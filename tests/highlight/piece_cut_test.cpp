@@ -95,6 +95,10 @@ TRenderStyle AsFormat(TRenderStyle style) {
   // here for an overlapping copy (-Wrestrict).
   style.LineOpen = std::string("^");
   style.LineEnd = std::string("|");
+  // Every third line marked, across pieces and a long token's parts.
+  style.MarkLine = [](std::uint64_t line) { return line % 3 == 0; };
+  style.MarkOpen = std::string("[");
+  style.MarkEnd = std::string("]");
   return style;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "tests/highlight/string_reader.h"
 #include "highlight/string_writer.h"
+#include "tests/highlight/string_reader.h"
 
 namespace quillmar {
 namespace {
