@@ -92,6 +92,14 @@ TPreferenceValues::TPreferenceValues() {
   SetReservedWordsBold(true);
   SetDirectivesBold(true);
   SetCommentsColor("#000077");
+  // The kinds that more categories mark, in the light theme's colours, so
+  // that marking them at a first start shows them.
+  SetBoxText(TPreference::StringColor, "#a31515");
+  SetBoxText(TPreference::NumberColor, "#098658");
+  SetBoxText(TPreference::PreprocessorColor, "#795e26");
+  SetBoxText(TPreference::StringsColor, "#a31515");
+  SetBoxText(TPreference::NumbersColor, "#098658");
+  SetBoxText(TPreference::CompilerDirectivesColor, "#795e26");
   SetTabLength("4");
 }
 

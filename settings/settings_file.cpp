@@ -104,13 +104,18 @@ void LoadSettings(const TIniText& ini, TMainChoices& choices, TPreferenceValues&
   choices.SetMoreCategories(ini.ReadBool(kMain, kMoreCategories, choices.MoreCategories()));
   choices.SetConvertAllDropped(ini.ReadBool(kMain, kConvertAllDropped, false));
 
+  // A file of an earlier start that lacks a key added since left it unset
+  // (not marked, no colour): a first start's values are for a first start.
+  const bool first_start = ini.ReadString(kMain, kChoiceKeys[0].Key, "\n") == "\n";
   for (const TPreferenceInfo& info : PreferenceTable()) {
+    const bool unset = info.Optional && !first_start;
     if (info.Kind == TPreferenceKind::Flag)
-      preferences.SetFlag(info.Value,
-                          ini.ReadBool(kPreference, info.Name, preferences.Flag(info.Value)));
+      preferences.SetFlag(
+          info.Value, ini.ReadBool(kPreference, info.Name, !unset && preferences.Flag(info.Value)));
     else
       preferences.SetBoxText(info.Value,
-                             ini.ReadString(kPreference, info.Name, preferences.Read(info.Value)));
+                             ini.ReadString(kPreference, info.Name,
+                                            unset ? std::string() : preferences.Read(info.Value)));
   }
 }
 

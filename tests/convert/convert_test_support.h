@@ -74,6 +74,12 @@ inline TPreferenceValues DistinctPreferences() {
   p.SetCommentsColor("#d00005");
   p.SetCommentsItalic(true);
   p.SetCommentsBold(true);
+  // The kinds more adds start unset here, as in a file of an earlier start;
+  // a test gives those it needs their looks.
+  for (const TPreference more :
+       {TPreference::StringColor, TPreference::NumberColor, TPreference::PreprocessorColor,
+        TPreference::StringsColor, TPreference::NumbersColor, TPreference::CompilerDirectivesColor})
+    p.SetBoxText(more, "");
   return p;
 }
 

@@ -103,7 +103,7 @@ TEST(Themes, AThemeSetsEverythingAndLeavesTheTabLength) {
   // What it leaves out is as a first start has it.
   EXPECT_EQ(p.BoxText(P::CCodeColor), "#000000");
   EXPECT_FALSE(p.Flag(P::KeywordItalic));
-  EXPECT_EQ(p.BoxText(P::NumberColor), "");
+  EXPECT_EQ(p.BoxText(P::NumberColor), "#098658");
   EXPECT_EQ(p.TabLength(), "2");
 }
 

@@ -252,16 +252,37 @@ TEST(Settings, FirstStartWithoutAFileWritesAllKeys) {
             "CommentsColor=#000077\r\n"
             "CommentsItalic=0\r\n"
             "CommentsBold=0\r\n"
-            "TabLength=4\r\n");
+            "TabLength=4\r\n"
+            // The kinds more categories mark, in the light theme's colours.
+            "StringColor=#a31515\r\n"
+            "NumberColor=#098658\r\n"
+            "PreprocessorColor=#795e26\r\n"
+            "StringsColor=#a31515\r\n"
+            "NumbersColor=#098658\r\n"
+            "CompilerDirectivesColor=#795e26\r\n");
 }
 
-// The more-categories switch and the looks of the categories it adds: absent,
-// they are off and not marked, and a file that never set them is written as
-// before; set, they go out and read back; once there, they stay, also when
-// cleared.
+// The more-categories switch and the looks of the categories it adds: at a
+// first start off, with the light theme's colours; absent from a file of an
+// earlier start, off and not marked, and such a file is written as before;
+// set, they go out and read back; once there, they stay, also when cleared.
 TEST(Settings, KeysAddedLaterAppearOnceSet) {
   TTempFolder folder;
   TIniFile ini(folder / "quillmar.ini");
+  {
+    TWindow first;
+    first.Load(ini);
+    EXPECT_FALSE(first.Choices.MoreCategories());
+    EXPECT_EQ(first.Preferences.Read(P::StringColor), "#a31515");
+    EXPECT_EQ(first.Preferences.Read(P::CompilerDirectivesColor), "#795e26");
+    EXPECT_EQ(first.Preferences.Read(P::PageBGColor), "");
+    // The file of an earlier version's first start: none of them in it.
+    for (P value : {P::StringColor, P::NumberColor, P::PreprocessorColor, P::StringsColor,
+                    P::NumbersColor, P::CompilerDirectivesColor})
+      first.Preferences.SetBoxText(value, "");
+    first.Save(ini);
+    ASSERT_FALSE(HasLine(folder.Read("quillmar.ini"), "StringColor="));
+  }
   TWindow window;
   window.Load(ini);
   EXPECT_FALSE(window.Choices.MoreCategories());
