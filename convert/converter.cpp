@@ -80,6 +80,12 @@ std::string FillNamed(const TDataFolders& folders, const std::string& name,
   return FillTemplate(LoadTemplate(path), views, path);
 }
 
+// A rule of the program's own for a sheet, in the templates' layout: its
+// declarations one to a line.
+std::string CssRule(std::string_view selector, const std::string& declarations) {
+  return std::string(selector) + " {\r\n  " + declarations + "\r\n}\r\n";
+}
+
 // A page's sheet has the rule of the page's background too; the sheet alone,
 // for a site of one's own, holds the code block's rules only.
 // With last_line, the numbers' column is as wide as its number when that
@@ -104,8 +110,8 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
     sheet += FillNamed(choices.DataFolders, prefix + "_more_css.txt",
                        MoreStyleSheetArguments(language, preferences));
   if (!choices.MarkedLines.empty())
-    sheet += "pre.code span.marked {\r\n  background-color: " + std::string(kMarkedLineBackground) +
-             ";\r\n}\r\n";
+    sheet += CssRule("pre.code span.marked",
+                     "background-color: " + std::string(kMarkedLineBackground) + ";");
   if (const std::string page = preferences.Read(TPreference::PageBGColor);
       page_rule && !page.empty())
     sheet +=
@@ -113,16 +119,16 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
   if (choices.LineNumbers) {
     const std::filesystem::path numbers_path = TemplatePath(choices.DataFolders, "numbers_css.txt");
     sheet += FillTemplate(LoadTemplate(numbers_path), {}, numbers_path);
-    // Their colour after the template's rules, so that one of old still
-    // takes the preference's.
-    sheet += "pre.code span.line-number:before {\r\n  color: " +
-             ColourText(LineNumberColour(preferences), TColourContext::Style) + ";\r\n}\r\n";
-    if (choices.FirstLine != 1)
-      sheet += "pre.code {\r\n  counter-reset: line-number " +
-               std::to_string(choices.FirstLine - 1) + ";\r\n}\r\n";
+    // Their colour (and a column wider than the template's four digits)
+    // after the template's rules, so that one of old still takes them.
+    std::string numbers =
+        "color: " + ColourText(LineNumberColour(preferences), TColourContext::Style) + ";";
     if (const std::size_t digits = std::to_string(last_line).size(); digits > 4)
-      sheet += "pre.code span.line-number:before {\r\n  min-width: " + std::to_string(digits) +
-               "ch;\r\n}\r\n";
+      numbers += "\r\n  min-width: " + std::to_string(digits) + "ch;";
+    sheet += CssRule("pre.code span.line-number:before", numbers);
+    if (choices.FirstLine != 1)
+      sheet += CssRule("pre.code",
+                       "counter-reset: line-number " + std::to_string(choices.FirstLine - 1) + ";");
   }
   return sheet;
 }
