@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: MIT
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+#include "base/ascii.h"
+#include "base/data_file.h"
+#include "base/xml_reader.h"
+#include "highlight/definitions.h"
+
+namespace quillmar {
+
+namespace {
+
+std::vector<std::string> SplitList(std::string_view text) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(";,", start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    std::string_view item = text.substr(start, end - start);
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\n' || item.front() == '\t'))
+      item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\n' || item.back() == '\t'))
+      item.remove_suffix(1);
+    if (!item.empty())
+      items.emplace_back(item);
+    start = end + 1;
+  }
+  return items;
+}
+
+// What a definition says of itself: its root's attributes and its metadata,
+// read from the text up to its styles or definitions, so that the contexts of
+// every language are not read to list them.
+std::optional<TDefinitionFile> ReadHeader(const std::filesystem::path& path) {
+  std::string text;
+  try {
+    text = ReadDataFile(path);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const std::size_t root = text.find("<language");
+  if (root == std::string::npos)
+    return std::nullopt;
+  std::size_t end = text.find("</metadata>", root);
+  if (end != std::string::npos) {
+    end += std::string_view("</metadata>").size();
+  } else {
+    // No metadata: the root's start tag alone.
+    end = text.find('>', root);
+    if (end == std::string::npos)
+      return std::nullopt;
+    if (text[end - 1] == '/')
+      --end;
+    ++end;
+  }
+  std::string head = text.substr(root, end - root);
+  if (head.find("</metadata>") == std::string::npos && head.back() != '>')
+    return std::nullopt;
+  head += "</language>";
+  TXmlElement language;
+  try {
+    language = ReadXml(head);
+  } catch (const TXmlError&) {
+    return std::nullopt;
+  }
+  if (language.Name != "language" || language.AttributeOr("version", "") != "2.0")
+    return std::nullopt;
+  TDefinitionFile file;
+  file.Path = path;
+  file.Id = language.AttributeOr("id", "");
+  if (file.Id.empty())
+    return std::nullopt;
+  file.Name = language.AttributeOr("name", language.AttributeOr("_name", file.Id));
+  file.Section = language.AttributeOr("section", language.AttributeOr("_section", "Other"));
+  file.Hidden = language.AttributeOr("hidden", "false") == "true";
+  if (const TXmlElement* metadata = language.Child("metadata"))
+    for (const TXmlElement* property : metadata->Children("property")) {
+      const std::string name = property->AttributeOr("name", "");
+      if (name == "globs")
+        file.Globs = SplitList(property->Text());
+      else if (name == "mimetypes")
+        file.MimeTypes = SplitList(property->Text());
+    }
+  return file;
+}
+
+bool HasWildcards(std::string_view glob) {
+  return glob.find_first_of("*?[") != std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> DefinitionFolders(const TUserFolders& user,
+                                                     const char* data_dirs) {
+  const std::filesystem::path below = std::filesystem::path("gtksourceview-5") / "language-specs";
+  std::vector<std::filesystem::path> folders;
+  if (!user.DataHome.empty())
+    folders.push_back(user.DataHome / below);
+  const std::string dirs =
+      data_dirs && *data_dirs ? std::string(data_dirs) : std::string("/usr/local/share:/usr/share");
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos)
+      end = dirs.size();
+    // Only absolute folders count: a relative one would depend on where the
+    // program happens to be started.
+    if (end > start && dirs[start] == '/')
+      folders.push_back(std::filesystem::path(dirs.substr(start, end - start)) / below);
+    start = end + 1;
+  }
+  return folders;
+}
+
+std::vector<std::filesystem::path> DefinitionFolders() {
+  return DefinitionFolders(TUserFolders::FromEnvironment(), std::getenv("XDG_DATA_DIRS"));
+}
+
+TDefinitionFiles::TDefinitionFiles(const std::vector<std::filesystem::path>& folders) {
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code error;
+    std::vector<std::filesystem::path> paths;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+      if (it->path().extension() == ".lang")
+        paths.push_back(it->path());
+    std::sort(paths.begin(), paths.end());
+    for (const std::filesystem::path& path : paths) {
+      std::optional<TDefinitionFile> file = ReadHeader(path);
+      if (file && !WithId(file->Id))
+        FFiles.push_back(std::move(*file));
+    }
+  }
+  std::stable_sort(FFiles.begin(), FFiles.end(),
+                   [](const TDefinitionFile& a, const TDefinitionFile& b) { return a.Id < b.Id; });
+}
+
+const TDefinitionFiles& TDefinitionFiles::System() {
+  static const TDefinitionFiles files(DefinitionFolders());
+  return files;
+}
+
+const TDefinitionFile* TDefinitionFiles::WithId(std::string_view id) const {
+  for (const TDefinitionFile& file : FFiles)
+    if (file.Id == id)
+      return &file;
+  return nullptr;
+}
+
+const TDefinitionFile* TDefinitionFiles::Named(std::string_view name) const {
+  for (const TDefinitionFile& file : FFiles)
+    if (EqualsNoCase(file.Id, name))
+      return &file;
+  for (const TDefinitionFile& file : FFiles)
+    if (!file.Hidden && EqualsNoCase(file.Name, name))
+      return &file;
+  return nullptr;
+}
+
+const TDefinitionFile* TDefinitionFiles::OfFileName(std::string_view file_name) const {
+  const std::string name(file_name);
+  const TDefinitionFile* best = nullptr;
+  std::size_t best_rank = 0;
+  for (const TDefinitionFile& file : FFiles)
+    for (const std::string& glob : file.Globs)
+      if (fnmatch(glob.c_str(), name.c_str(), 0) == 0) {
+        // A name of its own (Makefile, CMakeLists.txt) says more than a
+        // pattern, a longer pattern (*.desktop.in) more than a shorter.
+        const std::size_t rank = (HasWildcards(glob) ? 0 : 1u << 20) + glob.size();
+        if (!best || rank > best_rank) {
+          best = &file;
+          best_rank = rank;
+        }
+      }
+  return best;
+}
+
+const TDefinitionFile* TDefinitionFiles::OfFirstLine(std::string_view line) const {
+  if (line.substr(0, 2) != "#!")
+    return nullptr;
+  line.remove_prefix(2);
+  auto next_word = [&line] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+      line.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' &&
+           line[end] != '\n')
+      ++end;
+    const std::string_view word = line.substr(0, end);
+    line.remove_prefix(end);
+    return word;
+  };
+  std::string_view program = next_word();
+  program = program.substr(program.rfind('/') + 1);
+  if (program == "env") {
+    program = next_word();
+    while (!program.empty() && program.front() == '-')  // env -S
+      program = next_word();
+  }
+  // The interpreters whose language goes by another id.
+  struct TAlias {
+    std::string_view Program, Id;
+  };
+  constexpr TAlias kAliases[] = {{"bash", "sh"},   {"dash", "sh"},     {"ksh", "sh"},
+                                 {"zsh", "sh"},    {"node", "js"},     {"nodejs", "js"},
+                                 {"gawk", "awk"},  {"mawk", "awk"},    {"nawk", "awk"},
+                                 {"make", "makefile"}, {"pwsh", "powershell"}, {"tclsh", "tcl"},
+                                 {"wish", "tcl"},  {"runghc", "haskell"}, {"ruby", "ruby"},
+                                 {"php", "php"},   {"lua", "lua"},     {"perl", "perl"}};
+  std::string name(program);
+  while (!name.empty()) {
+    for (const TAlias& alias : kAliases)
+      if (name == alias.Program)
+        if (const TDefinitionFile* file = WithId(alias.Id))
+          return file;
+    if (const TDefinitionFile* file = WithId(name))
+      return file;
+    // python3.11, then python3, then python.
+    const std::size_t cut = name.find_last_of(".0123456789-");
+    if (cut == std::string::npos || cut + 1 != name.size())
+      break;
+    name.pop_back();
+  }
+  return nullptr;
+}
+
+}  // namespace quillmar

@@ -1,0 +1,990 @@
+// SPDX-License-Identifier: MIT
+// The language definitions of the desktop's text components (format 2):
+// their contexts compiled into a table, and a scan over a text by them.
+//
+// A definition is a tree of contexts. A simple one is one regular
+// expression (a match, or a list of keywords between a prefix and a
+// suffix); a container has a start, perhaps an end, and the contexts it
+// includes. The text is matched line by line: in the context on top, the
+// first match from where the scan stands, of the context's end, of the
+// ends of the parents it may not extend past, and of the starts and matches
+// of the contexts it includes, in that order where two start at one place.
+// A container may also end at its line's end, or take its parent with it
+// when it ends.
+#include "highlight/definitions.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "base/data_file.h"
+#include "base/xml_reader.h"
+#include "highlight/code_renderer.h"
+#include "highlight/style_kinds.h"
+
+namespace quillmar {
+
+namespace {
+
+struct TRegexOptions {
+  bool CaseSensitive = true;
+  bool Extended = false;
+  bool DupNames = false;
+};
+
+bool BooleanAttribute(const TXmlElement& element, std::string_view name, bool fallback) {
+  const std::string* value = element.Attribute(name);
+  if (!value)
+    return fallback;
+  return *value == "true" || *value == "TRUE" || *value == "1";
+}
+
+TRegexOptions OptionsOf(const TXmlElement* element, TRegexOptions base) {
+  if (!element)
+    return base;
+  base.CaseSensitive = BooleanAttribute(*element, "case-sensitive", base.CaseSensitive);
+  base.Extended = BooleanAttribute(*element, "extended", base.Extended);
+  base.DupNames = BooleanAttribute(*element, "dupnames", base.DupNames);
+  return base;
+}
+
+std::uint32_t CompileFlags(TRegexOptions options) {
+  // Every line is its own subject: ^ and $ are its ends. A line that is no
+  // well-formed UTF-8 (a file in Windows-1252) is matched all the same.
+  std::uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+  if (!options.CaseSensitive)
+    flags |= PCRE2_CASELESS;
+  if (options.Extended)
+    flags |= PCRE2_EXTENDED;
+  if (options.DupNames)
+    flags |= PCRE2_DUPNAMES;
+  return flags;
+}
+
+// A text as a regular expression that matches it alone.
+std::string Literal(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+        byte >= 0x80) {
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += '\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
+struct TSubPattern {
+  enum class TWhere { Match, Start, End };
+  int Group = -1;    // by number, or
+  std::string Name;  // by name
+  TWhere Where = TWhere::Match;
+  int Style = -1;
+};
+
+struct TChild {
+  int Context;
+  int Style;  // kOwnStyle: the context's own
+};
+constexpr int kOwnStyle = -2;
+
+struct TContext {
+  std::string Id;  // lang:id
+  bool Container = false;
+  bool Group = false;  // no start and no match: its includes go where it is included
+  int Style = -1;
+  int Regex = -1;     // the match, or the start
+  int EndRegex = -1;  // a fixed end
+  // An end that takes text of the start's match (\%{1@start}), made for each
+  // start, with its flags.
+  std::string EndPattern;
+  std::uint32_t EndFlags = 0;
+  bool StyleInside = false, ExtendParent = true, EndAtLineEnd = false, EndParent = false,
+       FirstLineOnly = false, OnceOnly = false;
+  std::vector<TSubPattern> Subs;
+  std::vector<TChild> Children;
+  bool HasEndSubs = false, HasStartSubs = false;
+  // Where its element is, until its includes are resolved.
+  const TXmlElement* Element = nullptr;
+  std::size_t Language = 0;
+  // 0 made, 1 its includes being read, 2 read, 3 being flattened, 4 done
+  int Resolving = 0;
+};
+
+struct TRegex {
+  pcre2_code* Code = nullptr;
+};
+
+// One definition file as it is read.
+struct TLanguageFile {
+  std::string Id;
+  std::filesystem::path Path;
+  TXmlElement Root;
+  TRegexOptions Defaults;
+  std::string WordStart = "\\b", WordEnd = "\\b";
+  std::map<std::string, const TXmlElement*, std::less<>> Defines;
+  std::map<std::string, const TXmlElement*, std::less<>> Contexts;
+};
+
+}  // namespace
+
+class TDefinedLanguage {
+ public:
+  ~TDefinedLanguage() {
+    for (TRegex& regex : Regexes)
+      pcre2_code_free(regex.Code);
+  }
+  std::string Id, Name;
+  std::vector<TContext> Contexts;
+  std::vector<TRegex> Regexes;
+  std::vector<std::string> Styles;     // by index: full names
+  std::vector<TTokenKind> StyleKinds;  // and the kind each is shown as
+  int Root = -1;
+};
+
+namespace {
+
+class TCompiler {
+ public:
+  TCompiler(const TDefinitionFiles& files, TDefinedLanguage& out) : FFiles(files), FOut(out) {}
+
+  void Compile(std::string_view id) {
+    const std::size_t main = Load(id);
+    FOut.Id = FLanguages[main]->Id;
+    FOut.Name = FLanguages[main]->Root.AttributeOr("name",
+                                                   FLanguages[main]->Root.AttributeOr("_name", FOut.Id));
+    // The def: styles map to each other (def:shebang to def:comment) even
+    // where no def: context is used.
+    if (FFiles.WithId("def"))
+      Load("def");
+    FOut.Root = ContextIndex(main, FOut.Id);
+    if (FOut.Root < 0)
+      Fail(main, "it has no context " + FOut.Id);
+    for (std::size_t i = 0; i < FOut.Contexts.size(); ++i)
+      Resolve(static_cast<int>(i));
+    for (std::size_t i = 0; i < FOut.Contexts.size(); ++i)
+      Flatten(static_cast<int>(i));
+    for (const std::string& style : FOut.Styles)
+      FOut.StyleKinds.push_back(KindOf(style));
+  }
+
+ private:
+  [[noreturn]] void Fail(std::size_t language, const std::string& what) const {
+    throw TDefinitionError(FLanguages[language]->Path.string() + ": " + what);
+  }
+
+  std::size_t Load(std::string_view id) {
+    for (std::size_t i = 0; i < FLanguages.size(); ++i)
+      if (FLanguages[i]->Id == id)
+        return i;
+    const TDefinitionFile* file = FFiles.WithId(id);
+    if (!file)
+      throw TDefinitionError("no language definition of the id \"" + std::string(id) +
+                             "\" is installed");
+    auto language = std::make_unique<TLanguageFile>();
+    language->Id = file->Id;
+    language->Path = file->Path;
+    try {
+      language->Root = ReadXml(ReadDataFile(file->Path));
+    } catch (const std::exception& error) {
+      throw TDefinitionError(file->Path.string() + ": " + error.what());
+    }
+    const TXmlElement& root = language->Root;
+    if (const TXmlElement* options = root.Child("default-regex-options"))
+      language->Defaults = OptionsOf(options, {});
+    if (const TXmlElement* chars = root.Child("keyword-char-class")) {
+      const std::string set = chars->Text();
+      language->WordStart = "(?<!" + set + ")(?=" + set + ")";
+      language->WordEnd = "(?<=" + set + ")(?!" + set + ")";
+    }
+    if (const TXmlElement* styles = root.Child("styles"))
+      for (const TXmlElement* style : styles->Children("style")) {
+        const std::string full = Qualified(language->Id, style->AttributeOr("id", ""));
+        if (const std::string* map_to = style->Attribute("map-to"))
+          FMapTo.emplace(full, *map_to);
+      }
+    if (const TXmlElement* definitions = root.Child("definitions")) {
+      Collect(*language, *definitions);
+      for (const TXmlElement* replace : definitions->Children("replace"))
+        FReplaced[Qualified(language->Id, replace->AttributeOr("id", ""))] =
+            Qualified(language->Id, replace->AttributeOr("ref", ""));
+    }
+    FLanguages.push_back(std::move(language));
+    return FLanguages.size() - 1;
+  }
+
+  // The contexts and regular expressions a definition names, wherever in its
+  // definitions they stand.
+  void Collect(TLanguageFile& language, const TXmlElement& element) {
+    for (const TXmlElement* child : element.Children()) {
+      if (child->Name == "define-regex") {
+        language.Defines.emplace(child->AttributeOr("id", ""), child);
+      } else if (child->Name == "context") {
+        if (const std::string* id = child->Attribute("id"); id && !child->Attribute("ref") &&
+                                                             !child->Attribute("sub-pattern"))
+          language.Contexts.emplace(*id, child);
+        if (const TXmlElement* include = child->Child("include"))
+          Collect(language, *include);
+      }
+    }
+  }
+
+  static std::string Qualified(std::string_view language, std::string_view id) {
+    if (id.find(':') != std::string_view::npos)
+      return std::string(id);
+    return std::string(language) + ":" + std::string(id);
+  }
+
+  TTokenKind KindOf(std::string style) const {
+    for (int step = 0; step < 32; ++step) {
+      if (const std::optional<TTokenKind> kind = KindOfStyle(style))
+        return *kind;
+      const auto next = FMapTo.find(style);
+      if (next == FMapTo.end())
+        break;
+      style = next->second;
+    }
+    return TTokenKind::Code;
+  }
+
+  int StyleIndex(std::size_t language, const std::string* style_ref) {
+    if (!style_ref || style_ref->empty())
+      return -1;
+    const std::string full = Qualified(FLanguages[language]->Id, *style_ref);
+    // A style of another language has its chain in that language's file.
+    if (const std::size_t colon = full.find(':'); colon != std::string::npos)
+      if (const std::string other = full.substr(0, colon); FFiles.WithId(other))
+        Load(other);
+    const auto it = FStyleIndex.find(full);
+    if (it != FStyleIndex.end())
+      return it->second;
+    FOut.Styles.push_back(full);
+    const int index = static_cast<int>(FOut.Styles.size() - 1);
+    FStyleIndex.emplace(full, index);
+    return index;
+  }
+
+  // The text of a regular expression with the definitions' own escapes
+  // replaced: \%{id} by the regular expression defined so (of this or
+  // another language), \%[ and \%] by the language's word boundaries. A
+  // reference to the start's match (\%{1@start}) is kept for the end it is in.
+  std::string Expand(std::size_t language, std::string_view text, int depth = 0) {
+    if (depth > 16)
+      Fail(language, "regular expressions that refer to each other without end");
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\\' || i + 1 >= text.size()) {
+        out += text[i];
+        continue;
+      }
+      const char next = text[i + 1];
+      if (next != '%') {
+        out += text[i];
+        out += next;
+        ++i;
+        continue;
+      }
+      const char what = i + 2 < text.size() ? text[i + 2] : '\0';
+      if (what == '[') {
+        out += FLanguages[language]->WordStart;
+        i += 2;
+      } else if (what == ']') {
+        out += FLanguages[language]->WordEnd;
+        i += 2;
+      } else if (what == '{') {
+        const std::size_t close = text.find('}', i + 3);
+        if (close == std::string_view::npos)
+          Fail(language, "an unclosed \\%{ in " + std::string(text));
+        const std::string_view name = text.substr(i + 3, close - i - 3);
+        if (name.find("@start") != std::string_view::npos) {
+          out.append(text.substr(i, close + 1 - i));
+        } else {
+          out += DefineText(language, name, depth);
+        }
+        i = close;
+      } else {
+        out += "\\%";
+        ++i;
+      }
+    }
+    return out;
+  }
+
+  std::string DefineText(std::size_t language, std::string_view name, int depth) {
+    std::size_t owner = language;
+    std::string_view id = name;
+    if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) {
+      owner = Load(name.substr(0, colon));
+      id = name.substr(colon + 1);
+    }
+    const TLanguageFile& file = *FLanguages[owner];
+    const auto define = file.Defines.find(id);
+    if (define == file.Defines.end())
+      Fail(language, "no regular expression " + std::string(name));
+    const TRegexOptions options = OptionsOf(define->second, file.Defaults);
+    // With its own flags, whatever those of the expression it goes into.
+    std::string flags = "(?";
+    flags += options.CaseSensitive ? "" : "i";
+    flags += options.Extended ? "x" : "";
+    std::string off = options.CaseSensitive ? "i" : "";
+    off += options.Extended ? "" : "x";
+    if (!off.empty())
+      flags += "-" + off;
+    return flags + ":" + Expand(owner, define->second->Text(), depth + 1) + ")";
+  }
+
+  int RegexIndex(std::size_t language, const std::string& pattern, std::uint32_t flags) {
+    const std::string key = std::to_string(flags) + ":" + pattern;
+    if (const auto it = FRegexIndex.find(key); it != FRegexIndex.end())
+      return it->second;
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     flags, &error, &offset, nullptr);
+    if (!code) {
+      PCRE2_UCHAR message[256];
+      pcre2_get_error_message(error, message, sizeof message);
+      Fail(language, "the regular expression " + pattern + ": " +
+                         reinterpret_cast<const char*>(message) + " at " + std::to_string(offset));
+    }
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // without a JIT it is matched all the same
+    FOut.Regexes.push_back({code});
+    const int index = static_cast<int>(FOut.Regexes.size() - 1);
+    FRegexIndex.emplace(key, index);
+    return index;
+  }
+
+  // The context of an id in a language, made (its includes not yet
+  // resolved) when first asked for; -1 for no such context.
+  int ContextIndex(std::size_t language, std::string_view id) {
+    const std::string full = Qualified(FLanguages[language]->Id, id);
+    if (const auto it = FContextIndex.find(full); it != FContextIndex.end())
+      return it->second;
+    const auto element = FLanguages[language]->Contexts.find(id);
+    if (element == FLanguages[language]->Contexts.end())
+      return -1;
+    return Make(language, *element->second, full);
+  }
+
+  int Make(std::size_t language, const TXmlElement& element, const std::string& full) {
+    TContext context;
+    context.Id = full;
+    context.Element = &element;
+    context.Language = language;
+    context.Style = StyleIndex(language, element.Attribute("style-ref"));
+    context.StyleInside = BooleanAttribute(element, "style-inside", false);
+    context.ExtendParent = BooleanAttribute(element, "extend-parent", true);
+    context.EndAtLineEnd = BooleanAttribute(element, "end-at-line-end", false);
+    context.EndParent = BooleanAttribute(element, "end-parent", false);
+    context.FirstLineOnly = BooleanAttribute(element, "first-line-only", false);
+    context.OnceOnly = BooleanAttribute(element, "once-only", false);
+    const TLanguageFile& file = *FLanguages[language];
+    if (const TXmlElement* match = element.Child("match")) {
+      context.Regex = RegexIndex(language, Expand(language, match->Text()),
+                                 CompileFlags(OptionsOf(match, file.Defaults)));
+    } else if (const std::vector<const TXmlElement*> keywords = element.Children("keyword");
+               !keywords.empty()) {
+      const TXmlElement* prefix = element.Child("prefix");
+      const TXmlElement* suffix = element.Child("suffix");
+      std::string pattern = prefix ? prefix->Text() : "\\%[";
+      pattern += "(?:";
+      for (std::size_t i = 0; i < keywords.size(); ++i) {
+        if (i > 0)
+          pattern += '|';
+        pattern += keywords[i]->Text();
+      }
+      pattern += ")";
+      pattern += suffix ? suffix->Text() : "\\%]";
+      context.Regex =
+          RegexIndex(language, Expand(language, pattern), CompileFlags(file.Defaults));
+    } else if (const TXmlElement* start = element.Child("start")) {
+      context.Container = true;
+      context.Regex = RegexIndex(language, Expand(language, start->Text()),
+                                 CompileFlags(OptionsOf(start, file.Defaults)));
+    } else {
+      context.Container = true;
+      context.Group = true;
+    }
+    if (const TXmlElement* end = element.Child("end")) {
+      context.Container = true;
+      context.Group = false;
+      const std::string pattern = Expand(language, end->Text());
+      const std::uint32_t flags = CompileFlags(OptionsOf(end, file.Defaults));
+      if (pattern.find("@start}") != std::string::npos) {
+        context.EndPattern = pattern;
+        context.EndFlags = flags;
+      } else {
+        context.EndRegex = RegexIndex(language, pattern, flags);
+      }
+    }
+    FOut.Contexts.push_back(std::move(context));
+    const int index = static_cast<int>(FOut.Contexts.size() - 1);
+    FContextIndex.emplace(full, index);
+    return index;
+  }
+
+  // A reference's context, after the replacements the languages ask for.
+  int Referenced(std::size_t language, std::string ref, bool original) {
+    ref = Qualified(FLanguages[language]->Id, ref);
+    if (!original)
+      for (int step = 0; step < 8; ++step) {
+        const auto replaced = FReplaced.find(ref);
+        if (replaced == FReplaced.end() || replaced->second == ref)
+          break;
+        ref = replaced->second;
+      }
+    const std::size_t colon = ref.find(':');
+    const std::size_t owner = Load(std::string_view(ref).substr(0, colon));
+    const int index = ContextIndex(owner, std::string_view(ref).substr(colon + 1));
+    if (index < 0)
+      Fail(language, "no context " + ref);
+    return index;
+  }
+
+  // What a context includes, as its element says: a reference to all of a
+  // context's includes (ref="c:c:*") and a group still stand for theirs,
+  // which Flatten puts in their place once every context is made, so that
+  // groups that include each other by way of a container get them all.
+  struct TInclude {
+    int Context;
+    int Style;
+    bool All;
+  };
+
+  const std::vector<TChild>& Flatten(int index) {
+    TContext& context = FOut.Contexts[static_cast<std::size_t>(index)];
+    if (context.Resolving != 2)
+      return context.Children;
+    context.Resolving = 3;  // under way: a group within itself adds nothing
+    std::vector<TChild> children;
+    for (const TInclude& include : FIncludes[static_cast<std::size_t>(index)]) {
+      const TContext& target = FOut.Contexts[static_cast<std::size_t>(include.Context)];
+      if (include.All || target.Group) {
+        const std::vector<TChild> inner = Flatten(include.Context);
+        for (const TChild& grand : inner)
+          children.push_back({grand.Context, include.Style != kOwnStyle ? include.Style
+                                                                        : grand.Style});
+      } else {
+        children.push_back({include.Context, include.Style});
+      }
+    }
+    TContext& done = FOut.Contexts[static_cast<std::size_t>(index)];
+    done.Children = std::move(children);
+    done.Resolving = 4;
+    return done.Children;
+  }
+
+  void Resolve(int index) {
+    TContext& context = FOut.Contexts[static_cast<std::size_t>(index)];
+    if (context.Resolving != 0)
+      return;
+    context.Resolving = 1;
+    FIncludes.resize(FOut.Contexts.size());
+    const std::size_t language = context.Language;
+    const TXmlElement* include = context.Element->Child("include");
+    if (include)
+      for (const TXmlElement* child : include->Children("context")) {
+        if (const std::string* sub = child->Attribute("sub-pattern")) {
+          TSubPattern pattern;
+          const bool number = !sub->empty() && std::all_of(sub->begin(), sub->end(), [](char c) {
+            return c >= '0' && c <= '9';
+          });
+          if (number)
+            pattern.Group = std::stoi(*sub);
+          else
+            pattern.Name = *sub;
+          const std::string where = child->AttributeOr("where", "");
+          pattern.Where = where == "start" ? TSubPattern::TWhere::Start
+                          : where == "end" ? TSubPattern::TWhere::End
+                                           : TSubPattern::TWhere::Match;
+          pattern.Style = StyleIndex(language, child->Attribute("style-ref"));
+          TContext& self = FOut.Contexts[static_cast<std::size_t>(index)];
+          self.HasStartSubs |= pattern.Where == TSubPattern::TWhere::Start;
+          self.HasEndSubs |= pattern.Where == TSubPattern::TWhere::End;
+          self.Subs.push_back(std::move(pattern));
+          continue;
+        }
+        if (const std::string* ref = child->Attribute("ref")) {
+          int style = kOwnStyle;
+          if (BooleanAttribute(*child, "ignore-style", false))
+            style = -1;
+          else if (const std::string* style_ref = child->Attribute("style-ref"))
+            style = StyleIndex(language, style_ref);
+          const bool original = BooleanAttribute(*child, "original", false);
+          std::string target = *ref;
+          // ref="c:c:*": all that context includes, not the context itself.
+          const bool all = target.size() > 2 && target.compare(target.size() - 2, 2, ":*") == 0;
+          if (all)
+            target.resize(target.size() - 2);
+          Include(index, {Referenced(language, target, original), style, all});
+          continue;
+        }
+        // A context defined in place, with an id or without.
+        int inner;
+        if (const std::string* id = child->Attribute("id"))
+          inner = ContextIndex(language, *id);
+        else
+          inner = Make(language, *child,
+                       FLanguages[language]->Id + ":#" + std::to_string(FOut.Contexts.size()));
+        if (inner >= 0)
+          Include(index, {inner, kOwnStyle, false});
+      }
+    FOut.Contexts[static_cast<std::size_t>(index)].Resolving = 2;
+  }
+
+  void Include(int index, TInclude include) {
+    FIncludes.resize(FOut.Contexts.size());
+    FIncludes[static_cast<std::size_t>(index)].push_back(include);
+  }
+
+  const TDefinitionFiles& FFiles;
+  TDefinedLanguage& FOut;
+  std::vector<std::vector<TInclude>> FIncludes;
+  std::vector<std::unique_ptr<TLanguageFile>> FLanguages;
+  std::map<std::string, std::string, std::less<>> FMapTo, FReplaced;
+  std::unordered_map<std::string, int> FStyleIndex, FRegexIndex, FContextIndex;
+};
+
+// ---------------------------------------------------------------------------
+// The scan.
+
+// Where a regular expression next matches on the line in hand, as last
+// looked for: valid for any place from From up to its match.
+struct TFound {
+  std::uint64_t Line = UINT64_MAX;
+  std::size_t Limit = 0;
+  std::size_t From = 0;
+  bool Matched = false;
+  std::size_t Begin = 0, End = 0;
+};
+
+struct TFrame {
+  int Context;
+  int Inside;  // the style of the text inside it
+  int Marks;   // the style of its start and end
+  int End;     // its end's regular expression, -1 for none
+  int StartRegex;
+  std::uint64_t OnceUsed = 0;
+};
+
+template <typename Emit>
+class TScanner {
+ public:
+  TScanner(const TDefinedLanguage& language, std::string_view text, Emit& emit)
+      : FLanguage(language), FText(text), FEmit(emit) {
+    FRegexes.resize(language.Regexes.size());
+    FJitStack = pcre2_jit_stack_create(32 * 1024, 4 * 1024 * 1024, nullptr);
+    FMatchContext = pcre2_match_context_create(nullptr);
+    if (FJitStack)
+      pcre2_jit_stack_assign(FMatchContext, nullptr, FJitStack);
+  }
+  ~TScanner() {
+    for (TRegexState& state : FRegexes)
+      pcre2_match_data_free(state.Data);
+    for (pcre2_code* code : FMadeEnds)
+      pcre2_code_free(code);
+    pcre2_match_context_free(FMatchContext);
+    pcre2_jit_stack_free(FJitStack);
+  }
+
+  void Run() {
+    const TContext& root = Context(FLanguage.Root);
+    FStack.push_back({FLanguage.Root, root.Style, root.Style, -1, -1, 0});
+    std::size_t at = 0;
+    std::uint64_t line = 0;
+    while (at < FText.size()) {
+      std::size_t end = at;
+      while (end < FText.size() && FText[end] != '\n' && FText[end] != '\r')
+        ++end;
+      std::size_t next = end;
+      if (next < FText.size())
+        next += FText[next] == '\r' && next + 1 < FText.size() && FText[next + 1] == '\n' ? 2 : 1;
+      Line(line, at, end);
+      if (next > end)
+        FEmit(end, next, FStack.back().Inside, true);
+      at = next;
+      ++line;
+    }
+  }
+
+ private:
+  struct TRegexState {
+    pcre2_match_data* Data = nullptr;
+    TFound Found;
+  };
+
+  const TContext& Context(int index) const {
+    return FLanguage.Contexts[static_cast<std::size_t>(index)];
+  }
+
+  pcre2_code* Code(int regex) const {
+    const auto index = static_cast<std::size_t>(regex);
+    return index < FLanguage.Regexes.size() ? FLanguage.Regexes[index].Code
+                                            : FMadeEnds[index - FLanguage.Regexes.size()];
+  }
+
+  // The regular expression's next match on the line from at.
+  // Up to limit alone: the line then ends there for it.
+  const TFound& Find(int regex, std::uint64_t line, std::string_view subject, std::size_t at) {
+    TRegexState& state = FRegexes[static_cast<std::size_t>(regex)];
+    TFound& found = state.Found;
+    if (found.Line == line && found.Limit == subject.size() && found.From <= at &&
+        (!found.Matched || at <= found.Begin))
+      return found;
+    if (!state.Data)
+      state.Data = pcre2_match_data_create_from_pattern(Code(regex), nullptr);
+    found.Line = line;
+    found.Limit = subject.size();
+    found.From = at;
+    const int result = pcre2_match(Code(regex), reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                                   subject.size(), at, 0, state.Data, FMatchContext);
+    found.Matched = result >= 0;
+    if (found.Matched) {
+      const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(state.Data);
+      found.Begin = vector[0];
+      found.End = std::max(vector[1], vector[0]);  // \K may put the end first
+    }
+    return found;
+  }
+
+  // A group's bytes in the last match of the regular expression, as offsets
+  // on the line; false when it took no part.
+  bool Group(int regex, const TSubPattern& sub, std::size_t& begin, std::size_t& end) const {
+    pcre2_match_data* data = FRegexes[static_cast<std::size_t>(regex)].Data;
+    if (!data)
+      return false;
+    int number = sub.Group;
+    if (number < 0) {
+      number = pcre2_substring_number_from_name(Code(regex),
+                                                reinterpret_cast<PCRE2_SPTR>(sub.Name.c_str()));
+      if (number < 0)
+        return false;
+    }
+    if (static_cast<std::uint32_t>(number) >= pcre2_get_ovector_count(data))
+      return false;
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
+    begin = vector[2 * number];
+    end = vector[2 * number + 1];
+    return begin != PCRE2_UNSET && end != PCRE2_UNSET && end > begin;
+  }
+
+  // The end of a context whose end takes text of its start's match.
+  int MadeEnd(const TContext& context, int start_regex) {
+    std::string pattern;
+    const std::string& text = context.EndPattern;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 3, "\\%{") == 0) {
+        const std::size_t close = text.find('}', i);
+        const std::string name = text.substr(i + 3, close - i - 3 - std::string_view("@start").size());
+        TSubPattern sub;
+        if (!name.empty() && std::all_of(name.begin(), name.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; }))
+          sub.Group = std::stoi(name);
+        else
+          sub.Name = name;
+        std::size_t begin = 0, end = 0;
+        if (Group(start_regex, sub, begin, end))
+          pattern += Literal(FSubject.substr(begin, end - begin));
+        i = close;
+      } else if (text[i] == '\\' && i + 1 < text.size()) {
+        pattern += text[i];
+        pattern += text[++i];
+      } else {
+        pattern += text[i];
+      }
+    }
+    const std::string key = std::to_string(context.EndFlags) + ":" + pattern;
+    if (const auto it = FMadeIndex.find(key); it != FMadeIndex.end())
+      return it->second;
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     context.EndFlags, &error, &offset, nullptr);
+    if (!code)
+      return -1;  // an end that cannot be made is never found: the context runs on
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    FMadeEnds.push_back(code);
+    FRegexes.emplace_back();
+    const int index = static_cast<int>(FLanguage.Regexes.size() + FMadeEnds.size() - 1);
+    FMadeIndex.emplace(key, index);
+    return index;
+  }
+
+  // The match's bytes, in their style and their groups' styles.
+  void Mark(std::size_t line_start, std::size_t begin, std::size_t end, int style,
+            const TContext& context, TSubPattern::TWhere where, int regex) {
+    const bool subs = where == TSubPattern::TWhere::Match ? !context.Subs.empty()
+                      : where == TSubPattern::TWhere::Start ? context.HasStartSubs
+                                                            : context.HasEndSubs;
+    if (!subs) {
+      FEmit(line_start + begin, line_start + end, style, false);
+      return;
+    }
+    FPaint.assign(end - begin, style);
+    for (const TSubPattern& sub : context.Subs) {
+      if (sub.Where != where)
+        continue;
+      std::size_t from = 0, to = 0;
+      if (!Group(regex, sub, from, to))
+        continue;
+      from = std::max(from, begin);
+      to = std::min(to, end);
+      for (std::size_t i = from; i < to; ++i)
+        FPaint[i - begin] = sub.Style;
+    }
+    std::size_t run = 0;
+    for (std::size_t i = 1; i <= FPaint.size(); ++i)
+      if (i == FPaint.size() || FPaint[i] != FPaint[run]) {
+        FEmit(line_start + begin + run, line_start + begin + i, FPaint[run], false);
+        run = i;
+      }
+  }
+
+  void Pop() {
+    if (FStack.size() > 1)
+      FStack.pop_back();
+  }
+
+  void Line(std::uint64_t line, std::size_t line_start, std::size_t line_end) {
+    const std::string_view subject = FText.substr(line_start, line_end - line_start);
+    FSubject = subject;
+    FEmptyAt = SIZE_MAX;
+    std::size_t at = 0;
+    int idle = 0;  // transitions in a row that took no byte
+    for (;;) {
+      const TFrame& top = FStack.back();
+      const TContext& context = Context(top.Context);
+      // The first match from at: of what the context includes, in their
+      // order, then its end, then the ends of the parents it may not extend
+      // past. A context that starts where its parent ends goes first.
+      enum class TWhich { None, End, ParentEnd, Child } which = TWhich::None;
+      std::size_t best_begin = 0, best_end = 0, which_frame = 0, which_child = 0;
+      int best_regex = -1;
+      auto consider = [&](int regex, TWhich what, std::size_t frame, std::size_t child,
+                          std::string_view within) {
+        if (regex < 0)
+          return;
+        const TFound& found = Find(regex, line, within, at);
+        if (found.Matched && (which == TWhich::None || found.Begin < best_begin)) {
+          which = what;
+          best_begin = found.Begin;
+          best_end = found.End;
+          best_regex = regex;
+          which_frame = frame;
+          which_child = child;
+        }
+      };
+      // A context that may not extend its parent ends where the parent's
+      // end is found: what it includes is looked for only before that.
+      std::string_view within = subject;
+      if (FStack.size() > 2 && !context.ExtendParent) {
+        for (std::size_t frame = FStack.size() - 1;
+             frame > 1 && !Context(FStack[frame].Context).ExtendParent; --frame)
+          consider(FStack[frame - 1].End, TWhich::ParentEnd, frame - 1, 0, subject);
+        if (which != TWhich::None)
+          within = subject.substr(0, best_begin);
+      }
+      const TWhich parent_end = which;
+      for (std::size_t i = 0; i < context.Children.size(); ++i) {
+        const TContext& child = Context(context.Children[i].Context);
+        if ((child.FirstLineOnly && line != 0) ||
+            (child.OnceOnly && i < 64 && (top.OnceUsed >> i & 1)) ||
+            (at == FEmptyAt && i < 64 && (FEmptyTried >> i & 1) && FEmptyFrame == FStack.size()))
+          continue;
+        consider(child.Regex, TWhich::Child, 0, i, within);
+        if (which != parent_end && best_begin == at)
+          break;  // none after it can come first
+      }
+      if (FStack.size() > 1 && !(which != parent_end && best_begin == at))
+        consider(top.End, TWhich::End, FStack.size() - 1, 0, within);
+      if (which == TWhich::None) {
+        if (at < subject.size())
+          FEmit(line_start + at, line_end, top.Inside, false);
+        break;
+      }
+      if (best_begin > at)
+        FEmit(line_start + at, line_start + best_begin, top.Inside, false);
+      if (which == TWhich::Child && best_end == best_begin) {
+        // A match of nothing is tried once at a place: a simple context's
+        // marks nothing, a container's that ends where it started comes to
+        // nothing, and the contexts after it are tried there.
+        if (FEmptyAt != at || FEmptyFrame != FStack.size()) {
+          FEmptyAt = at;
+          FEmptyFrame = FStack.size();
+          FEmptyTried = 0;
+        }
+        if (which_child < 64)
+          FEmptyTried |= std::uint64_t{1} << which_child;
+        if (!Context(context.Children[which_child].Context).Container)
+          continue;
+      }
+      if (best_end == best_begin && ++idle > 64) {
+        // Matches of nothing that go round in a circle: the next character
+        // goes as it stands.
+        std::size_t step = best_begin + 1;
+        while (step < subject.size() && (static_cast<unsigned char>(subject[step]) & 0xC0) == 0x80)
+          ++step;
+        if (best_begin >= subject.size())
+          break;
+        FEmit(line_start + best_begin, line_start + step, top.Inside, false);
+        at = step;
+        idle = 0;
+        continue;
+      }
+      if (best_end > best_begin)
+        idle = 0;
+      at = best_end;
+      if (which == TWhich::End || which == TWhich::ParentEnd) {
+        const TFrame ending = FStack[which_frame];
+        const TContext& ended = Context(ending.Context);
+        Mark(line_start, best_begin, best_end, ending.Marks, ended, TSubPattern::TWhere::End,
+             best_regex);
+        FStack.resize(which_frame);
+        if (ended.EndParent)
+          Pop();
+        continue;
+      }
+      const TChild& entry = context.Children[which_child];
+      const TContext& child = Context(entry.Context);
+      const int own = entry.Style == kOwnStyle ? child.Style : entry.Style;
+      if (child.OnceOnly && which_child < 64)
+        FStack.back().OnceUsed |= std::uint64_t{1} << which_child;
+      const int outer = FStack.back().Inside;
+      if (!child.Container) {
+        Mark(line_start, best_begin, best_end, own >= 0 ? own : outer, child,
+             TSubPattern::TWhere::Match, best_regex);
+        if (child.EndParent)
+          Pop();
+        continue;
+      }
+      TFrame frame{entry.Context, own >= 0 ? own : outer, 0, child.EndRegex, best_regex, 0};
+      frame.Marks = child.StyleInside ? outer : frame.Inside;
+      if (!child.EndPattern.empty())
+        frame.End = MadeEnd(child, best_regex);
+      FStack.push_back(frame);
+      Mark(line_start, best_begin, best_end, frame.Marks, child, TSubPattern::TWhere::Start,
+           best_regex);
+    }
+    // A context that ends at its line's end takes those above it that do
+    // too; one that does not, stays, and so do those under it.
+    while (FStack.size() > 1 && Context(FStack.back().Context).EndAtLineEnd)
+      FStack.pop_back();
+  }
+
+  const TDefinedLanguage& FLanguage;
+  std::string_view FText;
+  std::string_view FSubject;
+  Emit& FEmit;
+  std::vector<TRegexState> FRegexes;
+  std::vector<pcre2_code*> FMadeEnds;
+  std::unordered_map<std::string, int> FMadeIndex;
+  std::vector<TFrame> FStack;
+  std::vector<int> FPaint;
+  // The contexts of the frame at this depth whose start or match found
+  // nothing at this place, each tried once there.
+  std::size_t FEmptyAt = SIZE_MAX, FEmptyFrame = 0;
+  std::uint64_t FEmptyTried = 0;
+  pcre2_jit_stack* FJitStack = nullptr;
+  pcre2_match_context* FMatchContext = nullptr;
+};
+
+// Runs of one kind, handed to the renderer whole.
+template <typename Fixed>
+struct TKindRuns {
+  const TDefinedLanguage& Language;
+  std::string_view Text;
+  Fixed& Out;
+  std::size_t Begin = 0, End = 0;
+  TTokenKind Kind = TTokenKind::Code;
+
+  void operator()(std::size_t begin, std::size_t end, int style, bool /*line_break*/) {
+    const TTokenKind kind =
+        style < 0 ? TTokenKind::Code : Language.StyleKinds[static_cast<std::size_t>(style)];
+    if (kind != Kind || begin != End) {
+      Flush();
+      Begin = begin;
+      Kind = kind;
+    }
+    End = end;
+  }
+  void Flush() {
+    if (End > Begin)
+      Out.Token(Kind, Text.substr(Begin, End - Begin));
+    Begin = End;
+  }
+};
+
+}  // namespace
+
+bool DefinitionsSupported() {
+  return true;
+}
+
+std::shared_ptr<const TDefinedLanguage> CompileDefinition(const TDefinitionFiles& files,
+                                                          std::string_view id) {
+  auto language = std::make_shared<TDefinedLanguage>();
+  TCompiler(files, *language).Compile(id);
+  return language;
+}
+
+std::string_view DefinedLanguageId(const TDefinedLanguage& language) {
+  return language.Id;
+}
+
+std::string_view DefinedLanguageName(const TDefinedLanguage& language) {
+  return language.Name;
+}
+
+void ScanDefinedCode(const TDefinedLanguage& language, std::string_view text,
+                     TCodeRenderer& renderer) {
+  renderer.WithFixedVariant([&](auto& fixed) {
+    using Fixed = std::remove_reference_t<decltype(fixed)>;
+    TKindRuns<Fixed> runs{language, text, fixed};
+    TScanner<TKindRuns<Fixed>>(language, text, runs).Run();
+    runs.Flush();
+    fixed.Settle();
+  });
+}
+
+void ScanDefinedStyles(
+    const TDefinedLanguage& language, std::string_view text,
+    const std::function<void(std::size_t begin, std::size_t end, std::string_view style)>& run) {
+  struct TStyleRuns {
+    const TDefinedLanguage& Language;
+    const std::function<void(std::size_t, std::size_t, std::string_view)>& Run;
+    std::size_t Begin = 0, End = 0;
+    int Style = -1;
+    void operator()(std::size_t begin, std::size_t end, int style, bool line_break) {
+      if (line_break)
+        style = -1;
+      if (style != Style || begin != End) {
+        Flush();
+        Begin = begin;
+        Style = style;
+      }
+      End = end;
+    }
+    void Flush() {
+      if (Style >= 0 && End > Begin)
+        Run(Begin, End, Language.Styles[static_cast<std::size_t>(Style)]);
+      Begin = End;
+    }
+  } runs{language, run};
+  TScanner<TStyleRuns>(language, text, runs).Run();
+  runs.Flush();
+}
+
+}  // namespace quillmar

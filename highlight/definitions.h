@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/data_folders.h"
+#include "highlight/token_kind.h"
+
+namespace quillmar {
+
+class TCodeRenderer;
+
+// The desktop's language definitions (GtkSourceView's .lang files, format
+// version 2): what each says of itself, found without reading its contexts.
+struct TDefinitionFile {
+  std::filesystem::path Path;
+  std::string Id;       // "python3"
+  std::string Name;     // "Python 3"
+  std::string Section;  // "Script", "Source", "Markup", "Other"
+  bool Hidden = false;  // a definition other definitions use, not a language of its own
+  std::vector<std::string> Globs;      // "*.py", "Makefile", "*.[ch]"
+  std::vector<std::string> MimeTypes;  // "text/x-python"
+};
+
+// A definition that cannot be read, or names what is not there.
+class TDefinitionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The folders the definitions are looked for in: language-specs of
+// gtksourceview-5 under the user's data folder ($XDG_DATA_HOME) first, then
+// under each of $XDG_DATA_DIRS (/usr/local/share:/usr/share when unset).
+std::vector<std::filesystem::path> DefinitionFolders(const TUserFolders& user,
+                                                     const char* data_dirs);
+std::vector<std::filesystem::path> DefinitionFolders();
+
+// The package that holds the definitions, for messages when there are none.
+inline constexpr std::string_view kDefinitionsPackage = "libgtksourceview-5-common";
+
+// Every definition of the folders, the first of an id winning, in the order
+// of their names. A file that cannot be read or is not a definition is
+// passed over.
+class TDefinitionFiles {
+ public:
+  TDefinitionFiles() = default;
+  explicit TDefinitionFiles(const std::vector<std::filesystem::path>& folders);
+  static const TDefinitionFiles& System();  // of DefinitionFolders(), read once
+
+  const std::vector<TDefinitionFile>& All() const { return FFiles; }
+  bool Empty() const { return FFiles.empty(); }
+  // By id or name, in any letter case (hidden ones by id alone).
+  const TDefinitionFile* Named(std::string_view name) const;
+  const TDefinitionFile* WithId(std::string_view id) const;
+  // The language a file's name picks by the definitions' globs: a glob
+  // without wildcards (Makefile) before one with, a longer before a shorter.
+  const TDefinitionFile* OfFileName(std::string_view file_name) const;
+  // The language a first line of "#!" names: its interpreter (after env),
+  // without a version (python3.11 is python3, then python).
+  const TDefinitionFile* OfFirstLine(std::string_view first_line) const;
+
+ private:
+  std::vector<TDefinitionFile> FFiles;
+};
+
+// A definition compiled for highlighting: its contexts, their regular
+// expressions (PCRE2, with its JIT), and the styles they mark.
+class TDefinedLanguage;
+
+// The language of the id with every definition it refers to, compiled.
+// Throws TDefinitionError with the file and what is wrong.
+std::shared_ptr<const TDefinedLanguage> CompileDefinition(const TDefinitionFiles& files,
+                                                          std::string_view id);
+
+// Whether this build can highlight with definitions at all.
+bool DefinitionsSupported();
+
+std::string_view DefinedLanguageId(const TDefinedLanguage& language);
+std::string_view DefinedLanguageName(const TDefinedLanguage& language);
+
+// Highlights text with the language into the renderer: each run as the
+// token kind its style is shown as.
+void ScanDefinedCode(const TDefinedLanguage& language, std::string_view text,
+                     TCodeRenderer& renderer);
+
+// The styles of the text's runs, by their full names (python3:keyword),
+// innermost first: begin and end are byte offsets, and text that no style
+// marks and line breaks are not told.
+void ScanDefinedStyles(
+    const TDefinedLanguage& language, std::string_view text,
+    const std::function<void(std::size_t begin, std::size_t end, std::string_view style)>& run);
+
+}  // namespace quillmar
