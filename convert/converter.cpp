@@ -106,7 +106,7 @@ std::string LanguageSheet(TLanguage language, const TConvertChoices& choices,
   // The rules of what more marks, of the page's background and of line
   // numbers come after the language's own, so a sheet template of old goes on
   // working.
-  if (choices.MoreCategories)
+  if (choices.MoreCategories && language != TLanguage::Other)
     sheet += FillNamed(choices.DataFolders, prefix + "_more_css.txt",
                        MoreStyleSheetArguments(language, preferences));
   if (!choices.MarkedLines.empty())
@@ -242,7 +242,18 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
   if (style.LineStart && shift != 0)
     style.LineStart = [numbers = std::move(style.LineStart), shift](
                           TByteSink& sink, std::uint64_t line) { numbers(sink, line + shift); };
-  host.ShowStatus("Convert Start (" + std::string(LanguageInfo(language).Caption) + " Source)");
+  // A definition at fault is told before anything is written, as a template is.
+  std::shared_ptr<const TDefinedLanguage> defined;
+  if (language == TLanguage::Other) {
+    try {
+      defined = SystemDefinition(choices.DefinedLanguage);
+    } catch (const TDefinitionError& error) {
+      throw std::runtime_error(error.what());
+    }
+  }
+  const std::string caption(defined ? DefinedLanguageName(*defined)
+                                    : LanguageInfo(language).Caption);
+  host.ShowStatus("Convert Start (" + caption + " Source)");
   host.ProcessPendingMessages();
 
   std::optional<TPagePlan> page;
@@ -270,7 +281,9 @@ void Run(std::string_view source, const TSourceOptions& options, const TConvertC
   TSourceOptions source_options = options;
   source_options.Threads = choices.Threads;
   auto block = [&](TByteSink& sink) {
-    if (words)
+    if (defined)
+      RenderDefinedCode(*defined, source, style, sink, source_options);
+    else if (words)
       RenderCode(language, source, *words, style, sink, source_options);
   };
 

@@ -23,6 +23,9 @@ namespace quillmar {
 // The choices a conversion reads, as the main window holds them.
 struct TConvertChoices {
   TLanguage Language = TLanguage::C;
+  // With TLanguage::Other, the id of the desktop's language definition
+  // (python3, sh) it is highlighted by.
+  std::string DefinedLanguage;
   TOutputFormat Format = TOutputFormat::Html32;
   bool CodeOnly = true;
   // The block alone with inline styles (what rich-text targets take), for any

@@ -50,6 +50,44 @@ constexpr std::array kPascalKinds{
                 TPreference::CompilerDirectivesBold, true},
 };
 
+// The other languages take C/C++'s looks for the kinds it has, and their own
+// for the rest. Every kind is marked, more categories or not: there is no
+// output of old to keep.
+constexpr std::array kDefinedKinds{
+    TMarkedKind{TTokenKind::Keyword, "strong", "keyword", TPreference::KeywordColor,
+                TPreference::KeywordItalic, TPreference::KeywordBold},
+    TMarkedKind{TTokenKind::Comment, "em", "comment", TPreference::CommentColor,
+                TPreference::CommentItalic, TPreference::CommentBold},
+    TMarkedKind{TTokenKind::String, "span", "string", TPreference::StringColor,
+                TPreference::StringItalic, TPreference::StringBold},
+    TMarkedKind{TTokenKind::Number, "span", "number", TPreference::NumberColor,
+                TPreference::NumberItalic, TPreference::NumberBold},
+    TMarkedKind{TTokenKind::Preprocessor, "span", "preprocessor", TPreference::PreprocessorColor,
+                TPreference::PreprocessorItalic, TPreference::PreprocessorBold},
+    TMarkedKind{TTokenKind::Type, "span", "type", TPreference::TypeColor, TPreference::TypeItalic,
+                TPreference::TypeBold},
+    TMarkedKind{TTokenKind::Function, "span", "function", TPreference::FunctionColor, TPreference::FunctionItalic,
+                TPreference::FunctionBold},
+    TMarkedKind{TTokenKind::Identifier, "span", "identifier", TPreference::IdentifierColor, TPreference::IdentifierItalic,
+                TPreference::IdentifierBold},
+    TMarkedKind{TTokenKind::Constant, "span", "constant", TPreference::ConstantColor, TPreference::ConstantItalic,
+                TPreference::ConstantBold},
+    TMarkedKind{TTokenKind::SpecialChar, "span", "escape", TPreference::SpecialCharColor, TPreference::SpecialCharItalic,
+                TPreference::SpecialCharBold},
+    TMarkedKind{TTokenKind::Error, "span", "error", TPreference::ErrorColor, TPreference::ErrorItalic,
+                TPreference::ErrorBold},
+    TMarkedKind{TTokenKind::Note, "span", "note", TPreference::NoteColor, TPreference::NoteItalic,
+                TPreference::NoteBold},
+    TMarkedKind{TTokenKind::Link, "span", "link", TPreference::LinkColor, TPreference::LinkItalic,
+                TPreference::LinkBold},
+    TMarkedKind{TTokenKind::Markup, "span", "markup", TPreference::MarkupColor, TPreference::MarkupItalic,
+                TPreference::MarkupBold},
+    TMarkedKind{TTokenKind::Insertion, "span", "insertion", TPreference::InsertionColor, TPreference::InsertionItalic,
+                TPreference::InsertionBold},
+    TMarkedKind{TTokenKind::Deletion, "span", "deletion", TPreference::DeletionColor, TPreference::DeletionItalic,
+                TPreference::DeletionBold},
+};
+
 // What a language's code looks like, and which kinds it marks, in the order
 // its style sheet takes their values.
 struct TLanguageLook {
@@ -61,6 +99,7 @@ struct TLanguageLook {
 constexpr std::array<TLanguageLook, kLanguageCount> kLooks{{
     {TPreference::CCodeColor, TPreference::CCodeBGColor, kCKinds},
     {TPreference::DelphiCodeColor, TPreference::DelphiCodeBGColor, kPascalKinds},
+    {TPreference::CCodeColor, TPreference::CCodeBGColor, kDefinedKinds},
 }};
 // A language without a look would be left with no kinds at the end.
 static_assert(kLooks.back().Kinds.data() != nullptr, "kLooks holds a look for every language");

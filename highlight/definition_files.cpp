@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "base/ascii.h"
@@ -227,6 +229,21 @@ const TDefinitionFile* TDefinitionFiles::OfFirstLine(std::string_view line) cons
     name.pop_back();
   }
   return nullptr;
+}
+
+std::shared_ptr<const TDefinedLanguage> SystemDefinition(std::string_view id) {
+  static std::mutex lock;
+  static std::map<std::string, std::shared_ptr<const TDefinedLanguage>, std::less<>> compiled;
+  const std::lock_guard<std::mutex> hold(lock);
+  if (const auto it = compiled.find(id); it != compiled.end())
+    return it->second;
+  const TDefinitionFiles& files = TDefinitionFiles::System();
+  if (files.Empty())
+    throw TDefinitionError("No language definitions are installed: the package " +
+                           std::string(kDefinitionsPackage) + " holds them");
+  std::shared_ptr<const TDefinedLanguage> language = CompileDefinition(files, id);
+  compiled.emplace(std::string(id), language);
+  return language;
 }
 
 }  // namespace quillmar

@@ -798,13 +798,26 @@ class TScanner {
           within = subject.substr(0, best_begin);
       }
       const TWhich parent_end = which;
+      // An included context that may not extend this one is looked for only
+      // before this one's end.
+      std::string_view before_end = within;
+      bool end_looked_for = false;
       for (std::size_t i = 0; i < context.Children.size(); ++i) {
         const TContext& child = Context(context.Children[i].Context);
         if ((child.FirstLineOnly && line != 0) ||
             (child.OnceOnly && i < 64 && (top.OnceUsed >> i & 1)) ||
             (at == FEmptyAt && i < 64 && (FEmptyTried >> i & 1) && FEmptyFrame == FStack.size()))
           continue;
-        consider(child.Regex, TWhich::Child, 0, i, within);
+        if (!child.ExtendParent && top.End >= 0) {
+          if (!end_looked_for) {
+            end_looked_for = true;
+            if (const TFound& end = Find(top.End, line, within, at); end.Matched)
+              before_end = within.substr(0, end.Begin);
+          }
+          consider(child.Regex, TWhich::Child, 0, i, before_end);
+        } else {
+          consider(child.Regex, TWhich::Child, 0, i, within);
+        }
         if (which != parent_end && best_begin == at)
           break;  // none after it can come first
       }

@@ -80,6 +80,12 @@ class TDefinedLanguage;
 std::shared_ptr<const TDefinedLanguage> CompileDefinition(const TDefinitionFiles& files,
                                                           std::string_view id);
 
+// The language of the id among the system's definitions, compiled once and
+// kept for the conversions after. Throws TDefinitionError with a message a
+// user should read: no definitions installed (naming the package), no
+// definition of the id, a definition at fault.
+std::shared_ptr<const TDefinedLanguage> SystemDefinition(std::string_view id);
+
 // Whether this build can highlight with definitions at all.
 bool DefinitionsSupported();
 
@@ -91,9 +97,9 @@ std::string_view DefinedLanguageName(const TDefinedLanguage& language);
 void ScanDefinedCode(const TDefinedLanguage& language, std::string_view text,
                      TCodeRenderer& renderer);
 
-// The styles of the text's runs, by their full names (python3:keyword),
-// innermost first: begin and end are byte offsets, and text that no style
-// marks and line breaks are not told.
+// The styles of the text's runs, by their full names (python3:keyword): the
+// innermost context's where they nest. Begin and end are byte offsets; text
+// that no style marks and line breaks are not told.
 void ScanDefinedStyles(
     const TDefinedLanguage& language, std::string_view text,
     const std::function<void(std::size_t begin, std::size_t end, std::string_view style)>& run);

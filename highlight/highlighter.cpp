@@ -32,6 +32,18 @@ void RenderCode(TLanguage language, std::string_view source, const TWordTable& w
   renderer.End(info.EndsWithBreak, last_line_open);
 }
 
+void RenderDefinedCode(const TDefinedLanguage& language, std::string_view source,
+                       const TRenderStyle& style, TByteSink& out, TSourceOptions options) {
+  options.Readable = source;
+  if (style.ControlStandIns && !options.HoldsControls)
+    options.HoldsControls = HoldsControlStarts(source);
+  TCodeRenderer renderer(style, out, options);
+  renderer.Begin();
+  ScanDefinedCode(language, source, renderer);
+  const bool last_line_open = !source.empty() && source.back() != '\n' && source.back() != '\r';
+  renderer.End(false, last_line_open);
+}
+
 std::string RenderCodeToString(TLanguage language, std::string_view source,
                                const TRenderStyle& style, const THighlightContext& context) {
   const std::optional<TWordTable> words = LoadLanguageWords(language, context);

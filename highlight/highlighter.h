@@ -8,6 +8,7 @@
 
 #include "base/byte_sink.h"
 #include "highlight/code_renderer.h"
+#include "highlight/definitions.h"
 #include "highlight/highlight_context.h"
 #include "highlight/languages.h"
 #include "highlight/word_list.h"
@@ -34,6 +35,10 @@ inline std::int64_t BlockRoom(std::size_t source_size) {
 // source.Readable is filled in with the source.
 void RenderCode(TLanguage language, std::string_view source, const TWordTable& words,
                 const TRenderStyle& style, TByteSink& out, TSourceOptions options = {});
+
+// The same for a language of the desktop's definitions, on one thread.
+void RenderDefinedCode(const TDefinedLanguage& language, std::string_view source,
+                       const TRenderStyle& style, TByteSink& out, TSourceOptions options = {});
 
 // The source, up to its first NUL, as one code block in a string, with the
 // language's word lists from the context: the empty text when a list is

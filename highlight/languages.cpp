@@ -2,13 +2,20 @@
 #include "highlight/languages.h"
 
 #include "base/ascii.h"
+#include "highlight/code_renderer.h"
 
 namespace quillmar {
 
 TLanguage LanguageOfIndex(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= kLanguageCount)
-    return kLanguages.back().Language;
+    return TLanguage::Delphi;
   return kLanguages[static_cast<std::size_t>(index)].Language;
+}
+
+TScanState ScanUndefinedCode(std::string_view text, const TWordTable&, TCodeRenderer& sink, bool,
+                             TScanState from, std::size_t) {
+  sink.Token(TTokenKind::Code, text.substr(from.Pos));
+  return {text.size(), {}};
 }
 
 std::optional<TLanguage> LanguageNamed(std::string_view name) {

@@ -20,6 +20,9 @@ class TWordTable;
 enum class TLanguage : std::uint8_t {
   C,
   Delphi,
+  // Any language of the desktop's language definitions (highlight/
+  // definitions.h): which one, the conversion's choices say.
+  Other,
   Count,  // no language: the number of those before it, where a new one goes
 };
 
@@ -63,6 +66,10 @@ inline constexpr std::string_view kDelphiExtensions[] = {".pas", ".pp",  ".dpr",
                                                          ".dpk", ".lpr", ".inc"};
 inline constexpr const char* kDelphiWordFiles[] = {"reserved_words.txt", "directives.txt"};
 
+// The other languages are named and recognised by their definitions.
+inline constexpr std::span<const std::string_view> kNoNames;
+inline constexpr std::span<const char* const> kNoWordFiles;
+
 }  // namespace languages_detail
 
 // The scanners (c_highlighter.h, pascal_highlighter.h).
@@ -70,6 +77,10 @@ TScanState ScanCCode(std::string_view text, const TWordTable& keywords, TCodeRen
                      bool more, TScanState from, std::size_t stop);
 TScanState ScanPascalCode(std::string_view text, const TWordTable& words, TCodeRenderer& sink,
                           bool more, TScanState from, std::size_t stop);
+// The other languages' scan needs their definition, which RenderDefinedCode
+// (highlighter.h) takes: this one marks nothing.
+TScanState ScanUndefinedCode(std::string_view text, const TWordTable& words, TCodeRenderer& sink,
+                             bool more, TScanState from, std::size_t stop);
 
 // One row per language, in the order of TLanguage.
 inline constexpr std::array kLanguages{
@@ -78,6 +89,9 @@ inline constexpr std::array kLanguages{
     TLanguageInfo{TLanguage::Delphi, "Delphi", languages_detail::kDelphiNames,
                   languages_detail::kDelphiExtensions, languages_detail::kDelphiWordFiles, "pas",
                   false, ScanPascalCode},
+    TLanguageInfo{TLanguage::Other, "Other", languages_detail::kNoNames,
+                  languages_detail::kNoNames, languages_detail::kNoWordFiles, "lang", false,
+                  ScanUndefinedCode},
 };
 inline constexpr std::size_t kLanguageCount = kLanguages.size();
 static_assert(kLanguageCount == static_cast<std::size_t>(TLanguage::Count),
@@ -96,8 +110,8 @@ constexpr const TLanguageInfo& LanguageInfo(TLanguage language) {
 }
 
 // The language a settings integer (the window's choice) stands for. An
-// integer of no row, no choice (-1) among them, is the last language, as a
-// radio group's index past its items is its last item.
+// integer of no row, no choice (-1) among them, is Delphi, as it was when
+// Delphi was the last of the choices.
 TLanguage LanguageOfIndex(int index);
 constexpr int ChoiceIndex(TLanguage language) {
   return static_cast<int>(language);
