@@ -164,12 +164,12 @@ const TBoxRow kBoxes[] = {
      {P::PreprocessorColor, P::PreprocessorItalic, P::PreprocessorBold},
      "preprocessor",
      1},
-    // The kinds of the other languages, three to a line; their code, keywords,
+    // The kinds of the other languages, six to a line; their code, keywords,
     // comments, strings, numbers and preprocessor lines look as C/C++'s.
     {"OtherGroupBox",
      "other languages",
      nullptr,
-     {614, 8, 393, 89},
+     {8, 200, 777, 89},
      TBoxLayout::Frame,
      {},
      {},
@@ -204,75 +204,75 @@ const TBoxRow kBoxes[] = {
     {"ConstantGroupBox",
      "constants",
      "OtherGroupBox",
-     {8, 90, 121, 73},
+     {392, 10, 121, 73},
      TBoxLayout::Category,
      {"Label22"},
      {P::ConstantColor, P::ConstantItalic, P::ConstantBold},
      "constants",
-     2},
+     1},
     {"SpecialCharGroupBox",
      "escapes",
      "OtherGroupBox",
-     {136, 90, 121, 73},
+     {520, 10, 121, 73},
      TBoxLayout::Category,
      {"Label23"},
      {P::SpecialCharColor, P::SpecialCharItalic, P::SpecialCharBold},
      "escapes",
-     2},
+     1},
     {"ErrorGroupBox",
      "errors",
      "OtherGroupBox",
-     {264, 90, 121, 73},
+     {648, 10, 121, 73},
      TBoxLayout::Category,
      {"Label24"},
      {P::ErrorColor, P::ErrorItalic, P::ErrorBold},
      "errors",
-     2},
+     1},
     {"NoteGroupBox",
      "notes",
      "OtherGroupBox",
-     {8, 170, 121, 73},
+     {8, 90, 121, 73},
      TBoxLayout::Category,
      {"Label25"},
      {P::NoteColor, P::NoteItalic, P::NoteBold},
      "notes",
-     3},
+     2},
     {"LinkGroupBox",
      "links",
      "OtherGroupBox",
-     {136, 170, 121, 73},
+     {136, 90, 121, 73},
      TBoxLayout::Category,
      {"Label26"},
      {P::LinkColor, P::LinkItalic, P::LinkBold},
      "links",
-     3},
+     2},
     {"MarkupGroupBox",
      "markup",
      "OtherGroupBox",
-     {264, 170, 121, 73},
+     {264, 90, 121, 73},
      TBoxLayout::Category,
      {"Label27"},
      {P::MarkupColor, P::MarkupItalic, P::MarkupBold},
      "markup",
-     3},
+     2},
     {"InsertionGroupBox",
      "insertions",
      "OtherGroupBox",
-     {8, 250, 121, 73},
+     {392, 90, 121, 73},
      TBoxLayout::Category,
      {"Label28"},
      {P::InsertionColor, P::InsertionItalic, P::InsertionBold},
      "insertions",
-     4},
+     2},
     {"DeletionGroupBox",
      "deletions",
      "OtherGroupBox",
-     {136, 250, 121, 73},
+     {520, 90, 121, 73},
      TBoxLayout::Category,
      {"Label29"},
      {P::DeletionColor, P::DeletionItalic, P::DeletionBold},
      "deletions",
-     4},
+     2},
 };
 
 constexpr std::string_view kOtherFrame = "OtherGroupBox";
@@ -396,9 +396,9 @@ void TPreferenceForm::BuildControls() {
     box->setObjectName(row.Name);
     box->setMinimumSize(row.Rect.size());
     if (!row.Parent) {
-      // Delphi's above C/C++'s and the tab length, the other languages' to
-      // their right.
-      const int cells[][4] = {{0, 0, 1, 2}, {1, 0, 1, 1}, {0, 2, 2, 1}};
+      // Delphi's above C/C++'s and the tab length, the other languages' below
+      // them all.
+      const int cells[][4] = {{0, 0, 1, 2}, {1, 0, 1, 1}, {2, 0, 1, 2}};
       const int* cell = cells[frames.size()];
       window->addWidget(box, cell[0], cell[1], cell[2], cell[3]);
     } else {
@@ -421,8 +421,8 @@ void TPreferenceForm::BuildControls() {
         frames[row.Name] = frame;
         if (row.Name == kOtherFrame) {
           auto* note = new QLabel(
-              "Their code, keywords, comments, strings, numbers and preprocessor\n"
-              "lines look as C/C++'s above; these kinds look as set here.",
+              "Their code, keywords, comments, strings, numbers and preprocessor lines look "
+              "as C/C++'s above; these kinds look as set here.",
               box);
           note->setObjectName("OtherLanguagesNote");
           frame->addWidget(note);
@@ -485,7 +485,7 @@ void TPreferenceForm::BuildControls() {
     }
   };
   // The other languages' boxes come last in tab order, after the tab length
-  // and the page's colours beside C/C++'s.
+  // and the page's colours beside C/C++'s, as they come last on the window.
   const auto isOther = [](const TBoxRow& row) {
     return row.Name == kOtherFrame || (row.Parent && row.Parent == kOtherFrame);
   };
