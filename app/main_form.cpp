@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -169,13 +170,21 @@ char DecimalSeparator() {
   return '.';  // the size text is single-byte
 }
 
+// The data folders beside Qt's idea of the executable, and the desktop's,
+// whose colour schemes the Theme menu lists.
+TDataFolders WindowDataFolders() {
+  const TUserFolders user = TUserFolders::FromEnvironment();
+  TDataFolders folders = StandardDataFolders(PathOf(QCoreApplication::applicationDirPath()), user);
+  folders.SetDesktopFolders(DesktopDataFolders(user, std::getenv("XDG_DATA_DIRS")));
+  return folders;
+}
+
 }  // namespace
 
 TMainForm::TMainForm()
     : TMainForm(SettingsFileLocation(PathOf(QCoreApplication::applicationFilePath()),
                                      TUserFolders::FromEnvironment()),
-                StandardDataFolders(PathOf(QCoreApplication::applicationDirPath()),
-                                    TUserFolders::FromEnvironment())) {}
+                WindowDataFolders()) {}
 
 TMainForm::TMainForm(std::filesystem::path settings_file, TDataFolders data_folders)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

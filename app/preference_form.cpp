@@ -45,7 +45,9 @@ struct TBoxRow {
   // What a screen reader says of the box's controls; it names the language
   // where the two languages' boxes would sound alike.
   const char* Subject;
-  int Line = 0;  // in its frame: 0 the categories of old, 1 those marked on request
+  // In its frame: 0 the categories of old, 1 those marked on request; in the
+  // other languages' frame the lines of boxes below its note, from 1.
+  int Line = 0;
 };
 
 // Rows in tab order.
@@ -162,7 +164,118 @@ const TBoxRow kBoxes[] = {
      {P::PreprocessorColor, P::PreprocessorItalic, P::PreprocessorBold},
      "preprocessor",
      1},
+    // The kinds of the other languages, six to a line; their code, keywords,
+    // comments, strings, numbers and preprocessor lines look as C/C++'s.
+    {"OtherGroupBox",
+     "other languages",
+     nullptr,
+     {8, 200, 777, 89},
+     TBoxLayout::Frame,
+     {},
+     {},
+     "other languages"},
+    {"TypeGroupBox",
+     "types",
+     "OtherGroupBox",
+     {8, 10, 121, 73},
+     TBoxLayout::Category,
+     {"Label19"},
+     {P::TypeColor, P::TypeItalic, P::TypeBold},
+     "types",
+     1},
+    {"FunctionGroupBox",
+     "functions",
+     "OtherGroupBox",
+     {136, 10, 121, 73},
+     TBoxLayout::Category,
+     {"Label20"},
+     {P::FunctionColor, P::FunctionItalic, P::FunctionBold},
+     "functions",
+     1},
+    {"IdentifierGroupBox",
+     "identifiers",
+     "OtherGroupBox",
+     {264, 10, 121, 73},
+     TBoxLayout::Category,
+     {"Label21"},
+     {P::IdentifierColor, P::IdentifierItalic, P::IdentifierBold},
+     "identifiers",
+     1},
+    {"ConstantGroupBox",
+     "constants",
+     "OtherGroupBox",
+     {392, 10, 121, 73},
+     TBoxLayout::Category,
+     {"Label22"},
+     {P::ConstantColor, P::ConstantItalic, P::ConstantBold},
+     "constants",
+     1},
+    {"SpecialCharGroupBox",
+     "escapes",
+     "OtherGroupBox",
+     {520, 10, 121, 73},
+     TBoxLayout::Category,
+     {"Label23"},
+     {P::SpecialCharColor, P::SpecialCharItalic, P::SpecialCharBold},
+     "escapes",
+     1},
+    {"ErrorGroupBox",
+     "errors",
+     "OtherGroupBox",
+     {648, 10, 121, 73},
+     TBoxLayout::Category,
+     {"Label24"},
+     {P::ErrorColor, P::ErrorItalic, P::ErrorBold},
+     "errors",
+     1},
+    {"NoteGroupBox",
+     "notes",
+     "OtherGroupBox",
+     {8, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label25"},
+     {P::NoteColor, P::NoteItalic, P::NoteBold},
+     "notes",
+     2},
+    {"LinkGroupBox",
+     "links",
+     "OtherGroupBox",
+     {136, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label26"},
+     {P::LinkColor, P::LinkItalic, P::LinkBold},
+     "links",
+     2},
+    {"MarkupGroupBox",
+     "markup",
+     "OtherGroupBox",
+     {264, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label27"},
+     {P::MarkupColor, P::MarkupItalic, P::MarkupBold},
+     "markup",
+     2},
+    {"InsertionGroupBox",
+     "insertions",
+     "OtherGroupBox",
+     {392, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label28"},
+     {P::InsertionColor, P::InsertionItalic, P::InsertionBold},
+     "insertions",
+     2},
+    {"DeletionGroupBox",
+     "deletions",
+     "OtherGroupBox",
+     {520, 90, 121, 73},
+     TBoxLayout::Category,
+     {"Label29"},
+     {P::DeletionColor, P::DeletionItalic, P::DeletionBold},
+     "deletions",
+     2},
 };
+
+constexpr std::string_view kOtherFrame = "OtherGroupBox";
 
 const TBoxRow& BoxNamed(std::string_view name) {
   return *std::find_if(std::begin(kBoxes), std::end(kBoxes),
@@ -272,7 +385,7 @@ void TPreferenceForm::BuildControls() {
   std::map<std::string_view, QBoxLayout*> frames;  // a frame's lines, one under another
   std::map<std::pair<std::string_view, int>, QBoxLayout*> lines;
   std::map<std::pair<std::string_view, int>, QRect> lastInLine;
-  for (const TBoxRow& row : kBoxes) {
+  const auto addBox = [&](const TBoxRow& row) {
     // Made in its place, so that its controls measure in the window's font.
     QWidget* parent = row.Parent ? static_cast<QWidget*>(boxes.at(row.Parent)) : this;
     auto* box = new QGroupBox(row.Caption, parent);
@@ -283,7 +396,11 @@ void TPreferenceForm::BuildControls() {
     box->setObjectName(row.Name);
     box->setMinimumSize(row.Rect.size());
     if (!row.Parent) {
-      window->addWidget(box, frames.empty() ? 0 : 1, 0, 1, frames.empty() ? 2 : 1);
+      // Delphi's above C/C++'s and the tab length, the other languages' below
+      // them all.
+      const int cells[][4] = {{0, 0, 1, 2}, {1, 0, 1, 1}, {2, 0, 1, 2}};
+      const int* cell = cells[frames.size()];
+      window->addWidget(box, cell[0], cell[1], cell[2], cell[3]);
     } else {
       const std::pair<std::string_view, int> at{row.Parent, row.Line};
       QBoxLayout*& line = lines[at];
@@ -302,6 +419,14 @@ void TPreferenceForm::BuildControls() {
         frame->setContentsMargins(kBoxMargins);
         frame->setSpacing(kLineGap);
         frames[row.Name] = frame;
+        if (row.Name == kOtherFrame) {
+          auto* note = new QLabel(
+              "Their code, keywords, comments, strings, numbers and preprocessor lines look "
+              "as C/C++'s above; these kinds look as set here.",
+              box);
+          note->setObjectName("OtherLanguagesNote");
+          frame->addWidget(note);
+        }
         break;
       }
       case TBoxLayout::Code: {
@@ -358,9 +483,15 @@ void TPreferenceForm::BuildControls() {
         break;
       }
     }
-  }
-  for (auto& [at, line] : lines)
-    line->addStretch(1);
+  };
+  // The other languages' boxes come last in tab order, after the tab length
+  // and the page's colours beside C/C++'s, as they come last on the window.
+  const auto isOther = [](const TBoxRow& row) {
+    return row.Name == kOtherFrame || (row.Parent && row.Parent == kOtherFrame);
+  };
+  for (const TBoxRow& row : kBoxes)
+    if (!isOther(row))
+      addBox(row);
 
   QHBoxLayout* tabLength = Row(GapBetween(kTabLengthLabel, kTabLengthEdit));
   tabLength->setContentsMargins(0, kTabLengthEdit.top() - c.top(),
@@ -398,6 +529,13 @@ void TPreferenceForm::BuildControls() {
   side->addLayout(tabLength);
   side->addLayout(page);
   window->addLayout(side, 1, 1, Qt::AlignTop);
+
+  for (const TBoxRow& row : kBoxes)
+    if (isOther(row))
+      addBox(row);
+  for (auto& [at, line] : lines)
+    line->addStretch(1);
+  frames.at(kOtherFrame)->addStretch(1);
 
   // The rows are in tab order; state it outright rather than lean on the
   // creation order across nested boxes.

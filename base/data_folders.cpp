@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "base/data_folders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -104,8 +105,29 @@ bool IsSelfContainedCopy(const std::filesystem::path& executable_folder) {
          !std::filesystem::exists(SharedFolder(executable_folder), error);
 }
 
+std::vector<std::filesystem::path> DesktopDataFolders(const TUserFolders& user,
+                                                      const char* data_dirs) {
+  std::vector<std::filesystem::path> folders;
+  const auto add = [&folders](std::filesystem::path folder) {
+    if (folder.is_absolute() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(std::move(folder));
+  };
+  add(user.DataHome);
+  const std::string_view listed =
+      data_dirs && *data_dirs ? std::string_view(data_dirs) : "/usr/local/share:/usr/share";
+  for (std::size_t start = 0; start <= listed.size();) {
+    const std::size_t end = std::min(listed.find(':', start), listed.size());
+    add(std::filesystem::path(listed.substr(start, end - start)));
+    start = end + 1;
+  }
+  return folders;
+}
+
 TDataFolders DefaultDataFolders() {
-  return StandardDataFolders(ExecutableFolder(), TUserFolders::FromEnvironment());
+  const TUserFolders user = TUserFolders::FromEnvironment();
+  TDataFolders folders = StandardDataFolders(ExecutableFolder(), user);
+  folders.SetDesktopFolders(DesktopDataFolders(user, std::getenv("XDG_DATA_DIRS")));
+  return folders;
 }
 
 std::string MissingDataFileMessage(std::string_view name, const TDataFolders& folders) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillmar {
@@ -43,10 +44,19 @@ class TDataFolders {
   // The folders for a message, each quoted: "/a", "/b".
   std::string Tried() const;
 
+  // Where the desktop's own data is looked for (its colour schemes), the
+  // first folder first: the XDG data folders for the program's usual
+  // folders, none for one folder named outright (--data, a test's).
+  const std::vector<std::filesystem::path>& DesktopFolders() const { return FDesktopFolders; }
+  void SetDesktopFolders(std::vector<std::filesystem::path> folders) {
+    FDesktopFolders = std::move(folders);
+  }
+
   friend bool operator==(const TDataFolders&, const TDataFolders&) = default;
 
  private:
   std::vector<std::filesystem::path> FFolders;
+  std::vector<std::filesystem::path> FDesktopFolders;
 };
 
 // The folders of a copy of the program whose executable is in
@@ -56,7 +66,15 @@ class TDataFolders {
 TDataFolders StandardDataFolders(const std::filesystem::path& executable_folder,
                                  const TUserFolders& user);
 
-// The same for the running executable and this process's environment.
+// The desktop's data folders, as the XDG base directory rules order them: the
+// user's DataHome, then each folder of data_dirs (the value of XDG_DATA_DIRS,
+// folders parted by colons; /usr/local/share:/usr/share when it is unset or
+// empty). A relative folder is passed over, and so is one named twice.
+std::vector<std::filesystem::path> DesktopDataFolders(const TUserFolders& user,
+                                                      const char* data_dirs);
+
+// The same for the running executable and this process's environment, with
+// the desktop's data folders.
 TDataFolders DefaultDataFolders();
 
 // Whether the copy of the program in executable_folder keeps its data with

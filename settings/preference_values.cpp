@@ -55,6 +55,39 @@ constexpr std::array<TPreferenceInfo, kPreferenceCount> kTable{{
     {P::CompilerDirectivesBold, "CompilerDirectivesBold", K::Flag, true},
     {P::PageBGColor, "PageBGColor", K::Colour, true},
     {P::LineNumberColor, "LineNumberColor", K::Colour, true},
+    {P::TypeColor, "TypeColor", K::Colour, true},
+    {P::TypeItalic, "TypeItalic", K::Flag, true},
+    {P::TypeBold, "TypeBold", K::Flag, true},
+    {P::FunctionColor, "FunctionColor", K::Colour, true},
+    {P::FunctionItalic, "FunctionItalic", K::Flag, true},
+    {P::FunctionBold, "FunctionBold", K::Flag, true},
+    {P::IdentifierColor, "IdentifierColor", K::Colour, true},
+    {P::IdentifierItalic, "IdentifierItalic", K::Flag, true},
+    {P::IdentifierBold, "IdentifierBold", K::Flag, true},
+    {P::ConstantColor, "ConstantColor", K::Colour, true},
+    {P::ConstantItalic, "ConstantItalic", K::Flag, true},
+    {P::ConstantBold, "ConstantBold", K::Flag, true},
+    {P::SpecialCharColor, "SpecialCharColor", K::Colour, true},
+    {P::SpecialCharItalic, "SpecialCharItalic", K::Flag, true},
+    {P::SpecialCharBold, "SpecialCharBold", K::Flag, true},
+    {P::ErrorColor, "ErrorColor", K::Colour, true},
+    {P::ErrorItalic, "ErrorItalic", K::Flag, true},
+    {P::ErrorBold, "ErrorBold", K::Flag, true},
+    {P::NoteColor, "NoteColor", K::Colour, true},
+    {P::NoteItalic, "NoteItalic", K::Flag, true},
+    {P::NoteBold, "NoteBold", K::Flag, true},
+    {P::LinkColor, "LinkColor", K::Colour, true},
+    {P::LinkItalic, "LinkItalic", K::Flag, true},
+    {P::LinkBold, "LinkBold", K::Flag, true},
+    {P::MarkupColor, "MarkupColor", K::Colour, true},
+    {P::MarkupItalic, "MarkupItalic", K::Flag, true},
+    {P::MarkupBold, "MarkupBold", K::Flag, true},
+    {P::InsertionColor, "InsertionColor", K::Colour, true},
+    {P::InsertionItalic, "InsertionItalic", K::Flag, true},
+    {P::InsertionBold, "InsertionBold", K::Flag, true},
+    {P::DeletionColor, "DeletionColor", K::Colour, true},
+    {P::DeletionItalic, "DeletionItalic", K::Flag, true},
+    {P::DeletionBold, "DeletionBold", K::Flag, true},
 }};
 
 // What an empty colour box reads as: a fixed text, or what another colour reads.
@@ -100,6 +133,21 @@ TPreferenceValues::TPreferenceValues() {
   SetBoxText(TPreference::StringsColor, "#a31515");
   SetBoxText(TPreference::NumbersColor, "#098658");
   SetBoxText(TPreference::CompilerDirectivesColor, "#795e26");
+  // The kinds of the other languages, in the light theme's looks too.
+  SetBoxText(TPreference::TypeColor, "#267f99");
+  SetBoxText(TPreference::FunctionColor, "#6f42c1");
+  SetBoxText(TPreference::IdentifierColor, "#001080");
+  SetBoxText(TPreference::ConstantColor, "#0070c1");
+  SetBoxText(TPreference::SpecialCharColor, "#b5200d");
+  SetBoxText(TPreference::ErrorColor, "#cd3131");
+  SetBoxText(TPreference::NoteColor, "#9a5b00");
+  SetBoxText(TPreference::LinkColor, "#0451a5");
+  SetBoxText(TPreference::MarkupColor, "#800000");
+  SetBoxText(TPreference::InsertionColor, "#116329");
+  SetBoxText(TPreference::DeletionColor, "#82071e");
+  SetFlag(TPreference::ErrorBold, true);
+  SetFlag(TPreference::NoteBold, true);
+  SetFlag(TPreference::MarkupBold, true);
   SetTabLength("4");
 }
 

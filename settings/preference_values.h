@@ -10,7 +10,8 @@ namespace quillmar {
 
 // The preference values, in the order the settings file keeps them: the
 // twenty of old, then the looks of the categories marked on request, the
-// page background and the line numbers' colour.
+// page background, the line numbers' colour, and the looks of the kinds that
+// only the languages of the desktop's language definitions mark.
 enum class TPreference : int {
   CCodeColor,
   CCodeBGColor,
@@ -52,8 +53,41 @@ enum class TPreference : int {
   CompilerDirectivesBold,
   PageBGColor,
   LineNumberColor,
+  TypeColor,
+  TypeItalic,
+  TypeBold,
+  FunctionColor,
+  FunctionItalic,
+  FunctionBold,
+  IdentifierColor,
+  IdentifierItalic,
+  IdentifierBold,
+  ConstantColor,
+  ConstantItalic,
+  ConstantBold,
+  SpecialCharColor,
+  SpecialCharItalic,
+  SpecialCharBold,
+  ErrorColor,
+  ErrorItalic,
+  ErrorBold,
+  NoteColor,
+  NoteItalic,
+  NoteBold,
+  LinkColor,
+  LinkItalic,
+  LinkBold,
+  MarkupColor,
+  MarkupItalic,
+  MarkupBold,
+  InsertionColor,
+  InsertionItalic,
+  InsertionBold,
+  DeletionColor,
+  DeletionItalic,
+  DeletionBold,
 };
-inline constexpr std::size_t kPreferenceCount = 40;
+inline constexpr std::size_t kPreferenceCount = 73;
 
 enum class TPreferenceKind { Colour, Flag, Text };
 

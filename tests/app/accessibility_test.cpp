@@ -97,6 +97,11 @@ TEST_F(AccessibilityTest, PreferenceControlsHaveTheirRolesAndNames) {
       {"PageBGColorSwatch", QAccessible::Button, "pick page background colour"},
       {"LineNumberColorEdit", QAccessible::EditableText, "line numbers colour"},
       {"LineNumberColorSwatch", QAccessible::Button, "pick line numbers colour"},
+      {"OtherGroupBox", QAccessible::Grouping, "other languages"},
+      {"TypeGroupBox", QAccessible::Grouping, "types"},
+      {"TypeColorEdit", QAccessible::EditableText, "types colour"},
+      {"SpecialCharColorSwatch", QAccessible::Button, "pick escapes colour"},
+      {"DeletionItalicCheckBox", QAccessible::CheckBox, "deletions italic"},
   };
   ExpectAccessible(preferences, rows);
   // No two controls share a name.
@@ -105,9 +110,9 @@ TEST_F(AccessibilityTest, PreferenceControlsHaveTheirRolesAndNames) {
     if (widget->focusPolicy() & Qt::TabFocus)
       names.append(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name));
   }
-  EXPECT_EQ(names.size(), 57);
+  EXPECT_EQ(names.size(), 101);
   names.removeDuplicates();
-  EXPECT_EQ(names.size(), 57);
+  EXPECT_EQ(names.size(), 101);
 }
 
 }  // namespace

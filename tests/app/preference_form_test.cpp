@@ -178,7 +178,7 @@ TEST_F(PreferenceFormTest, EnterAndEscapeDoNotCloseIt) {
 
 TEST_F(PreferenceFormTest, TabGoesThroughTheBoxesInTheirOrder) {
   // Each colour box is followed by its swatch button.
-  const std::vector<QString> expected = {
+  std::vector<QString> expected = {
       "DelphiCodeColorEdit",
       "DelphiCodeColorSwatch",
       "DelphiCodeBGColorEdit",
@@ -237,6 +237,11 @@ TEST_F(PreferenceFormTest, TabGoesThroughTheBoxesInTheirOrder) {
       "LineNumberColorEdit",
       "LineNumberColorSwatch",
   };
+  // Then the other languages' boxes, to the right.
+  for (const char* kind : {"Type", "Function", "Identifier", "Constant", "SpecialChar", "Error",
+                           "Note", "Link", "Markup", "Insertion", "Deletion"})
+    for (const char* control : {"ColorEdit", "ColorSwatch", "ItalicCheckBox", "BoldCheckBox"})
+      expected.push_back(QString(kind) + control);
   std::vector<QString> order;
   QWidget* widget = Edit("DelphiCodeColorEdit");
   do {

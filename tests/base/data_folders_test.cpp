@@ -44,6 +44,34 @@ TEST(DataFolders, UserFirstThenBesideTheExecutableThenTheSharedFolderOfItsPrefix
             (std::vector<path>{"/usr/bin/data", "/usr/share/quillmar/data"}));
 }
 
+// The desktop's folders: the user's data home, then XDG_DATA_DIRS in order.
+TEST(DataFolders, DesktopFoldersFollowTheBaseDirectoryRules) {
+  const TUserFolders user{"/c", "/home/u/.local/share"};
+  struct {
+    const char* Name;
+    TUserFolders User;
+    const char* DataDirs;
+    std::vector<path> Expected;
+  } cases[] = {
+      {"unset", user, nullptr, {"/home/u/.local/share", "/usr/local/share", "/usr/share"}},
+      {"empty", user, "", {"/home/u/.local/share", "/usr/local/share", "/usr/share"}},
+      {"set", user, "/opt/share:/usr/share", {"/home/u/.local/share", "/opt/share", "/usr/share"}},
+      {"relative and empty parts passed over",
+       user,
+       "share::/usr/share:",
+       {"/home/u/.local/share", "/usr/share"}},
+      {"named twice",
+       user,
+       "/usr/share:/home/u/.local/share:/usr/share",
+       {"/home/u/.local/share", "/usr/share"}},
+      {"no home", TUserFolders{}, "/usr/share", {"/usr/share"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DesktopDataFolders(c.User, c.DataDirs), c.Expected) << c.Name;
+  // One folder named outright has none.
+  EXPECT_TRUE(TDataFolders("/data").DesktopFolders().empty());
+}
+
 TEST(DataFolders, EachFileComesFromTheFirstFolderThatHoldsIt) {
   test::TTempFolder temp;
   temp.Write("user/keyword.txt", "");

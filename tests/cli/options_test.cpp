@@ -2,6 +2,7 @@
 // The command line's options, run through the built program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -374,6 +375,31 @@ TEST(CliList, ThemesAsThemeFindsThem) {
   EXPECT_EQ(RunConvert({"--theme", "sepia"}, {.Stdin = "int a;\n"}).Err,
             "quillmar-convert: no theme named 'sepia' (there are: " + names +
                 ")\nTry 'quillmar-convert --help' for more information.\n");
+}
+
+// The desktop's colour schemes are themes too, after the data folders' and
+// by their ids in any letter case; a scheme that cannot be read is named when
+// asked for. A --data folder holds the themes alone.
+TEST(CliList, DesktopSchemesAreThemes) {
+  ASSERT_EQ(::setenv("XDG_DATA_DIRS", QUILLMAR_FIXTURES_DIR "/desktop", 1), 0);
+  EXPECT_EQ(ListedFields({"--list", "themes"}),
+            (std::vector<std::vector<std::string>>{
+                {"dark"}, {"high-contrast"}, {"light"}, {"Plain"}, {"quillmar-ink"}}));
+  const TRunResult ink = RunConvert({"--theme", "QUILLMAR-INK"}, {.Stdin = "int a; // b\n"});
+  EXPECT_EQ(ink.Status, 0) << ink.Err;
+  for (const char* colour : {"#1a2b3c", "#0000c0", "#008000"})
+    EXPECT_NE(ink.Out.find(colour), std::string::npos) << colour << " in " << ink.Out;
+
+  const TRunResult broken = RunConvert({"--theme", "broken"}, {.Stdin = "int a;\n"});
+  EXPECT_EQ(broken.Status, 2);
+  EXPECT_NE(broken.Err.find("the colour scheme 'broken' cannot be used: \"" QUILLMAR_FIXTURES_DIR
+                            "/desktop/gtksourceview-5/styles/broken.xml\": line "),
+            std::string::npos)
+      << broken.Err;
+  EXPECT_EQ(RunConvert({"--data", BuiltDataFolder().string(), "--theme", "quillmar-ink"},
+                       {.Stdin = "int a;\n"})
+                .Status,
+            2);
 }
 
 TEST(CliList, ToAnOutputFile) {

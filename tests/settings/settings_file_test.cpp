@@ -259,7 +259,22 @@ TEST(Settings, FirstStartWithoutAFileWritesAllKeys) {
             "PreprocessorColor=#795e26\r\n"
             "StringsColor=#a31515\r\n"
             "NumbersColor=#098658\r\n"
-            "CompilerDirectivesColor=#795e26\r\n");
+            "CompilerDirectivesColor=#795e26\r\n"
+            // The kinds of the other languages, in the light theme's looks.
+            "TypeColor=#267f99\r\n"
+            "FunctionColor=#6f42c1\r\n"
+            "IdentifierColor=#001080\r\n"
+            "ConstantColor=#0070c1\r\n"
+            "SpecialCharColor=#b5200d\r\n"
+            "ErrorColor=#cd3131\r\n"
+            "ErrorBold=1\r\n"
+            "NoteColor=#9a5b00\r\n"
+            "NoteBold=1\r\n"
+            "LinkColor=#0451a5\r\n"
+            "MarkupColor=#800000\r\n"
+            "MarkupBold=1\r\n"
+            "InsertionColor=#116329\r\n"
+            "DeletionColor=#82071e\r\n");
 }
 
 // The more-categories switch and the looks of the categories it adds: at a
@@ -276,19 +291,27 @@ TEST(Settings, KeysAddedLaterAppearOnceSet) {
     EXPECT_EQ(first.Preferences.Read(P::StringColor), "#a31515");
     EXPECT_EQ(first.Preferences.Read(P::CompilerDirectivesColor), "#795e26");
     EXPECT_EQ(first.Preferences.Read(P::PageBGColor), "");
+    EXPECT_EQ(first.Preferences.Read(P::TypeColor), "#267f99");
+    EXPECT_TRUE(first.Preferences.Flag(P::ErrorBold));
     // The file of an earlier version's first start: none of them in it.
-    for (P value : {P::StringColor, P::NumberColor, P::PreprocessorColor, P::StringsColor,
-                    P::NumbersColor, P::CompilerDirectivesColor})
-      first.Preferences.SetBoxText(value, "");
+    for (const TPreferenceInfo& info : PreferenceTable()) {
+      if (info.Optional) {
+        first.Preferences.SetBoxText(info.Value, "");
+        first.Preferences.SetFlag(info.Value, false);
+      }
+    }
     first.Save(ini);
     ASSERT_FALSE(HasLine(folder.Read("quillmar.ini"), "StringColor="));
+    ASSERT_FALSE(HasLine(folder.Read("quillmar.ini"), "ErrorBold="));
   }
   TWindow window;
   window.Load(ini);
   EXPECT_FALSE(window.Choices.MoreCategories());
-  for (P value : {P::StringColor, P::CompilerDirectivesColor, P::PageBGColor})
+  for (P value :
+       {P::StringColor, P::CompilerDirectivesColor, P::PageBGColor, P::TypeColor, P::DeletionColor})
     EXPECT_EQ(window.Preferences.Read(value), "");
-  EXPECT_FALSE(window.Preferences.Flag(P::NumberBold));
+  for (P value : {P::NumberBold, P::ErrorBold, P::NoteBold})
+    EXPECT_FALSE(window.Preferences.Flag(value));
 
   window.Choices.SetMoreCategories(true);
   window.Preferences.SetBoxText(P::StringColor, "#a31515");
