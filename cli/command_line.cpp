@@ -164,7 +164,7 @@ std::string Alternatives(const Rows& rows, NameOf name_of) {
 // description that starts them with a parenthesis.
 std::string LanguageExtensionsText() {
   std::string text;
-  for (const TLanguageInfo& info : kLanguages) {
+  for (const TLanguageInfo& info : kOwnLanguages) {
     if (!text.empty()) {
       text += ";\n";
       text += kDescriptionIndent;
@@ -192,8 +192,17 @@ auto TableValue(const Rows& rows, NameOf name_of, Found found, std::string_view 
   ThrowInvalidValue(value, option, choices);
 }
 
-TLanguage LanguageValue(std::string_view value, std::string_view option) {
-  return TableValue(kLanguages, LanguageName, LanguageNamed, value, option);
+TLanguageChoice LanguageValue(std::string_view value, std::string_view option) {
+  const TDefinitionFiles& files = TDefinitionFiles::System();
+  if (std::optional<TLanguageChoice> choice = LanguageChoiceNamed(value, files))
+    return *choice;
+  std::string choices;
+  for (const TLanguageInfo& info : kOwnLanguages)
+    choices += std::string(LanguageName(info)) + ", ";
+  choices += files.Empty() ? "(the other languages come with the package " +
+                                 std::string(kDefinitionsPackage) + ")"
+                           : "or a language of --list languages";
+  ThrowInvalidValue(value, option, choices);
 }
 
 TOutputFormat FormatValue(std::string_view value, std::string_view option) {
@@ -448,12 +457,18 @@ Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does
 terminal's colours, LaTeX or RTF.
 
 )";
-  text += OptionHead("-l, --language " + Alternatives(kLanguages, LanguageName));
-  text += "the source language; by default taken from each file's extension\n";
+  text += OptionHead("-l, --language " + Alternatives(kOwnLanguages, LanguageName) + "|NAME");
+  text += "the source language: NAME is one of the desktop's language\n";
   text += kDescriptionIndent;
-  text += '(';
+  text += "definitions, by id or name (python3, sh, sql; --list languages);\n";
+  text += kDescriptionIndent;
+  text += "by default taken from each file's name (";
   text += LanguageExtensionsText();
-  text += "), else from the settings\n";
+  text += ";\n";
+  text += kDescriptionIndent;
+  text += "the definitions' file names), then from a first line of #!, else\n";
+  text += kDescriptionIndent;
+  text += "from the settings\n";
   text += OptionHead("-f, --format " + Alternatives(kOutputFormats, FormatName));
   text += R"(html5: <pre class="code"><code> with a <span> of a class for each
                               category; its page is titled with FILE's name

@@ -11,6 +11,7 @@
 
 #include "base/encoding.h"
 #include "convert/output_formats.h"
+#include "convert/language_choice.h"
 #include "highlight/languages.h"
 
 namespace quillmar::cli {
@@ -32,7 +33,7 @@ enum class TNameList {
 // What the command line asks for. The empty optionals leave the choice to the
 // settings (and, for the language, to each file's extension first).
 struct TCommandLine {
-  std::optional<TLanguage> Language;
+  std::optional<TLanguageChoice> Language;
   std::optional<TOutputFormat> Format;
   std::optional<bool> CodeOnly;   // -c true, -p false; the last one given wins
   bool InlineStyles = false;      // the block with inline styles, for rich-text targets

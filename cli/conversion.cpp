@@ -109,22 +109,43 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line) {
   return setup;
 }
 
-TLanguage LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source) {
+namespace {
+
+std::optional<TLanguageChoice> PickedLanguage(const std::filesystem::path* source,
+                                              std::string_view text) {
+  const TDefinitionFiles& files = TDefinitionFiles::System();
+  if (source != nullptr)
+    if (std::optional<TLanguageChoice> language =
+            LanguageChoiceOfFileName(source->filename().string(), files))
+      return language;
+  return LanguageChoiceOfFirstLine(text, files);
+}
+
+std::string_view TextOf(const TSource& source) {
+  return source.File ? source.File->Text() : std::string_view(source.Text);
+}
+
+}  // namespace
+
+TLanguageChoice LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source,
+                            std::string_view text) {
   if (setup.Language)
     return *setup.Language;
-  if (source != nullptr)
-    if (std::optional<TLanguage> language = LanguageOfPath(*source))
-      return *language;
-  return setup.Choices.Language;
+  if (std::optional<TLanguageChoice> picked = PickedLanguage(source, text))
+    return *picked;
+  return {setup.Choices.Language, setup.Choices.DefinedLanguage};
 }
 
 bool TakesSettingsLanguage(const TConversionSetup& setup, const TSource& source) {
-  return !setup.Language && source.File && !LanguageOfPath(source.Path);
+  return !setup.Language && source.File && !PickedLanguage(&source.Path, TextOf(source));
 }
 
 void ConvertSource(const TSource& source, const TConversionSetup& setup, TByteSink& out) {
   TConvertChoices choices = setup.Choices;
-  choices.Language = LanguageFor(setup, source.File ? &source.Path : nullptr);
+  const TLanguageChoice language =
+      LanguageFor(setup, source.File ? &source.Path : nullptr, TextOf(source));
+  choices.Language = language.Language;
+  choices.DefinedLanguage = language.Defined;
   // An HTML5 page is titled with the file's name, without its folders.
   if (source.File)
     choices.SourceName = source.Path.filename().string();

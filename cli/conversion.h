@@ -24,7 +24,7 @@ namespace quillmar::cli {
 struct TConversionSetup {
   TConvertChoices Choices;
   TPreferenceValues Preferences;
-  std::optional<TLanguage> Language;  // from --language: wins over the file's extension
+  std::optional<TLanguageChoice> Language;  // from --language: wins over the file's name
   TSourceEncoding Encoding = TSourceEncoding::Detect;
   // Sources of this size and more are mapped rather than read (TSourceFile).
   std::size_t MapFrom = TSourceFile::kMapFrom;
@@ -39,8 +39,10 @@ TConversionSetup MakeConversionSetup(const TCommandLine& line);
 // when --data names no folder.
 TDataFolders DataFoldersOf(const TCommandLine& line);
 
-// The language for a source: --language, else its extension, else the settings.
-TLanguage LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source);
+// The language for a source: --language, else its file's name, else its first
+// line (#!), else the settings.
+TLanguageChoice LanguageFor(const TConversionSetup& setup, const std::filesystem::path* source,
+                            std::string_view text);
 
 // What a command names as a source: "-" standard input, read whole; else a
 // file, read as it stands (see TSourceFile).

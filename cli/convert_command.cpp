@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/convert_command.h"
 
+#include "convert/language_choice.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,14 +133,16 @@ std::vector<std::size_t> InterleavedByFolder(const std::vector<std::string>& fil
   return order;
 }
 
-// A file whose extension names no language (x.py, Makefile) is converted in
+// A file whose name and first line pick no language (x.txt) is converted in
 // the settings' language, which may well not be what was meant: said once it
 // is converted, unless -q.
 void NoteSettingsLanguage(bool quiet, const TConversionSetup& setup, const TSource& source,
                           TDiagnostics& diagnostics) {
   if (!quiet && TakesSettingsLanguage(setup, source))
     diagnostics.Note(source.Path.string(),
-                     "converted as " + std::string(LanguageInfo(setup.Choices.Language).Caption) +
+                     "converted as " +
+                         LanguageCaption({setup.Choices.Language, setup.Choices.DefinedLanguage},
+                                         TDefinitionFiles::System()) +
                          "; -l sets the language");
 }
 
@@ -288,7 +292,9 @@ int RunStyleSheet(const TCommandLine& line, const TConversionSetup& setup,
   if (!HasStyleSheet(choices.Format))
     throw TUsageError("--style-sheet: " + std::string(FormatInfo(choices.Format).Name) +
                       " has no style sheet; choose another --format");
-  choices.Language = LanguageFor(setup, nullptr);
+  const TLanguageChoice language = LanguageFor(setup, nullptr, {});
+  choices.Language = language.Language;
+  choices.DefinedLanguage = language.Defined;
   std::string sheet;
   try {
     sheet = StyleSheet(choices, setup.Preferences);

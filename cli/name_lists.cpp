@@ -9,6 +9,7 @@
 #include "cli/output_writer.h"
 #include "convert/output_formats.h"
 #include "convert/theme.h"
+#include "convert/language_choice.h"
 #include "highlight/languages.h"
 
 namespace quillmar::cli {
@@ -26,14 +27,26 @@ std::string Spaced(const Words& words) {
   return text;
 }
 
+// The own languages, then the desktop's definitions (not those that only
+// serve others): the name -l takes, the other names, what picks it.
 std::string LanguageLines() {
   std::string text;
-  for (const TLanguageInfo& info : kLanguages) {
+  for (const TLanguageInfo& info : kOwnLanguages) {
     text += info.Names.front();
     text += '\t';
     text += Spaced(info.Names.subspan(1));
     text += '\t';
     text += Spaced(info.Extensions);
+    text += '\n';
+  }
+  for (const TDefinitionFile& file : TDefinitionFiles::System().All()) {
+    if (file.Hidden || OwnLanguageOfDefinition(file.Id))
+      continue;
+    text += file.Id;
+    text += '\t';
+    text += file.Name;
+    text += '\t';
+    text += Spaced(file.Globs);
     text += '\n';
   }
   return text;

@@ -174,7 +174,11 @@ const TDefinitionFile* TDefinitionFiles::OfFileName(std::string_view file_name) 
         // A name of its own (Makefile, CMakeLists.txt) says more than a
         // pattern, a longer pattern (*.desktop.in) more than a shorter.
         const std::size_t rank = (HasWildcards(glob) ? 0 : 1u << 20) + glob.size();
-        if (!best || rank > best_rank) {
+        // Of two that claim one name, a language's later version (python3
+        // beside python) goes first.
+        const bool later = best && rank == best_rank && file.Id.size() > best->Id.size() &&
+                           file.Id.compare(0, best->Id.size(), best->Id) == 0;
+        if (!best || rank > best_rank || later) {
           best = &file;
           best_rank = rank;
         }
@@ -213,7 +217,8 @@ const TDefinitionFile* TDefinitionFiles::OfFirstLine(std::string_view line) cons
                                  {"gawk", "awk"},  {"mawk", "awk"},    {"nawk", "awk"},
                                  {"make", "makefile"}, {"pwsh", "powershell"}, {"tclsh", "tcl"},
                                  {"wish", "tcl"},  {"runghc", "haskell"}, {"ruby", "ruby"},
-                                 {"php", "php"},   {"lua", "lua"},     {"perl", "perl"}};
+                                 {"php", "php"},   {"lua", "lua"},     {"perl", "perl"},
+                                 {"python", "python3"}, {"python2", "python"}};
   std::string name(program);
   while (!name.empty()) {
     for (const TAlias& alias : kAliases)

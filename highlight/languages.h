@@ -94,6 +94,10 @@ inline constexpr std::array kLanguages{
                   ScanUndefinedCode},
 };
 inline constexpr std::size_t kLanguageCount = kLanguages.size();
+// The languages of scanners of their own, by their names and extensions:
+// the rows before Other.
+inline constexpr std::span<const TLanguageInfo> kOwnLanguages{kLanguages.data(),
+                                                              kLanguageCount - 1};
 static_assert(kLanguageCount == static_cast<std::size_t>(TLanguage::Count),
               "kLanguages holds a row for every TLanguage");
 
