@@ -198,10 +198,10 @@ TLanguageChoice LanguageValue(std::string_view value, std::string_view option) {
     return *choice;
   std::string choices;
   for (const TLanguageInfo& info : kOwnLanguages)
-    choices += std::string(LanguageName(info)) + ", ";
-  choices += files.Empty() ? "(the other languages come with the package " +
-                                 std::string(kDefinitionsPackage) + ")"
-                           : "or a language of --list languages";
+    choices += (choices.empty() ? "" : ", ") + std::string(LanguageName(info));
+  choices += files.Empty() ? "; other languages need the package " +
+                                 std::string(kDefinitionsPackage)
+                           : ", or a language of --list languages";
   ThrowInvalidValue(value, option, choices);
 }
 
@@ -453,8 +453,8 @@ std::string UsageText() {
   // The names of the languages and formats, and the extensions, are their
   // tables' rows.
   std::string text = R"(Usage: quillmar-convert [OPTIONS] [FILE...]
-Turns C/C++ and Delphi source into highlighted HTML, as the Quillmar window does, or into a
-terminal's colours, LaTeX or RTF.
+Turns C/C++, Delphi and other source into highlighted HTML, as the Quillmar window does, or
+into a terminal's colours, LaTeX or RTF.
 
 )";
   text += OptionHead("-l, --language " + Alternatives(kOwnLanguages, LanguageName) + "|NAME");
@@ -462,13 +462,15 @@ terminal's colours, LaTeX or RTF.
   text += kDescriptionIndent;
   text += "definitions, by id or name (python3, sh, sql; --list languages);\n";
   text += kDescriptionIndent;
-  text += "by default taken from each file's name (";
+  text += "by default taken from each file's name\n";
+  text += kDescriptionIndent;
+  text += '(';
   text += LanguageExtensionsText();
   text += ";\n";
   text += kDescriptionIndent;
-  text += "the definitions' file names), then from a first line of #!, else\n";
+  text += " the definitions' file names), then from a first line of #!,\n";
   text += kDescriptionIndent;
-  text += "from the settings\n";
+  text += "else from the settings\n";
   text += OptionHead("-f, --format " + Alternatives(kOutputFormats, FormatName));
   text += R"(html5: <pre class="code"><code> with a <span> of a class for each
                               category; its page is titled with FILE's name

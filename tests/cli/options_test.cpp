@@ -187,12 +187,19 @@ const TUsageCase kUsageCases[] = {
     {"UnknownShort", {"-x", "a.c"}, "unknown option '-x'"},
     {"UnknownLong", {"--colour", "a.c"}, "unknown option '--colour'"},
     {"UnknownInBundle", {"-bz", "a.c"}, "unknown option '-z'"},
-    {"BadLanguage", {"-l", "cobol", "a.c"}, "invalid value 'cobol' for -l (one of c, delphi)"},
+    {"BadLanguage",
+     {"-l", "cobol", "a.c"},
+     "invalid value 'cobol' for -l (one of c, delphi; other languages need the package "
+     "libgtksourceview-5-common)"},
     // A name is matched whole: an extension or the start of a name is none.
-    {"LanguageByExtension", {"-l", "pas", "a.c"}, "invalid value 'pas' for -l (one of c, delphi)"},
+    {"LanguageByExtension",
+     {"-l", "pas", "a.c"},
+     "invalid value 'pas' for -l (one of c, delphi; other languages need the package "
+     "libgtksourceview-5-common)"},
     {"LanguagePrefix",
      {"--language=object", "a.c"},
-     "invalid value 'object' for --language (one of c, delphi)"},
+     "invalid value 'object' for --language (one of c, delphi; other languages need the package "
+     "libgtksourceview-5-common)"},
     {"BadFormat",
      {"--format=html6", "a.c"},
      "invalid value 'html6' for --format (one of html3.2, html4.01, xhtml1.0, xhtml1.1, html5, "
@@ -318,7 +325,8 @@ std::vector<std::string> Words(const std::string& text) {
 // recognised by, for the language of the line.
 TEST(CliList, LanguagesAsTheCommandLineTakesThem) {
   const auto lines = ListedFields({"--list", "languages"});
-  ASSERT_EQ(lines.size(), kLanguages.size());
+  // The command-line tests see no definitions: the own languages alone.
+  ASSERT_EQ(lines.size(), kOwnLanguages.size());
   TTempFolder folder;
   for (std::size_t language = 0; language < lines.size(); ++language) {
     const std::vector<std::string>& fields = lines[language];

@@ -22,7 +22,7 @@ std::string UpperAscii(std::string_view text) {
 // letter case: two rows that claim one name, or a row out of its place,
 // would send a source to the other language.
 TEST(Languages, EachRowsNamesExtensionsAndIntegerLeadBackToIt) {
-  for (const TLanguageInfo& info : kLanguages) {
+  for (const TLanguageInfo& info : kOwnLanguages) {
     SCOPED_TRACE(std::string(info.Caption));
     EXPECT_EQ(LanguageOfIndex(ChoiceIndex(info.Language)), info.Language);
     EXPECT_EQ(&LanguageInfo(info.Language), &info);
