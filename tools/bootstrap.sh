@@ -14,13 +14,17 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${2:-$top/build}
 shift $(($# < 2 ? $# : 2))
 
-# What the build and the window need.
+# What the build and the window need; the desktop's language definitions
+# for the languages beyond C/C++ and Delphi.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev
-  libbenchmark-dev qt6-qpa-plugins fonts-dejavu-core fonts-ipafont-gothic)
+  libbenchmark-dev qt6-qpa-plugins fonts-dejavu-core fonts-ipafont-gothic libpcre2-dev
+  libgtksourceview-5-common)
 # What the tests run besides: validators, a display of their own, peers on the
-# clipboard, the fuzzers' compiler, the package's own checks.
+# clipboard, the fuzzers' compiler, the package's own checks, the desktop's
+# highlighting component that the definitions' engine is compared with.
 test_packages=(libxml2-utils w3c-sgml-lib opensp xvfb xauth clang desktop-file-utils appstream
-  dpkg-dev lintian man-db xclip python3-xlib aha texlive-latex-base poppler-utils)
+  dpkg-dev lintian man-db xclip python3-xlib aha texlive-latex-base poppler-utils python3-gi
+  gir1.2-gtksource-5)
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
