@@ -753,9 +753,15 @@ class TScanner {
       }
   }
 
-  void Pop() {
-    if (FStack.size() > 1)
+  // The context on top ends with the one that ended above it; one that
+  // takes its own parent with it when it ends does so then too.
+  void EndParents() {
+    while (FStack.size() > 1) {
+      const bool further = Context(FStack.back().Context).EndParent;
       FStack.pop_back();
+      if (!further)
+        break;
+    }
   }
 
   void Line(std::uint64_t line, std::size_t line_start, std::size_t line_end) {
@@ -834,6 +840,7 @@ class TScanner {
         // A match of nothing is tried once at a place: a simple context's
         // marks nothing, a container's that ends where it started comes to
         // nothing, and the contexts after it are tried there.
+        at = best_begin;
         if (FEmptyAt != at || FEmptyFrame != FStack.size()) {
           FEmptyAt = at;
           FEmptyFrame = FStack.size();
@@ -841,8 +848,13 @@ class TScanner {
         }
         if (which_child < 64)
           FEmptyTried |= std::uint64_t{1} << which_child;
-        if (!Context(context.Children[which_child].Context).Container)
+        // An empty match marks nothing, but may still end its parents.
+        if (const TContext& empty = Context(context.Children[which_child].Context);
+            !empty.Container) {
+          if (empty.EndParent)
+            EndParents();
           continue;
+        }
       }
       if (best_end == best_begin && ++idle > 64) {
         // Matches of nothing that go round in a circle: the next character
@@ -867,7 +879,7 @@ class TScanner {
              best_regex);
         FStack.resize(which_frame);
         if (ended.EndParent)
-          Pop();
+          EndParents();
         continue;
       }
       const TChild& entry = context.Children[which_child];
@@ -880,7 +892,7 @@ class TScanner {
         Mark(line_start, best_begin, best_end, own >= 0 ? own : outer, child,
              TSubPattern::TWhere::Match, best_regex);
         if (child.EndParent)
-          Pop();
+          EndParents();
         continue;
       }
       TFrame frame{entry.Context, own >= 0 ? own : outer, 0, child.EndRegex, best_regex, 0};
