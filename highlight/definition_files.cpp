@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -39,11 +40,24 @@ std::vector<std::string> SplitList(std::string_view text) {
 // read from the text up to its styles or definitions, so that the contexts of
 // every language are not read to list them.
 std::optional<TDefinitionFile> ReadHeader(const std::filesystem::path& path) {
+  // The head is in the first few KB: listing every language reads those
+  // alone, and the whole of a file only where its metadata runs on.
   std::string text;
-  try {
-    text = ReadDataFile(path);
-  } catch (const std::exception&) {
-    return std::nullopt;
+  {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+      return std::nullopt;
+    text.resize(16384);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+  }
+  if (text.size() == 16384 && text.find("</metadata>") == std::string::npos &&
+      text.find("<styles") == std::string::npos && text.find("<definitions") == std::string::npos) {
+    try {
+      text = ReadDataFile(path);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
   }
   const std::size_t root = text.find("<language");
   if (root == std::string::npos)
@@ -129,7 +143,7 @@ TDefinitionFiles::TDefinitionFiles(const std::vector<std::filesystem::path>& fol
     std::vector<std::filesystem::path> paths;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error))
-      if (it->path().extension() == ".lang")
+      if (it->path().extension() == ".lang" && it->is_regular_file(error))
         paths.push_back(it->path());
     std::sort(paths.begin(), paths.end());
     for (const std::filesystem::path& path : paths) {

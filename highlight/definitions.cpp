@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "base/data_file.h"
@@ -124,8 +125,38 @@ struct TContext {
   int Resolving = 0;
 };
 
-struct TRegex {
-  pcre2_code* Code = nullptr;
+// A regular expression of a definition, compiled (with the JIT) when a scan
+// first uses it: most of a language's expressions (those of the languages it
+// may embed) are never used on a given text, and compiling all of them took
+// longer than highlighting most files. One that does not compile never
+// matches, as a context of no use.
+class TRegex {
+ public:
+  TRegex(std::string pattern, std::uint32_t flags) : FPattern(std::move(pattern)), FFlags(flags) {}
+  ~TRegex() { pcre2_code_free(FCode); }
+  TRegex(const TRegex&) = delete;
+  TRegex& operator=(const TRegex&) = delete;
+
+  const std::string& Pattern() const { return FPattern; }
+  std::uint32_t Flags() const { return FFlags; }
+
+  pcre2_code* Code() const {
+    std::call_once(FOnce, [this] {
+      int error = 0;
+      PCRE2_SIZE offset = 0;
+      FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.data()), FPattern.size(), FFlags,
+                            &error, &offset, nullptr);
+      if (FCode)
+        pcre2_jit_compile(FCode, PCRE2_JIT_COMPLETE);  // without a JIT it is matched all the same
+    });
+    return FCode;
+  }
+
+ private:
+  std::string FPattern;
+  std::uint32_t FFlags;
+  mutable std::once_flag FOnce;
+  mutable pcre2_code* FCode = nullptr;
 };
 
 // One definition file as it is read.
@@ -143,13 +174,9 @@ struct TLanguageFile {
 
 class TDefinedLanguage {
  public:
-  ~TDefinedLanguage() {
-    for (TRegex& regex : Regexes)
-      pcre2_code_free(regex.Code);
-  }
   std::string Id, Name;
   std::vector<TContext> Contexts;
-  std::vector<TRegex> Regexes;
+  std::vector<std::unique_ptr<TRegex>> Regexes;
   std::vector<std::string> Styles;     // by index: full names
   std::vector<TTokenKind> StyleKinds;  // and the kind each is shown as
   int Root = -1;
@@ -346,22 +373,11 @@ class TCompiler {
     return flags + ":" + Expand(owner, define->second->Text(), depth + 1) + ")";
   }
 
-  int RegexIndex(std::size_t language, const std::string& pattern, std::uint32_t flags) {
+  int RegexIndex(std::size_t, const std::string& pattern, std::uint32_t flags) {
     const std::string key = std::to_string(flags) + ":" + pattern;
     if (const auto it = FRegexIndex.find(key); it != FRegexIndex.end())
       return it->second;
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                     flags, &error, &offset, nullptr);
-    if (!code) {
-      PCRE2_UCHAR message[256];
-      pcre2_get_error_message(error, message, sizeof message);
-      Fail(language, "the regular expression " + pattern + ": " +
-                         reinterpret_cast<const char*>(message) + " at " + std::to_string(offset));
-    }
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // without a JIT it is matched all the same
-    FOut.Regexes.push_back({code});
+    FOut.Regexes.push_back(std::make_unique<TRegex>(pattern, flags));
     const int index = static_cast<int>(FOut.Regexes.size() - 1);
     FRegexIndex.emplace(key, index);
     return index;
@@ -632,7 +648,7 @@ class TScanner {
 
   pcre2_code* Code(int regex) const {
     const auto index = static_cast<std::size_t>(regex);
-    return index < FLanguage.Regexes.size() ? FLanguage.Regexes[index].Code
+    return index < FLanguage.Regexes.size() ? FLanguage.Regexes[index]->Code()
                                             : FMadeEnds[index - FLanguage.Regexes.size()];
   }
 
@@ -644,12 +660,16 @@ class TScanner {
     if (found.Line == line && found.Limit == subject.size() && found.From <= at &&
         (!found.Matched || at <= found.Begin))
       return found;
-    if (!state.Data)
-      state.Data = pcre2_match_data_create_from_pattern(Code(regex), nullptr);
+    pcre2_code* code = Code(regex);
     found.Line = line;
     found.Limit = subject.size();
     found.From = at;
-    const int result = pcre2_match(Code(regex), reinterpret_cast<PCRE2_SPTR>(subject.data()),
+    found.Matched = false;
+    if (!code)
+      return found;
+    if (!state.Data)
+      state.Data = pcre2_match_data_create_from_pattern(code, nullptr);
+    const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
                                    subject.size(), at, 0, state.Data, FMatchContext);
     found.Matched = result >= 0;
     if (found.Matched) {
@@ -784,7 +804,11 @@ class TScanner {
         if (regex < 0)
           return;
         const TFound& found = Find(regex, line, within, at);
-        if (found.Matched && (which == TWhich::None || found.Begin < best_begin)) {
+        // Of two contexts that start at one place, the first included.
+        if (found.Matched &&
+            (which == TWhich::None || found.Begin < best_begin ||
+             (found.Begin == best_begin && what == TWhich::Child && which == TWhich::Child &&
+              child < which_child))) {
           which = what;
           best_begin = found.Begin;
           best_end = found.End;
@@ -808,12 +832,16 @@ class TScanner {
       // before this one's end.
       std::string_view before_end = within;
       bool end_looked_for = false;
-      for (std::size_t i = 0; i < context.Children.size(); ++i) {
+      auto skipped = [&](std::size_t i, const TContext& child) {
+        return (child.FirstLineOnly && line != 0) ||
+               (child.OnceOnly && i < 64 && (top.OnceUsed >> i & 1)) ||
+               (at == FEmptyAt && i < 64 && (FEmptyTried >> i & 1) &&
+                FEmptyFrame == FStack.size());
+      };
+      auto consider_child = [&](std::size_t i) {
         const TContext& child = Context(context.Children[i].Context);
-        if ((child.FirstLineOnly && line != 0) ||
-            (child.OnceOnly && i < 64 && (top.OnceUsed >> i & 1)) ||
-            (at == FEmptyAt && i < 64 && (FEmptyTried >> i & 1) && FEmptyFrame == FStack.size()))
-          continue;
+        if (skipped(i, child))
+          return;
         if (!child.ExtendParent && top.End >= 0) {
           if (!end_looked_for) {
             end_looked_for = true;
@@ -824,6 +852,9 @@ class TScanner {
         } else {
           consider(child.Regex, TWhich::Child, 0, i, within);
         }
+      };
+      for (std::size_t i = 0; i < context.Children.size(); ++i) {
+        consider_child(i);
         if (which != parent_end && best_begin == at)
           break;  // none after it can come first
       }
@@ -914,6 +945,7 @@ class TScanner {
   std::string_view FSubject;
   Emit& FEmit;
   std::vector<TRegexState> FRegexes;
+  // The ends made for this scan, with text of their starts.
   std::vector<pcre2_code*> FMadeEnds;
   std::unordered_map<std::string, int> FMadeIndex;
   std::vector<TFrame> FStack;

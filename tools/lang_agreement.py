@@ -99,8 +99,17 @@ def parse_runs(text, data, boundaries):
     return styles
 
 
+class GaveUp(Exception):
+    """The component stopped highlighting the file: it has no reference."""
+
+
 def run_side(cmd, lang, path):
     p = subprocess.run(cmd + [lang, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    # A line that takes the component too long turns its highlighting off for
+    # the whole buffer (a minified script, a page on one line): what it gives
+    # then is no highlighting to agree with.
+    if b"syntax highlighting will be disabled" in p.stderr:
+        raise GaveUp()
     if p.returncode != 0:
         err = p.stderr.decode("utf-8", "replace").strip().splitlines()
         raise BadOutput("%s exited with %d%s" % (shlex.join(cmd), p.returncode,
@@ -117,9 +126,13 @@ def compare(reference, ours, lang, path):
     boundaries.add(len(data))
     # Line terminators are boundaries too, so that runs may end before them.
     boundaries.update(i for i, b in enumerate(data) if b == 10 or b == 13)
-    result = {"lang": lang, "path": path, "chars": len(starts), "agree": 0, "pairs": {}, "error": None}
+    result = {"lang": lang, "path": path, "chars": len(starts), "agree": 0, "pairs": {}, "error": None,
+              "gave_up": False}
     try:
         ref = parse_runs(run_side(reference, lang, path), data, boundaries)
+    except GaveUp:
+        result["gave_up"] = True
+        return result
     except BadOutput as e:
         result["error"] = "reference: %s" % e
         return result
@@ -211,8 +224,11 @@ def main(argv=None):
     for r in results:
         if r["lang"] not in per_lang:
             order.append(r["lang"])
-            per_lang[r["lang"]] = {"files": 0, "chars": 0, "agree": 0, "pairs": {}}
+            per_lang[r["lang"]] = {"files": 0, "chars": 0, "agree": 0, "pairs": {}, "gave_up": 0}
         t = per_lang[r["lang"]]
+        if r["gave_up"]:
+            t["gave_up"] += 1
+            continue
         if r["error"]:
             errors.append("%s %s: %s" % (r["lang"], r["path"], r["error"]))
             continue
@@ -237,7 +253,8 @@ def main(argv=None):
         if mark:
             failed.append(lang)
         cell = "%9.2f%%" % shown if t["files"] else "%10s" % "-"
-        out.write("%-*s %6d %11d %s%s\n" % (width, lang, t["files"], t["chars"], cell, mark))
+        gave_up = "  (%d left out: the component gave up on them)" % t["gave_up"] if t["gave_up"] else ""
+        out.write("%-*s %6d %11d %s%s%s\n" % (width, lang, t["files"], t["chars"], cell, mark, gave_up))
         all_chars += t["chars"]
         all_agree += t["agree"]
     if len(order) > 1:
