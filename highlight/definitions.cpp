@@ -639,6 +639,7 @@ class TScanner {
  private:
   struct TRegexState {
     pcre2_match_data* Data = nullptr;
+    bool Jit = false;
     TFound Found;
   };
 
@@ -667,10 +668,18 @@ class TScanner {
     found.Matched = false;
     if (!code)
       return found;
-    if (!state.Data)
+    if (!state.Data) {
       state.Data = pcre2_match_data_create_from_pattern(code, nullptr);
-    const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                                   subject.size(), at, 0, state.Data, FMatchContext);
+      std::size_t jit_size = 0;
+      state.Jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jit_size) == 0 && jit_size > 0;
+    }
+    // The JIT's own entry skips the checks of every call: the subject is
+    // any bytes, which the expressions were compiled to take.
+    const int result =
+        state.Jit ? pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                                    subject.size(), at, 0, state.Data, FMatchContext)
+                  : pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                                at, 0, state.Data, FMatchContext);
     found.Matched = result >= 0;
     if (found.Matched) {
       const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(state.Data);
