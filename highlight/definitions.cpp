@@ -17,6 +17,8 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -640,6 +642,12 @@ class TScanner {
   struct TRegexState {
     pcre2_match_data* Data = nullptr;
     bool Jit = false;
+    // The bytes a match can start with, as the expression's compilation
+    // found them (none known: any).
+    bool StartsKnown = false;
+    bool LineStartOnly = false;  // ^ first: only a line's start
+    std::array<std::uint64_t, 4> Starts{};
+    std::uint32_t MinLength = 0;
     TFound Found;
   };
 
@@ -672,7 +680,16 @@ class TScanner {
       state.Data = pcre2_match_data_create_from_pattern(code, nullptr);
       std::size_t jit_size = 0;
       state.Jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jit_size) == 0 && jit_size > 0;
+      LearnStarts(state, code);
     }
+    // Most of a context's expressions cannot match most lines at all: none
+    // of the bytes they can start with is on the line, or the line's rest is
+    // too short. Those are turned away without a call.
+    if ((state.LineStartOnly && at > 0) || subject.size() - at < state.MinLength ||
+        (state.StartsKnown && (state.Starts[0] & FLineBytes[0]) == 0 &&
+         (state.Starts[1] & FLineBytes[1]) == 0 && (state.Starts[2] & FLineBytes[2]) == 0 &&
+         (state.Starts[3] & FLineBytes[3]) == 0))
+      return found;
     // The JIT's own entry skips the checks of every call: the subject is
     // any bytes, which the expressions were compiled to take.
     const int result =
@@ -687,6 +704,42 @@ class TScanner {
       found.End = std::max(vector[1], vector[0]);  // \K may put the end first
     }
     return found;
+  }
+
+  static void LearnStarts(TRegexState& state, pcre2_code* code) {
+    std::uint32_t empty = 1;
+    pcre2_pattern_info(code, PCRE2_INFO_MATCHEMPTY, &empty);
+    if (empty != 0)
+      return;  // a match of nothing may be anywhere
+    pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &state.MinLength);
+    std::uint32_t type = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type);
+    if (type == 2) {
+      state.LineStartOnly = true;
+      return;
+    }
+    auto add = [&state](unsigned byte) { state.Starts[byte >> 6] |= std::uint64_t{1} << (byte & 63); };
+    if (type == 1) {
+      // Told in one case, when the expression takes either (f|F): both go.
+      // Another case of a character from 0x80 on may start with another
+      // byte, so such a start says nothing.
+      std::uint32_t unit = 0;
+      pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit);
+      if (unit >= 0x80)
+        return;
+      add(unit);
+      add(static_cast<unsigned>(std::tolower(static_cast<int>(unit))));
+      add(static_cast<unsigned>(std::toupper(static_cast<int>(unit))));
+      state.StartsKnown = true;
+      return;
+    }
+    const std::uint8_t* map = nullptr;
+    if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &map) == 0 && map) {
+      for (unsigned byte = 0; byte < 256; ++byte)
+        if (map[byte >> 3] & (1u << (byte & 7)))
+          add(byte);
+      state.StartsKnown = true;
+    }
   }
 
   // A group's bytes in the last match of the regular expression, as offsets
@@ -797,6 +850,11 @@ class TScanner {
     const std::string_view subject = FText.substr(line_start, line_end - line_start);
     FSubject = subject;
     FEmptyAt = SIZE_MAX;
+    FLineBytes = {};
+    for (const char c : subject) {
+      const auto byte = static_cast<unsigned char>(c);
+      FLineBytes[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+    }
     std::size_t at = 0;
     int idle = 0;  // transitions in a row that took no byte
     for (;;) {
@@ -958,6 +1016,7 @@ class TScanner {
   std::vector<pcre2_code*> FMadeEnds;
   std::unordered_map<std::string, int> FMadeIndex;
   std::vector<TFrame> FStack;
+  std::array<std::uint64_t, 4> FLineBytes{};  // the bytes on the line in hand
   std::vector<int> FPaint;
   // The contexts of the frame at this depth whose start or match found
   // nothing at this place, each tried once there.
