@@ -648,6 +648,9 @@ class TScanner {
     bool LineStartOnly = false;  // ^ first: only a line's start
     std::array<std::uint64_t, 4> Starts{};
     std::uint32_t MinLength = 0;
+    // A byte every match holds (the last of its literal text), in either
+    // case where it is a letter; none: -1.
+    int Required = -1, RequiredOther = -1;
     TFound Found;
   };
 
@@ -688,7 +691,9 @@ class TScanner {
     if ((state.LineStartOnly && at > 0) || subject.size() - at < state.MinLength ||
         (state.StartsKnown && (state.Starts[0] & FLineBytes[0]) == 0 &&
          (state.Starts[1] & FLineBytes[1]) == 0 && (state.Starts[2] & FLineBytes[2]) == 0 &&
-         (state.Starts[3] & FLineBytes[3]) == 0))
+         (state.Starts[3] & FLineBytes[3]) == 0) ||
+        (state.Required >= 0 && !HasByte(state.Required) &&
+         (state.RequiredOther < 0 || !HasByte(state.RequiredOther))))
       return found;
     // The JIT's own entry skips the checks of every call: the subject is
     // any bytes, which the expressions were compiled to take.
@@ -712,6 +717,16 @@ class TScanner {
     if (empty != 0)
       return;  // a match of nothing may be anywhere
     pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &state.MinLength);
+    std::uint32_t last_type = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_LASTCODETYPE, &last_type);
+    if (last_type == 1) {
+      std::uint32_t unit = 0;
+      pcre2_pattern_info(code, PCRE2_INFO_LASTCODEUNIT, &unit);
+      if (unit < 0x80) {
+        state.Required = std::tolower(static_cast<int>(unit));
+        state.RequiredOther = std::toupper(static_cast<int>(unit));
+      }
+    }
     std::uint32_t type = 0;
     pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type);
     if (type == 2) {
@@ -1017,6 +1032,9 @@ class TScanner {
   std::unordered_map<std::string, int> FMadeIndex;
   std::vector<TFrame> FStack;
   std::array<std::uint64_t, 4> FLineBytes{};  // the bytes on the line in hand
+  bool HasByte(int byte) const {
+    return (FLineBytes[static_cast<unsigned>(byte) >> 6] >> (byte & 63)) & 1;
+  }
   std::vector<int> FPaint;
   // The contexts of the frame at this depth whose start or match found
   // nothing at this place, each tried once there.
