@@ -211,8 +211,8 @@ std::vector<TListedLanguage> ListedLanguages(const TDefinitionFiles& definitions
   for (std::size_t i = 0; i < files.size(); ++i) {
     const bool shared = (i > 0 && EqualsNoCase(files[i - 1]->Name, files[i]->Name)) ||
                         (i + 1 < files.size() && EqualsNoCase(files[i + 1]->Name, files[i]->Name));
-    listed.push_back({files[i]->Id, shared ? files[i]->Name + " (" + files[i]->Id + ")"
-                                           : files[i]->Name});
+    listed.push_back(
+        {files[i]->Id, shared ? files[i]->Name + " (" + files[i]->Id + ")" : files[i]->Name});
   }
   return listed;
 }
@@ -285,8 +285,8 @@ void TMainForm::BuildControls() {
 
   // "Other" needs the desktop's definitions, which a machine may lack.
   const bool definitions = DefinitionsSupported() && !FDefinitions->Empty();
-  const QString lacking = ToQString("Other languages need the package " +
-                                    std::string(kDefinitionsPackage));
+  const QString lacking =
+      ToQString("Other languages need the package " + std::string(kDefinitionsPackage));
   FChoices.Language.SetItemEnabled(TMainChoices::kOtherLanguage, definitions);
   for (const TRadioGroupRow& row : kRadioGroups) {
     auto* group = new TRadioGroup(row.Caption, FChoices.*row.Choice, client);
@@ -479,8 +479,8 @@ void TMainForm::OtherLanguageEdited() {
   // A pick from the completer's list comes after this and chooses itself.
   if (FOtherLanguageBox->completer()->popup()->isVisible())
     return;
-  const int named = FOtherLanguageBox->findText(FOtherLanguageBox->currentText(),
-                                                Qt::MatchFixedString);
+  const int named =
+      FOtherLanguageBox->findText(FOtherLanguageBox->currentText(), Qt::MatchFixedString);
   if (named >= 0)
     FOtherLanguageBox->setCurrentIndex(named);
   FOtherLanguageBox->setEditText(FOtherLanguageBox->itemText(FOtherLanguageBox->currentIndex()));

@@ -157,8 +157,10 @@ int TRadioGroup::ArrowTarget(int from, int key) const {
   const int count = static_cast<int>(FButtons.size());
   const int rows = Rows();
   switch (key) {
-    case Qt::Key_Up:  // down the columns in turn, round at the ends,
-    case Qt::Key_Down:  // past the choices that are unavailable
+    // Down the columns in turn, round at the ends, past the choices that are
+    // unavailable.
+    case Qt::Key_Up:
+    case Qt::Key_Down:
       for (int step = 1; step < count; ++step) {
         const int to = (from + (key == Qt::Key_Up ? count - step : step)) % count;
         if (FChoice.ItemEnabled(to))

@@ -7,7 +7,9 @@
 namespace quillmar {
 
 TRadioChoice::TRadioChoice(std::vector<std::string> items, int index, bool enabled)
-    : FItems(std::move(items)), FItemsEnabled(FItems.size(), true), FItemIndex(index),
+    : FItems(std::move(items)),
+      FItemsEnabled(FItems.size(), true),
+      FItemIndex(index),
       FEnabled(enabled) {}
 
 void TRadioChoice::SetItemIndex(int index) {

@@ -96,7 +96,8 @@ TEST_F(OtherLanguageTest, ChosenDefinitionConvertsClipboardAndDrops) {
   EXPECT_EQ(form->Choices().OtherLanguage(), "python3");
 
   ExpectMarks(ConvertClipboard(*form, kScript), kPython);
-  EXPECT_TRUE(form->StatusText().startsWith("Convert Finish (")) << form->StatusText().toStdString();
+  EXPECT_TRUE(form->StatusText().startsWith("Convert Finish ("))
+      << form->StatusText().toStdString();
   ExpectMarks(ConvertDropped(*form, "a.cpp", kScript), kPython);
   ExpectMarks(ConvertDropped(*form, "b.sh", kScript), kPython);
 
@@ -120,7 +121,7 @@ TEST_F(OtherLanguageTest, ByFileNamePicksEachSourcesLanguage) {
   const std::string python = std::string("#!/usr/bin/env python3\r\n") + kScript;
   const Case cases[] = {
       {"tally.py", kScript, kPython},
-      {"a.cpp", python, kC},      // the name goes first
+      {"a.cpp", python, kC},  // the name goes first
       {"build", shell, kShell},
       {"build", python, kPython},
       {"notes.quillmar-none", kScript, kC},
@@ -236,15 +237,15 @@ std::filesystem::path WriteDefinitions(const TTempFolder& folder) {
     bool Hidden;
   };
   const Row rows[] = {
-      {"notes-b", "Notes", false}, {"awk", "awk", false},    {"notes-a", "notes", false},
-      {"base", "Base", true},      {"cpp", "C++", false},    {"pascal", "Pascal", false},
+      {"notes-b", "Notes", false}, {"awk", "awk", false},     {"notes-a", "notes", false},
+      {"base", "Base", true},      {"cpp", "C++", false},     {"pascal", "Pascal", false},
       {"zed", "Zed", false},       {"bash", "Bourne", false},
   };
   for (const Row& row : rows)
     folder.Write(std::string("langs/") + row.Id + ".lang",
-                 std::string("<?xml version=\"1.0\"?>\n<language id=\"") + row.Id +
-                     "\" name=\"" + row.Name + "\" version=\"2.0\"" +
-                     (row.Hidden ? " hidden=\"true\"" : "") + "><definitions/></language>\n");
+                 std::string("<?xml version=\"1.0\"?>\n<language id=\"") + row.Id + "\" name=\"" +
+                     row.Name + "\" version=\"2.0\"" + (row.Hidden ? " hidden=\"true\"" : "") +
+                     "><definitions/></language>\n");
   return folder / "langs";
 }
 

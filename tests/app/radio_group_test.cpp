@@ -129,8 +129,8 @@ TEST(RadioGroupTest, UnavailableChoiceIsPassedOver) {
     int To;
   };
   const Case cases[] = {
-      {0, Qt::Key_Down, 2}, {2, Qt::Key_Up, 0},    {3, Qt::Key_Down, 0},
-      {2, Qt::Key_Down, 3}, {3, Qt::Key_Left, 3},  {0, Qt::Key_Up, 3},
+      {0, Qt::Key_Down, 2}, {2, Qt::Key_Up, 0},   {3, Qt::Key_Down, 0},
+      {2, Qt::Key_Down, 3}, {3, Qt::Key_Left, 3}, {0, Qt::Key_Up, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.From << " key " << c.Key);

@@ -122,9 +122,8 @@ TEST(WindowAgreement, ByFileNameTheWindowPicksAsTheCommandLineDoes) {
   const std::filesystem::path settings = folder.Write("quillmar.ini", "[Main]\r\nLanguage=2\r\n");
   const std::string text = "# note\r\ndef f(): pass\r\nint x; // done\r\n";
   const std::pair<const char*, std::string> sources[] = {
-      {"tally.py", text},           {"a.cpp", "#!/bin/sh\r\n" + text},
-      {"u.pas", text},              {"Makefile", text},
-      {"build", "#!/bin/sh\r\n" + text}, {"notes.quillmar-none", text},
+      {"tally.py", text}, {"a.cpp", "#!/bin/sh\r\n" + text}, {"u.pas", text},
+      {"Makefile", text}, {"build", "#!/bin/sh\r\n" + text}, {"notes.quillmar-none", text},
   };
   for (const auto& [name, bytes] : sources) {
     SCOPED_TRACE(name);
