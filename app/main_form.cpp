@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/main_form.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -13,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,7 +26,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -39,11 +45,13 @@
 #include "app/radio_group.h"
 #include "app/window_look.h"
 #include "app/x11_clipboard.h"
+#include "base/ascii.h"
 #include "base/shown_name.h"
 #include "base/text_buffer.h"
 #include "base/text_file.h"
 #include "convert/converter.h"
 #include "convert/dropped_file.h"
+#include "convert/language_choice.h"
 #include "convert/theme.h"
 #include "highlight/highlighter.h"
 #include "settings/settings_file.h"
@@ -111,6 +119,9 @@ constexpr int kClientWidth = 363;
 constexpr int kStatusBarTop = 120;
 constexpr int kStatusBarHeight = 17;
 constexpr int kGap = 7;  // between the groups, and below the last row
+// The list of other languages shows about this many characters, and its
+// drop-down as many as its longest name needs.
+constexpr int kOtherLanguageLength = 10;
 
 struct TMenuItemRow {
   const char* Name;
@@ -179,6 +190,35 @@ TDataFolders WindowDataFolders() {
   return folders;
 }
 
+struct TListedLanguage {
+  std::string Id;
+  std::string Caption;
+};
+
+// What the list of other languages offers after "by file name": every
+// definition that is a language of its own and not one of the own scanners',
+// by name, with its id beside a name that two of them share.
+std::vector<TListedLanguage> ListedLanguages(const TDefinitionFiles& definitions) {
+  std::vector<const TDefinitionFile*> files;
+  for (const TDefinitionFile& file : definitions.All())
+    if (!file.Hidden && !OwnLanguageOfDefinition(file.Id))
+      files.push_back(&file);
+  std::sort(files.begin(), files.end(), [](const TDefinitionFile* a, const TDefinitionFile* b) {
+    const std::string left = LowerAscii(a->Name), right = LowerAscii(b->Name);
+    return left != right ? left < right : a->Id < b->Id;
+  });
+  std::vector<TListedLanguage> listed;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const bool shared = (i > 0 && EqualsNoCase(files[i - 1]->Name, files[i]->Name)) ||
+                        (i + 1 < files.size() && EqualsNoCase(files[i + 1]->Name, files[i]->Name));
+    listed.push_back(
+        {files[i]->Id, shared ? files[i]->Name + " (" + files[i]->Id + ")" : files[i]->Name});
+  }
+  return listed;
+}
+
+const QString kByFileName = QStringLiteral("by file name");
+
 }  // namespace
 
 TMainForm::TMainForm()
@@ -186,11 +226,13 @@ TMainForm::TMainForm()
                                      TUserFolders::FromEnvironment()),
                 WindowDataFolders()) {}
 
-TMainForm::TMainForm(std::filesystem::path settings_file, TDataFolders data_folders)
+TMainForm::TMainForm(std::filesystem::path settings_file, TDataFolders data_folders,
+                     const TDefinitionFiles& definitions)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
-                               Qt::WindowStaysOnTopHint) {
+                               Qt::WindowStaysOnTopHint),
+      FDefinitions(&definitions) {
   setObjectName("MainForm");
   setWindowTitle("Quillmar");
   setFont(WindowFont());
@@ -241,13 +283,52 @@ void TMainForm::BuildControls() {
                            kStatusBarTop - (last.Rect.bottom() + 1));
   grid->setSpacing(kGap);
 
+  // "Other" needs the desktop's definitions, which a machine may lack.
+  const bool definitions = DefinitionsSupported() && !FDefinitions->Empty();
+  const QString lacking =
+      ToQString("Other languages need the package " + std::string(kDefinitionsPackage));
+  FChoices.Language.SetItemEnabled(TMainChoices::kOtherLanguage, definitions);
   for (const TRadioGroupRow& row : kRadioGroups) {
     auto* group = new TRadioGroup(row.Caption, FChoices.*row.Choice, client);
     group->setObjectName(row.Name);
     group->setMinimumSize(row.Rect.size());
     grid->addWidget(group, row.Row, row.Column, row.RowSpan, 1);
     FRadioGroups.push_back(group);
+    if (row.Choice == &TMainChoices::Language && !definitions)
+      group->Button(TMainChoices::kOtherLanguage)->setToolTip(lacking);
   }
+
+  // Beside the language group, at the height of its "Other": the language
+  // "Other" converts by, found by typing any part of its name.
+  FOtherLanguageBox = new QComboBox(client);
+  FOtherLanguageBox->setObjectName("OtherLanguageBox");
+  FOtherLanguageBox->setAccessibleName("other language");
+  FOtherLanguageBox->setEditable(true);
+  FOtherLanguageBox->setInsertPolicy(QComboBox::NoInsert);
+  FOtherLanguageBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  FOtherLanguageBox->setMinimumContentsLength(kOtherLanguageLength);
+  FOtherLanguageBox->addItem(kByFileName, QString());
+  for (const TListedLanguage& language : ListedLanguages(*FDefinitions))
+    FOtherLanguageBox->addItem(ToQString(language.Caption), ToQString(language.Id));
+  FOtherLanguageBox->view()->setMinimumWidth(FOtherLanguageBox->view()->sizeHintForColumn(0) +
+                                             style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  auto* completer = new QCompleter(FOtherLanguageBox->model(), FOtherLanguageBox);
+  completer->setFilterMode(Qt::MatchContains);
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  completer->popup()->setFont(font());
+  FOtherLanguageBox->setCompleter(completer);
+  if (!definitions)
+    FOtherLanguageBox->setToolTip(lacking);
+  connect(FOtherLanguageBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0)
+      FChoices.SetOtherLanguage(FOtherLanguageBox->itemData(index).toString().toStdString());
+  });
+  connect(FOtherLanguageBox->lineEdit(), &QLineEdit::editingFinished, this,
+          [this] { OtherLanguageEdited(); });
+  FOtherLanguageLabel = new QLabel("O&ther:", client);
+  FOtherLanguageLabel->setObjectName("OtherLanguageLabel");
+  FOtherLanguageLabel->setBuddy(FOtherLanguageBox);
 
   FCodeOnlyCheckBox = new QCheckBox("code only", client);
   FCodeOnlyCheckBox->setObjectName("CodeOnlyCheckBox");
@@ -268,12 +349,21 @@ void TMainForm::BuildControls() {
     connect(enter, &QShortcut::activated, FExecButton, &QPushButton::animateClick);
   }
 
+  auto* other = new QHBoxLayout;
+  other->setSpacing(kGap);
+  other->addWidget(FOtherLanguageLabel);
+  other->addWidget(FOtherLanguageBox, 1);
   auto* bottom = new QHBoxLayout;
   bottom->setSpacing(kExecButton.left() - (kCodeOnlyCheckBox.right() + 1));
   bottom->addWidget(FCodeOnlyCheckBox, 0, Qt::AlignBottom);
   bottom->addStretch(1);
   bottom->addWidget(FExecButton, 0, Qt::AlignBottom);
-  grid->addLayout(bottom, last.Row, 1);
+  auto* column = new QVBoxLayout;
+  column->setSpacing(kGap);
+  column->addLayout(other);
+  column->addStretch(1);
+  column->addLayout(bottom);
+  grid->addLayout(column, last.Row, 1);
 
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar");
@@ -357,11 +447,43 @@ void TMainForm::ThemeMenuClick(const std::string& name) {
 void TMainForm::RefreshControls() {
   for (TRadioGroup* group : FRadioGroups)
     group->Refresh();
+  ShowOtherLanguage();
   FMoreCategoriesMenu->setChecked(FChoices.MoreCategories());
   FCodeOnlyCheckBox->setChecked(FChoices.CodeOnly());
   FExecButton->setEnabled(FChoices.ExecEnabled());
   FLineNumbersMenu->setChecked(FChoices.LineNumbers());
   FConvertAllDroppedMenu->setChecked(FChoices.ConvertAllDropped());
+}
+
+void TMainForm::ShowOtherLanguage() {
+  const QString id = QString::fromStdString(FChoices.OtherLanguage());
+  int index = FOtherLanguageBox->findData(id);
+  if (index < 0) {
+    // A definition the list does not offer (one no longer installed, one
+    // written into the settings by hand) stays the choice, by what it is.
+    FOtherLanguageBox->addItem(
+        ToQString(LanguageCaption({TLanguage::Other, FChoices.OtherLanguage()}, *FDefinitions)),
+        id);
+    index = FOtherLanguageBox->count() - 1;
+  }
+  if (FOtherLanguageBox->currentIndex() != index)
+    FOtherLanguageBox->setCurrentIndex(index);
+  const bool other = FChoices.Language.ItemIndex() == TMainChoices::kOtherLanguage &&
+                     FChoices.Language.ItemEnabled(TMainChoices::kOtherLanguage) &&
+                     FChoices.Language.Enabled();
+  FOtherLanguageBox->setEnabled(other);
+  FOtherLanguageLabel->setEnabled(other);
+}
+
+void TMainForm::OtherLanguageEdited() {
+  // A pick from the completer's list comes after this and chooses itself.
+  if (FOtherLanguageBox->completer()->popup()->isVisible())
+    return;
+  const int named =
+      FOtherLanguageBox->findText(FOtherLanguageBox->currentText(), Qt::MatchFixedString);
+  if (named >= 0)
+    FOtherLanguageBox->setCurrentIndex(named);
+  FOtherLanguageBox->setEditText(FOtherLanguageBox->itemText(FOtherLanguageBox->currentIndex()));
 }
 
 QString TMainForm::StatusText() const {
@@ -429,8 +551,8 @@ void TMainForm::WMDropFiles(const std::filesystem::path& path) {
       return;
     }
     TTextBuffer result(static_cast<std::size_t>(BlockRoom(text.size())));
-    Convert(std::string_view(text), Choices(path.filename().string()), FPreferenceForm->Values(),
-            *this, result);
+    Convert(std::string_view(text), Choices(text, path.filename().string()),
+            FPreferenceForm->Values(), *this, result);
     SaveBeside(path, result.View());
     // Where it went, after the finish text.
     ShowStatus(FStatusText->text().toStdString() + " > " + PathBeside(path).filename().string());
@@ -495,8 +617,21 @@ void TMainForm::ApplyStayOnTop() {
     show();
 }
 
-TConvertChoices TMainForm::Choices(const std::string& source_name) const {
+TConvertChoices TMainForm::Choices(std::string_view text, const std::string& source_name) const {
   TConvertChoices choices = ConvertChoicesOf(FChoices, FDataFolders, DecimalSeparator());
+  if (FChoices.Language.ItemIndex() == TMainChoices::kOtherLanguage &&
+      FChoices.OtherLanguage().empty()) {
+    std::optional<TLanguageChoice> picked;
+    if (!source_name.empty())
+      picked = LanguageChoiceOfFileName(source_name, *FDefinitions);
+    if (!picked)
+      picked = LanguageChoiceOfFirstLine(text, *FDefinitions);
+    // Else C/C++, as ConvertChoicesOf has it.
+    if (picked) {
+      choices.Language = picked->Language;
+      choices.DefinedLanguage = picked->Defined;
+    }
+  }
   choices.SourceName = source_name;
   // A large text is rendered by several threads; the window waits either way.
   choices.Threads = RenderThreadLimit(std::thread::hardware_concurrency(), kWindowRenderThreads);
@@ -505,7 +640,7 @@ TConvertChoices TMainForm::Choices(const std::string& source_name) const {
 
 void TMainForm::ConvertToClipboard(TConvertedMimeData::TSource source,
                                    const std::string& source_name) {
-  const TConvertChoices choices = Choices(source_name);
+  const TConvertChoices choices = Choices(TextOf(source), source_name);
   if (FX11Clipboard) {
     // Converted here for its messages and its errors; the result is made
     // again, as it is handed out, for each program that asks for it.

@@ -12,11 +12,13 @@
 #include "base/data_folders.h"
 #include "convert/convert_host.h"
 #include "convert/converter.h"
+#include "highlight/definitions.h"
 #include "settings/ini_file.h"
 #include "settings/main_choices.h"
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -28,6 +30,7 @@ class TX11Clipboard;
 class TRadioGroup;
 
 // The main window: the four choices and "code only" that steer a conversion,
+// the list of the desktop's languages that "Other" converts by,
 // the "&OK" button that converts the clipboard's text, files dropped on it,
 // the menus and the status bar in which conversions report. It loads the
 // settings when it is made and saves them when it is destroyed.
@@ -38,8 +41,10 @@ class TMainForm : public QMainWindow, private TConvertHost {
   // Settings and data where a build, a portable copy or an installed copy
   // keeps them.
   TMainForm();
-  // For running elsewhere, as the tests do.
-  TMainForm(std::filesystem::path settings_file, TDataFolders data_folders);
+  // For running elsewhere, as the tests do; the definitions are those the
+  // list of other languages offers and the sources' names pick among.
+  TMainForm(std::filesystem::path settings_file, TDataFolders data_folders,
+            const TDefinitionFiles& definitions = TDefinitionFiles::System());
   ~TMainForm() override;
 
   // The handlers of the controls and menus. An error leaves them as an
@@ -79,11 +84,16 @@ class TMainForm : public QMainWindow, private TConvertHost {
   void BuildControls();
   void BuildMenus();
   void RefreshControls();
+  void ShowOtherLanguage();
+  // Takes what the list of other languages says once its text is left:
+  // the language its text names, else its text back as the chosen one's.
+  void OtherLanguageEdited();
   void FillThemeMenu();
   void ApplyStayOnTop();
-  // The window's current choices for a conversion; source_name titles an
-  // HTML5 page.
-  TConvertChoices Choices(const std::string& source_name = {}) const;
+  // The window's current choices for a conversion of text; source_name titles
+  // an HTML5 page. With "Other" by file name, the language is picked by the
+  // source's name, then its first line, as the command line picks it.
+  TConvertChoices Choices(std::string_view text, const std::string& source_name = {}) const;
   // Converts source and puts the result on the clipboard, with the same code
   // as rich text beside it.
   void ConvertToClipboard(TConvertedMimeData::TSource source, const std::string& source_name = {});
@@ -98,9 +108,12 @@ class TMainForm : public QMainWindow, private TConvertHost {
   std::unique_ptr<TX11Clipboard> FX11Clipboard;
   std::unique_ptr<TIniFile> FIniFile;
   TDataFolders FDataFolders;
+  const TDefinitionFiles* FDefinitions;
   bool FBusy = true;  // until the window is ready
 
   std::vector<TRadioGroup*> FRadioGroups;
+  QLabel* FOtherLanguageLabel = nullptr;
+  QComboBox* FOtherLanguageBox = nullptr;
   QCheckBox* FCodeOnlyCheckBox = nullptr;
   QPushButton* FExecButton = nullptr;
   QLabel* FStatusText = nullptr;

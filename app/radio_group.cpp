@@ -134,10 +134,15 @@ void TRadioGroup::EvenColumns() {
 void TRadioGroup::Refresh() {
   setEnabled(FChoice.Enabled());
   const int index = FChoice.ItemIndex();
-  // The chosen button is the group's one Tab stop; with none chosen, the first.
-  const int stop = std::max(0, index);
+  // The chosen button is the group's one Tab stop; with none chosen, or the
+  // chosen one unavailable, the first available.
+  int stop = index;
+  if (!FChoice.ItemEnabled(stop))
+    for (stop = 0; stop + 1 < FChoice.Count() && !FChoice.ItemEnabled(stop);)
+      ++stop;
   for (int i = 0; i < static_cast<int>(FButtons.size()); ++i) {
     FButtons[i]->setChecked(i == index);
+    FButtons[i]->setEnabled(FChoice.ItemEnabled(i));
     FButtons[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
   }
 }
@@ -152,14 +157,20 @@ int TRadioGroup::ArrowTarget(int from, int key) const {
   const int count = static_cast<int>(FButtons.size());
   const int rows = Rows();
   switch (key) {
-    case Qt::Key_Up:  // down the columns in turn, round at the ends
-      return (from + count - 1) % count;
+    // Down the columns in turn, round at the ends, past the choices that are
+    // unavailable.
+    case Qt::Key_Up:
     case Qt::Key_Down:
-      return (from + 1) % count;
+      for (int step = 1; step < count; ++step) {
+        const int to = (from + (key == Qt::Key_Up ? count - step : step)) % count;
+        if (FChoice.ItemEnabled(to))
+          return to;
+      }
+      return -1;
     case Qt::Key_Left:  // the same row of the neighbouring column
-      return from - rows >= 0 ? from - rows : -1;
+      return from - rows >= 0 && FChoice.ItemEnabled(from - rows) ? from - rows : -1;
     case Qt::Key_Right:
-      return from + rows < count ? from + rows : -1;
+      return from + rows < count && FChoice.ItemEnabled(from + rows) ? from + rows : -1;
     default:
       return -1;
   }

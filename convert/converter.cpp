@@ -15,6 +15,7 @@
 #include "base/line_breaks.h"
 #include "base/text_file.h"
 #include "convert/formatter.h"
+#include "convert/language_choice.h"
 #include "convert/markup.h"
 #include "convert/strict_int.h"
 #include "convert/text_formats.h"
@@ -317,6 +318,17 @@ TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_
                                  char decimal_separator) {
   TConvertChoices result;
   result.Language = LanguageOfIndex(choices.Language.ItemIndex());
+  if (result.Language == TLanguage::Other) {
+    // No definition chosen: a source's language is picked by its name or its
+    // first line where there is one to go by (the front end's part), else C/C++.
+    const std::string& id = choices.OtherLanguage();
+    if (const std::optional<TLanguage> own = OwnLanguageOfDefinition(id))
+      result.Language = *own;
+    else if (id.empty())
+      result.Language = TLanguage::C;
+    else
+      result.DefinedLanguage = id;
+  }
   result.Format = FlavourOfIndex(choices.Html.ItemIndex());
   result.CodeOnly = choices.CodeOnly();
   result.LineNumbers = choices.LineNumbers();

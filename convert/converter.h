@@ -65,7 +65,8 @@ constexpr unsigned RenderThreadLimit(unsigned cores, unsigned most) {
 
 // The window's current choices, with the data folders and separator given:
 // its integers read into a language and a flavour (LanguageOfIndex,
-// FlavourOfIndex).
+// FlavourOfIndex). "Other" takes its definition as DefinedLanguage; one that
+// the own scanners serve is their language, and none is C/C++.
 TConvertChoices ConvertChoicesOf(const TMainChoices& choices, TDataFolders data_folders,
                                  char decimal_separator);
 

@@ -7,7 +7,10 @@
 namespace quillmar {
 
 TRadioChoice::TRadioChoice(std::vector<std::string> items, int index, bool enabled)
-    : FItems(std::move(items)), FItemIndex(index), FEnabled(enabled) {}
+    : FItems(std::move(items)),
+      FItemsEnabled(FItems.size(), true),
+      FItemIndex(index),
+      FEnabled(enabled) {}
 
 void TRadioChoice::SetItemIndex(int index) {
   // With no items there is nothing to choose, so every index means none.
@@ -29,6 +32,18 @@ void TRadioChoice::SetEnabled(bool enabled) {
     OnChange();
 }
 
+bool TRadioChoice::ItemEnabled(int index) const {
+  return index >= 0 && index < Count() && FItemsEnabled[static_cast<std::size_t>(index)];
+}
+
+void TRadioChoice::SetItemEnabled(int index, bool enabled) {
+  if (!(index >= 0 && index < Count()) || FItemsEnabled[static_cast<std::size_t>(index)] == enabled)
+    return;
+  FItemsEnabled[static_cast<std::size_t>(index)] = enabled;
+  if (OnChange)
+    OnChange();
+}
+
 TMainChoices::TMainChoices() {
   Input.OnClick = [this] { InputRadioGroupClick(); };
   for (TRadioChoice* group : {&Input, &Output, &Html, &Language})
@@ -41,6 +56,20 @@ int TMainChoices::HtmlIndexOfStored(int stored) const {
   if (stored < 0)
     return kFirstStart;
   return stored >= Html.Count() ? kLastOfOld : stored;
+}
+
+int TMainChoices::LanguageIndexOfStored(int stored) const {
+  constexpr int kLastOfOld = 1;  // Delphi
+  if (stored < 0)
+    return -1;
+  return stored >= Language.Count() ? kLastOfOld : stored;
+}
+
+void TMainChoices::SetOtherLanguage(std::string id) {
+  if (id == FOtherLanguage)
+    return;
+  FOtherLanguage = std::move(id);
+  Changed();
 }
 
 void TMainChoices::SetCodeOnly(bool ticked) {

@@ -10,7 +10,8 @@ namespace quillmar {
 // A group of choices of which at most one is chosen, as the main window shows
 // it. The index is -1 for no choice. Setting it from code clamps it (below -1
 // gives -1, at or past the count gives the last choice), and a change to a real
-// choice runs OnClick, as a click on that choice would.
+// choice runs OnClick, as a click on that choice would. A single choice can be
+// unavailable while the group is not: a user cannot pick it, though code can.
 class TRadioChoice {
  public:
   TRadioChoice(std::vector<std::string> items, int index, bool enabled = true);
@@ -22,12 +23,15 @@ class TRadioChoice {
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool enabled);
+  bool ItemEnabled(int index) const;
+  void SetItemEnabled(int index, bool enabled);
 
   std::function<void()> OnClick;   // the group's click handler
   std::function<void()> OnChange;  // any change of index or availability, for a view
 
  private:
   std::vector<std::string> FItems;
+  std::vector<bool> FItemsEnabled;
   int FItemIndex;
   bool FEnabled;
 };
@@ -48,7 +52,15 @@ class TMainChoices {
   // The captions of the output formats and the languages, in the order of
   // their tables (kOutputFormats, kLanguages), whose integers the settings keep.
   TRadioChoice Html{{"HTML3.2", "HTML4.01", "xhtml1.0", "xhtml1.1", "HTML5"}, 0};
-  TRadioChoice Language{{"C/C++", "Delphi"}, 0};
+  TRadioChoice Language{{"C/C++", "Delphi", "Other"}, 0};
+  // The index of "Other" in Language.
+  static constexpr int kOtherLanguage = 2;
+
+  // With "Other", the id of the desktop's language definition that converts
+  // (python3); empty: each source's language is picked by its file name or
+  // its first line.
+  const std::string& OtherLanguage() const { return FOtherLanguage; }
+  void SetOtherLanguage(std::string id);
 
   bool CodeOnly() const { return FCodeOnly; }
   void SetCodeOnly(bool ticked);
@@ -75,6 +87,10 @@ class TMainChoices {
   // below) would make every conversion empty and report it done: it reads as
   // the version of a first start.
   int HtmlIndexOfStored(int stored) const;
+  // The index of Language that a settings file's Language value chooses. A
+  // value past the languages was Delphi when Delphi was the last of them,
+  // and still is; no choice (-1 or below) stays none.
+  int LanguageIndexOfStored(int stored) const;
 
  private:
   void Changed();
@@ -84,6 +100,7 @@ class TMainChoices {
   bool FMoreCategories = false;
   bool FConvertAllDropped = false;
   bool FExecEnabled = true;
+  std::string FOtherLanguage;
 };
 
 }  // namespace quillmar

@@ -39,6 +39,8 @@ constexpr std::string_view kCodeOnly = "CodeOnly";
 constexpr std::string_view kLineNumbers = "LineNumbers";
 constexpr std::string_view kMoreCategories = "MoreCategories";
 constexpr std::string_view kConvertAllDropped = "ConvertAllDropped";
+// The definition of "Other"; absent or empty: by each source's file name.
+constexpr std::string_view kOtherLanguage = "OtherLanguage";
 
 // Whether the file holds the key; no value can hold a line break.
 bool HasKey(const TIniFile& ini, std::string_view section, std::string_view key) {
@@ -97,12 +99,15 @@ void LoadSettings(const TIniText& ini, TMainChoices& choices, TPreferenceValues&
   for (const TChoiceKey& entry : kChoiceKeys) {
     TRadioChoice& group = choices.*entry.Group;
     const int stored = ini.ReadInteger(kMain, entry.Key, group.ItemIndex());
-    group.SetItemIndex(&group == &choices.Html ? choices.HtmlIndexOfStored(stored) : stored);
+    group.SetItemIndex(&group == &choices.Html       ? choices.HtmlIndexOfStored(stored)
+                       : &group == &choices.Language ? choices.LanguageIndexOfStored(stored)
+                                                     : stored);
   }
   choices.SetCodeOnly(ini.ReadBool(kMain, kCodeOnly, choices.CodeOnly()));
   choices.SetLineNumbers(ini.ReadBool(kMain, kLineNumbers, false));
   choices.SetMoreCategories(ini.ReadBool(kMain, kMoreCategories, choices.MoreCategories()));
   choices.SetConvertAllDropped(ini.ReadBool(kMain, kConvertAllDropped, false));
+  choices.SetOtherLanguage(ini.ReadString(kMain, kOtherLanguage, ""));
 
   // A file of an earlier start that lacks a key added since left it unset
   // (not marked, no colour): a first start's values are for a first start.
@@ -136,6 +141,8 @@ void SaveSettings(TIniFile& ini, const TMainChoices& choices,
     ini.WriteBool(kMain, kMoreCategories, choices.MoreCategories());
   if (choices.ConvertAllDropped() || HasKey(ini, kMain, kConvertAllDropped))
     ini.WriteBool(kMain, kConvertAllDropped, choices.ConvertAllDropped());
+  if (!choices.OtherLanguage().empty() || HasKey(ini, kMain, kOtherLanguage))
+    ini.WriteString(kMain, kOtherLanguage, choices.OtherLanguage());
 
   // Colours go out as they read, fallback applied, so no colour is ever
   // stored empty but an optional one; the tab length reads as its box's

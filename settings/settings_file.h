@@ -32,7 +32,8 @@ void LoadSettings(const TIniFile& ini, TMainChoices& choices, TPreferenceValues&
 void LoadSettings(const TIniText& ini, TMainChoices& choices, TPreferenceValues& preferences);
 
 // Writes the twenty-five keys of old in file order, and each key added since
-// (the more-categories switch, the optional looks) once it is set or already
+// (the more-categories switch, the other language, the optional looks) once
+// it is set or already
 // in the file, in one write of the file, making
 // the file's folder first if it is missing (a first start of an installed
 // copy). Throws when the file cannot be read or written, the file then left

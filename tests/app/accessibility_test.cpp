@@ -41,11 +41,20 @@ TEST_F(AccessibilityTest, MainWindowControlsHaveTheirRolesAndNames) {
                               {"CodeOnlyCheckBox", QAccessible::CheckBox, "code only"},
                               {"ExecButton", QAccessible::Button, "OK"},
                           });
+  // The list of other languages: on Linux a combo box's name is its text,
+  // and its label is told by a relation, which the AT-SPI bridge hands on.
+  QAccessibleInterface* list =
+      QAccessible::queryAccessibleInterface(form->findChild<QWidget*>("OtherLanguageBox"));
+  EXPECT_EQ(list->role(), QAccessible::ComboBox);
+  EXPECT_EQ(list->text(QAccessible::Value), "by file name");
+  const auto labels = list->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Other:");
   const std::vector<std::pair<const char*, std::vector<QString>>> groups = {
       {"InputRadioGroup", {"Clipboard", "D&D"}},
       {"OutputRadioGroup", {"Clipboard", "File"}},
       {"HTMLRadioGroup", {"HTML3.2", "HTML4.01", "xhtml1.0", "xhtml1.1", "HTML5"}},
-      {"FormatRadioGroup", {"C/C++", "Delphi"}},
+      {"FormatRadioGroup", {"C/C++", "Delphi", "Other"}},
   };
   for (const auto& [name, items] : groups) {
     auto* group = form->findChild<TRadioGroup*>(name);

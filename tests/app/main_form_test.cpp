@@ -105,6 +105,16 @@ TEST_F(MainFormTest, FirstStartShowsTheDesignedWindow) {
   EXPECT_LT(rect("CodeOnlyCheckBox").right(), rect("ExecButton").left());
   EXPECT_EQ(rect("ExecButton").right(), rect("HTMLRadioGroup").right());
   EXPECT_EQ(rect("ExecButton").bottom(), rect("FormatRadioGroup").bottom());
+  // The list of other languages beside the language group, above "code
+  // only", its label before it; greyed while "Other" is not chosen.
+  EXPECT_LT(rect("FormatRadioGroup").right(), rect("OtherLanguageLabel").left());
+  EXPECT_LT(rect("OtherLanguageLabel").right(), rect("OtherLanguageBox").left());
+  EXPECT_EQ(rect("OtherLanguageBox").right(), rect("HTMLRadioGroup").right());
+  EXPECT_EQ(rect("OtherLanguageBox").top(), rect("FormatRadioGroup").top());
+  EXPECT_LT(rect("OtherLanguageBox").bottom(), rect("CodeOnlyCheckBox").top());
+  EXPECT_FALSE(Find<QWidget>(*form, "OtherLanguageBox")->isEnabled());
+  EXPECT_EQ(Find<QLabel>(*form, "OtherLanguageLabel")->buddy(),
+            Find<QWidget>(*form, "OtherLanguageBox"));
   EXPECT_GE(form->centralWidget()->width(), 363);
   EXPECT_GE(form->centralWidget()->height(), 120);
   EXPECT_EQ(form->statusBar()->geometry().bottom(), form->height() - 1);
@@ -443,6 +453,15 @@ TEST_F(MainFormTest, TabVisitsEachGroupOnceAndOkKeepsTheFocusAcrossAConversion) 
     visited.push_back(QApplication::focusWidget());
   }
   EXPECT_EQ(visited, expected);
+
+  // With "Other" chosen its list is a stop after the group.
+  form->Choices().Language.SetItemIndex(TMainChoices::kOtherLanguage);
+  button("FormatRadioGroup", TMainChoices::kOtherLanguage)->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>(*form, "OtherLanguageBox"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>(*form, "CodeOnlyCheckBox"));
+  form->Choices().Language.SetItemIndex(0);
 
   ok->setFocus();
   SetClipboardText(kCSource);

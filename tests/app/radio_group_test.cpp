@@ -120,6 +120,37 @@ TEST(RadioGroupTest, ArrowKeysChooseWithinTheGroup) {
   }
 }
 
+// A choice that is unavailable is greyed, passed over by the arrow keys, and
+// no Tab stop even while it is the one chosen.
+TEST(RadioGroupTest, UnavailableChoiceIsPassedOver) {
+  struct Case {
+    int From;
+    Qt::Key Key;
+    int To;
+  };
+  const Case cases[] = {
+      {0, Qt::Key_Down, 2}, {2, Qt::Key_Up, 0},   {3, Qt::Key_Down, 0},
+      {2, Qt::Key_Down, 3}, {3, Qt::Key_Left, 3}, {0, Qt::Key_Up, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.From << " key " << c.Key);
+    TRadioChoice choice({"0", "1", "2", "3"}, c.From);
+    choice.SetItemEnabled(1, false);
+    TRadioGroup group("g", choice);
+    group.show();
+    EXPECT_FALSE(group.Button(1)->isEnabled());
+    group.Button(c.From)->setFocus();
+    QTest::keyClick(group.Button(c.From), c.Key);
+    EXPECT_EQ(choice.ItemIndex(), c.To);
+    EXPECT_EQ(group.focusWidget(), group.Button(c.To));
+  }
+  TRadioChoice choice({"a", "b"}, 0);
+  choice.SetItemEnabled(0, false);
+  TRadioGroup group("g", choice);
+  EXPECT_FALSE(group.Button(0)->focusPolicy() & Qt::TabFocus);
+  EXPECT_TRUE(group.Button(1)->focusPolicy() & Qt::TabFocus);
+}
+
 // Only the chosen button takes Tab, or the first while none is chosen.
 TEST(RadioGroupTest, IsOneTabStop) {
   TRadioChoice choice({"a", "b", "c"}, -1);

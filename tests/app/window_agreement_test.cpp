@@ -113,5 +113,26 @@ TEST(WindowAgreement, WithoutSettingsTheCommandLineIsAFirstStart) {
       << coloured.Out;
 }
 
+// With "Other" by file name the window picks a dropped file's language as
+// the command line does: by its name, then its first line, else C/C++.
+TEST(WindowAgreement, ByFileNameTheWindowPicksAsTheCommandLineDoes) {
+  if (!DefinitionsSupported() || TDefinitionFiles::System().Empty())
+    GTEST_SKIP() << "the desktop's definitions are not installed";
+  TTempFolder folder;
+  const std::filesystem::path settings = folder.Write("quillmar.ini", "[Main]\r\nLanguage=2\r\n");
+  const std::string text = "# note\r\ndef f(): pass\r\nint x; // done\r\n";
+  const std::pair<const char*, std::string> sources[] = {
+      {"tally.py", text}, {"a.cpp", "#!/bin/sh\r\n" + text}, {"u.pas", text},
+      {"Makefile", text}, {"build", "#!/bin/sh\r\n" + text}, {"notes.quillmar-none", text},
+  };
+  for (const auto& [name, bytes] : sources) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path source = folder.Write(name, bytes);
+    const TRunResult run = RunConvert({"--settings=" + settings.string(), source.string()});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, WindowDrop(source, settings).Clipboard);
+  }
+}
+
 }  // namespace
 }  // namespace quillmar::test

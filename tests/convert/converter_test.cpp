@@ -730,6 +730,33 @@ TEST(ConvertChoicesOf, TakesTheWindowsChoices) {
   EXPECT_TRUE(ConvertChoicesOf(window, TDataFolders(), '.').CodeOnly);
 }
 
+// "Other" converts by its definition; one the own scanners serve is theirs,
+// and with none the front end picks by name or first line, else C/C++.
+TEST(ConvertChoicesOf, TakesTheOtherLanguagesDefinition) {
+  const struct {
+    const char* Id;
+    TLanguage Language;
+    const char* Defined;
+  } cases[] = {
+      {"python3", TLanguage::Other, "python3"},
+      {"", TLanguage::C, ""},
+      {"cpp", TLanguage::C, ""},
+      {"pascal", TLanguage::Delphi, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Id);
+    TMainChoices window;
+    window.Language.SetItemIndex(TMainChoices::kOtherLanguage);
+    window.SetOtherLanguage(c.Id);
+    const TConvertChoices choices = ConvertChoicesOf(window, TDataFolders(), '.');
+    EXPECT_EQ(choices.Language, c.Language);
+    EXPECT_EQ(choices.DefinedLanguage, c.Defined);
+    // Another language chosen leaves the definition out.
+    window.Language.SetItemIndex(1);
+    EXPECT_EQ(ConvertChoicesOf(window, TDataFolders(), '.').DefinedLanguage, "");
+  }
+}
+
 TEST_F(Converter, Html5PageTakesTitleSheetAndBlock) {
   FData.Write("html5.txt", "html5[%s|%s|%s]\n");
   FData.Write("c_css5.txt", SheetFixture("c_css5", 8));

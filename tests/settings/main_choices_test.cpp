@@ -54,6 +54,18 @@ TEST(RadioChoice, AvailabilityReportsOnlyChanges) {
   group.SetEnabled(true);
   EXPECT_TRUE(group.Enabled());
   EXPECT_EQ(changes, 1);
+
+  // One choice's alike; an index of no choice is never available.
+  group.SetItemEnabled(1, true);
+  EXPECT_EQ(changes, 1);
+  group.SetItemEnabled(1, false);
+  EXPECT_FALSE(group.ItemEnabled(1));
+  EXPECT_TRUE(group.ItemEnabled(0));
+  EXPECT_EQ(changes, 2);
+  group.SetItemEnabled(2, false);
+  EXPECT_EQ(changes, 2);
+  EXPECT_FALSE(group.ItemEnabled(-1));
+  EXPECT_FALSE(group.ItemEnabled(2));
 }
 
 void ExpectInputState(const TMainChoices& choices, int input, int output, bool output_enabled,

@@ -403,10 +403,13 @@ TEST(Settings, MainChoicesLoadAndSaveBack) {
       {"HTML=-1", 0, 0, 0, 0, true, false, true, "HTML=0"},
       {"HTML=-5", 0, 0, 0, 0, true, false, true, "HTML=0"},
       {"HTML=2", 0, 0, 2, 0, true, false, true, "HTML=2"},
-      // A language past the last is the last; below no choice is none.
+      // A language past the last is Delphi, the last of old, not Other;
+      // below no choice is none.
       {"Language=-1", 0, 0, 0, -1, true, false, true, "Language=-1"},
       {"Language=-5", 0, 0, 0, -1, true, false, true, "Language=-1"},
       {"Language=7", 0, 0, 0, 1, true, false, true, "Language=1"},
+      {"Language=3", 0, 0, 0, 1, true, false, true, "Language=1"},
+      {"Language=2", 0, 0, 0, 2, true, false, true, "Language=2"},
       {"Language=0x1", 0, 0, 0, 1, true, false, true, "Language=1"},
       {"CodeOnly=yes", 0, 0, 0, 0, true, false, true, "CodeOnly=1"},
       {"CodeOnly=2", 0, 0, 0, 0, true, false, true, "CodeOnly=1"},
@@ -467,6 +470,42 @@ TEST(Settings, LineNumbersAreKeptOnceTurnedOn) {
       EXPECT_TRUE(HasLine(file, c.saved)) << file;
     else
       EXPECT_EQ(file.find("LineNumbers"), std::string::npos) << file;
+  }
+}
+
+// The definition of "Other": absent or empty is by file name, and a file of
+// a user who never picks one gains no key.
+TEST(Settings, OtherLanguageIsKeptOnceSet) {
+  struct {
+    const char* main;  // the [Main] section's lines before the run
+    const char* loaded;
+    const char* set;    // by the user during the run
+    const char* saved;  // the OtherLanguage line afterwards, or nullptr for none
+  } cases[] = {
+      {"Language=2", "", "", nullptr},
+      {"Language=2", "", "python3", "OtherLanguage=python3"},
+      {"OtherLanguage=sh", "sh", "sh", "OtherLanguage=sh"},
+      {"OtherLanguage=sh", "sh", "", "OtherLanguage="},
+      {"OtherLanguage=", "", "", "OtherLanguage="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.main) + " then " + c.set);
+    TTempFolder folder;
+    folder.Write("quillmar.ini", std::string("[Main]\r\n") + c.main + "\r\n");
+    TIniFile ini(folder / "quillmar.ini");
+    TWindow window;
+    window.Load(ini);
+    EXPECT_EQ(window.Choices.OtherLanguage(), c.loaded);
+    window.Choices.SetOtherLanguage(c.set);
+    window.Save(ini);
+    const std::string file = folder.Read("quillmar.ini");
+    if (c.saved)
+      EXPECT_TRUE(HasLine(file, c.saved)) << file;
+    else
+      EXPECT_EQ(file.find("OtherLanguage"), std::string::npos) << file;
+    TWindow again;
+    again.Load(ini);
+    EXPECT_EQ(again.Choices.OtherLanguage(), c.set);
   }
 }
 
