@@ -596,6 +596,11 @@ struct TFrame {
   int End;     // its end's regular expression, -1 for none
   int StartRegex;
   std::uint64_t OnceUsed = 0;
+  // The contexts it includes whose start or match found nothing at this
+  // place of this line, each tried once there.
+  std::uint64_t EmptyLine = UINT64_MAX;
+  std::size_t EmptyAt = 0;
+  std::uint64_t EmptyTried = 0;
 };
 
 template <typename Emit>
@@ -620,7 +625,7 @@ class TScanner {
 
   void Run() {
     const TContext& root = Context(FLanguage.Root);
-    FStack.push_back({FLanguage.Root, root.Style, root.Style, -1, -1, 0});
+    FStack.push_back({FLanguage.Root, root.Style, root.Style, -1, -1});
     std::size_t at = 0;
     std::uint64_t line = 0;
     while (at < FText.size()) {
@@ -864,7 +869,6 @@ class TScanner {
   void Line(std::uint64_t line, std::size_t line_start, std::size_t line_end) {
     const std::string_view subject = FText.substr(line_start, line_end - line_start);
     FSubject = subject;
-    FEmptyAt = SIZE_MAX;
     FLineBytes = {};
     for (const char c : subject) {
       const auto byte = static_cast<unsigned char>(c);
@@ -882,10 +886,10 @@ class TScanner {
       std::size_t best_begin = 0, best_end = 0, which_frame = 0, which_child = 0;
       int best_regex = -1;
       auto consider = [&](int regex, TWhich what, std::size_t frame, std::size_t child,
-                          std::string_view within) {
-        if (regex < 0)
+                          std::string_view within, std::size_t from) {
+        if (regex < 0 || from > within.size())
           return;
-        const TFound& found = Find(regex, line, within, at);
+        const TFound& found = Find(regex, line, within, from);
         // Of two contexts that start at one place, the first included.
         if (found.Matched &&
             (which == TWhich::None || found.Begin < best_begin ||
@@ -905,7 +909,7 @@ class TScanner {
       if (FStack.size() > 2 && !context.ExtendParent) {
         for (std::size_t frame = FStack.size() - 1;
              frame > 1 && !Context(FStack[frame].Context).ExtendParent; --frame)
-          consider(FStack[frame - 1].End, TWhich::ParentEnd, frame - 1, 0, subject);
+          consider(FStack[frame - 1].End, TWhich::ParentEnd, frame - 1, 0, subject, at);
         if (which != TWhich::None)
           within = subject.substr(0, best_begin);
       }
@@ -914,25 +918,28 @@ class TScanner {
       // before this one's end.
       std::string_view before_end = within;
       bool end_looked_for = false;
-      auto skipped = [&](std::size_t i, const TContext& child) {
-        return (child.FirstLineOnly && line != 0) ||
-               (child.OnceOnly && i < 64 && (top.OnceUsed >> i & 1)) ||
-               (at == FEmptyAt && i < 64 && (FEmptyTried >> i & 1) &&
-                FEmptyFrame == FStack.size());
-      };
+      // After the next character, for one that found nothing here.
+      std::size_t next = at + 1;
+      while (next < subject.size() && (static_cast<unsigned char>(subject[next]) & 0xC0) == 0x80)
+        ++next;
       auto consider_child = [&](std::size_t i) {
         const TContext& child = Context(context.Children[i].Context);
-        if (skipped(i, child))
+        if ((child.FirstLineOnly && line != 0) ||
+            (child.OnceOnly && i < 64 && (top.OnceUsed >> i & 1)))
           return;
+        const std::size_t from =
+            i < 64 && top.EmptyLine == line && top.EmptyAt == at && (top.EmptyTried >> i & 1)
+                ? next
+                : at;
         if (!child.ExtendParent && top.End >= 0) {
           if (!end_looked_for) {
             end_looked_for = true;
             if (const TFound& end = Find(top.End, line, within, at); end.Matched)
               before_end = within.substr(0, end.Begin);
           }
-          consider(child.Regex, TWhich::Child, 0, i, before_end);
+          consider(child.Regex, TWhich::Child, 0, i, before_end, from);
         } else {
-          consider(child.Regex, TWhich::Child, 0, i, within);
+          consider(child.Regex, TWhich::Child, 0, i, within, from);
         }
       };
       for (std::size_t i = 0; i < context.Children.size(); ++i) {
@@ -941,12 +948,14 @@ class TScanner {
           break;  // none after it can come first
       }
       if (FStack.size() > 1 && !(which != parent_end && best_begin == at))
-        consider(top.End, TWhich::End, FStack.size() - 1, 0, within);
+        consider(top.End, TWhich::End, FStack.size() - 1, 0, within, at);
       if (which == TWhich::None) {
         if (at < subject.size())
           FEmit(line_start + at, line_end, top.Inside, false);
         break;
       }
+      if (best_begin > at || best_end > best_begin)
+        idle = 0;  // a step forward
       if (best_begin > at)
         FEmit(line_start + at, line_start + best_begin, top.Inside, false);
       if (which == TWhich::Child && best_end == best_begin) {
@@ -954,13 +963,14 @@ class TScanner {
         // marks nothing, a container's that ends where it started comes to
         // nothing, and the contexts after it are tried there.
         at = best_begin;
-        if (FEmptyAt != at || FEmptyFrame != FStack.size()) {
-          FEmptyAt = at;
-          FEmptyFrame = FStack.size();
-          FEmptyTried = 0;
+        TFrame& here = FStack.back();
+        if (here.EmptyLine != line || here.EmptyAt != at) {
+          here.EmptyLine = line;
+          here.EmptyAt = at;
+          here.EmptyTried = 0;
         }
         if (which_child < 64)
-          FEmptyTried |= std::uint64_t{1} << which_child;
+          here.EmptyTried |= std::uint64_t{1} << which_child;
         // An empty match marks nothing, but may still end its parents.
         if (const TContext& empty = Context(context.Children[which_child].Context);
             !empty.Container) {
@@ -982,8 +992,6 @@ class TScanner {
         idle = 0;
         continue;
       }
-      if (best_end > best_begin)
-        idle = 0;
       at = best_end;
       if (which == TWhich::End || which == TWhich::ParentEnd) {
         const TFrame ending = FStack[which_frame];
@@ -1008,7 +1016,7 @@ class TScanner {
           EndParents();
         continue;
       }
-      TFrame frame{entry.Context, own >= 0 ? own : outer, 0, child.EndRegex, best_regex, 0};
+      TFrame frame{entry.Context, own >= 0 ? own : outer, 0, child.EndRegex, best_regex};
       frame.Marks = child.StyleInside ? outer : frame.Inside;
       if (!child.EndPattern.empty())
         frame.End = MadeEnd(child, best_regex);
@@ -1036,10 +1044,6 @@ class TScanner {
     return (FLineBytes[static_cast<unsigned>(byte) >> 6] >> (byte & 63)) & 1;
   }
   std::vector<int> FPaint;
-  // The contexts of the frame at this depth whose start or match found
-  // nothing at this place, each tried once there.
-  std::size_t FEmptyAt = SIZE_MAX, FEmptyFrame = 0;
-  std::uint64_t FEmptyTried = 0;
   pcre2_jit_stack* FJitStack = nullptr;
   pcre2_match_context* FMatchContext = nullptr;
 };
