@@ -209,6 +209,12 @@ class TCodeRenderer {
     void Token(TTokenKind kind, std::string_view bytes) {
       FRenderer->TokenFixed<Lines, Look>(kind, bytes, FCursor);
     }
+    // A token of any bytes, whatever its kind: the scanners' own keywords
+    // are words, which go out unescaped, but a keyword of a language
+    // definition may be "<<" or "&&".
+    void AnyToken(TTokenKind kind, std::string_view bytes) {
+      FRenderer->TokenFixed<Lines, Look, false>(kind, bytes, FCursor);
+    }
     // The bytes of a token without its markup, its tabs as spaces or not: a
     // part of a long one.
     void Bytes(bool tabs, std::string_view bytes) {
@@ -272,7 +278,8 @@ class TCodeRenderer {
 
   // Lines: line breaks need a look (numbering, CR LF, a format's markup).
   // Look: what else.
-  template <bool Lines, TByteLook Look>
+  // Words: a keyword, reserved word or directive is a word of a list.
+  template <bool Lines, TByteLook Look, bool Words = true>
   void TokenOf(TTokenKind kind, std::string_view bytes, TCursor& c) {
     // A line's number comes before the markup of the token that starts it.
     if constexpr (Lines)
@@ -291,7 +298,7 @@ class TCodeRenderer {
       case TTokenKind::Keyword:
       case TTokenKind::ReservedWord:
       case TTokenKind::Directive:
-        if constexpr (Look != TByteLook::Format) {
+        if constexpr (Look != TByteLook::Format && Words) {
           WriteWord(markup, bytes, c);
           break;
         }
@@ -324,13 +331,13 @@ class TCodeRenderer {
       WriteBytes<Tabs, Lines, Look>(bytes, c);
   }
 
-  template <bool Lines, TByteLook Look>
+  template <bool Lines, TByteLook Look, bool Words = true>
   void TokenFixed(TTokenKind kind, std::string_view bytes, TCursor& c) {
     if (bytes.empty())
       return;
     if (bytes.data() >= FReleaseAt) [[unlikely]]
       ReleaseBehind(bytes.data());
-    TokenOf<Lines, Look>(kind, bytes, c);
+    TokenOf<Lines, Look, Words>(kind, bytes, c);
   }
 
   // Does write with the sink itself, the cursor's room handed back first and

@@ -1069,7 +1069,7 @@ struct TKindRuns {
   }
   void Flush() {
     if (End > Begin)
-      Out.Token(Kind, Text.substr(Begin, End - Begin));
+      Out.AnyToken(Kind, Text.substr(Begin, End - Begin));
     Begin = End;
   }
 };

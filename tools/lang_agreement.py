@@ -176,6 +176,13 @@ def percent(agree, chars):
     return 100.0 * agree / chars if chars else 100.0
 
 
+def component_available():
+    """Whether the reference can run: python3-gi and GtkSourceView 5's typelib."""
+    probe = "import gi; gi.require_version('GtkSource', '5'); from gi.repository import GtkSource"
+    return subprocess.run([REFERENCE[0], "-c", probe], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(description="Agreement of our highlighter with GtkSourceView's.")
     p.add_argument("pairs", nargs="*", metavar="LANG_ID:PATH")
@@ -191,7 +198,12 @@ def main(argv=None):
     p.add_argument("--worst", type=int, default=0, metavar="N",
                    help="show the N most frequent disagreements per language")
     p.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
+    p.add_argument("--skip-without-component", action="store_true",
+                   help="exit with 77 (a skip to CTest) when GtkSourceView 5 cannot be loaded")
     a = p.parse_args(argv)
+    if a.skip_without_component and not component_available():
+        print("lang_agreement: GtkSourceView 5 is not available (python3-gi, gir1.2-gtksource-5)")
+        return 77
 
     pairs = []
     for c in a.corpus:

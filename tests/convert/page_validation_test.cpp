@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include "convert/markup.h"
 #include "convert/theme.h"
 #include "convert_test_support.h"
+#include "highlight/definitions.h"
 
 namespace quillmar {
 namespace {
@@ -289,6 +292,64 @@ TEST_F(PageValidation, Html5PagesPassTheNuHtmlChecker) {
   for (const auto& [name, text] : errors)
     ADD_FAILURE() << text << (pages.count(name) ? pages[name] : "");
   EXPECT_EQ(result.status, 0) << result.output;
+}
+
+// The languages of the desktop's definitions: a sample of each (the samples
+// the engine is compared with the component on), as a page of every flavour.
+std::vector<std::pair<std::string, std::string>> DefinedLanguageSamples() {
+  std::vector<std::pair<std::string, std::string>> samples;  // language id, text
+  const std::filesystem::path folder =
+      std::filesystem::path(QUILLMAR_SOURCE_DIR) / "tests" / "lang" / "samples";
+  std::vector<std::filesystem::path> files;
+  for (const auto& language : std::filesystem::directory_iterator(folder))
+    for (const auto& file : std::filesystem::directory_iterator(language.path()))
+      files.push_back(file.path());
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    samples.emplace_back(file.parent_path().filename().string(),
+                         std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  return samples;
+}
+
+TEST_F(PageValidation, PagesOfEveryDefinedLanguageAreValid) {
+  if (TDefinitionFiles::System().Empty()) {
+    if (InContinuousIntegration())
+      FAIL() << "no language definitions: " << kDefinitionsPackage << " is not installed";
+    GTEST_SKIP() << kDefinitionsPackage << " is not installed";
+  }
+  const std::vector<std::pair<std::string, std::string>> samples = DefinedLanguageSamples();
+  ASSERT_FALSE(samples.empty());
+  const TNuChecker checker = NuChecker();
+  std::string files;
+  std::map<std::string, std::string> pages;
+  for (const auto& [language, text] : samples) {
+    auto defined = [&language](TConvertChoices& c) {
+      c.DefinedLanguage = language;
+      c.LineNumbers = true;
+    };
+    for (int flavour : {1, 2, 3})
+      ExpectValid(flavour,
+                  PageOf(text, ChoiceIndex(TLanguage::Other), flavour, TPreferenceValues(),
+                         test::TTempDataFolder::ShippedDataFolder(), defined),
+                  language + ", flavour " + std::to_string(flavour));
+    const std::string name = "defined" + std::to_string(pages.size()) + ".html";
+    const std::string page = PageOf(text, ChoiceIndex(TLanguage::Other), test::kHtml5,
+                                    TPreferenceValues(), test::TTempDataFolder::ShippedDataFolder(),
+                                    defined);
+    FTemp.Write(name, page);
+    pages[name] = language;
+    files += " '" + (FTemp.Path() / name).string() + "'";
+  }
+  if (checker.Command.empty()) {
+    if (InContinuousIntegration())
+      FAIL() << checker.Missing;
+    GTEST_SKIP() << checker.Missing;
+  }
+  const TCommandResult result = RunCommand(checker.Command + files);
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(result.output, "");
 }
 
 TEST_F(PageValidation, SourcesWithControlBytesOrWindows1252TextGiveValidPages) {

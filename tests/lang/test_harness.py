@@ -9,6 +9,13 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 
+try:
+    import gi
+    gi.require_version("GtkSource", "5")
+    from gi.repository import GtkSource  # noqa: F401
+except (ImportError, ValueError):
+    print("GtkSourceView 5 is not available (python3-gi, gir1.2-gtksource-5)")
+    sys.exit(77)
 import lang_agreement  # noqa: E402
 import lang_reference  # noqa: E402
 
