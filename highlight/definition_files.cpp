@@ -137,8 +137,16 @@ std::vector<std::filesystem::path> DefinitionFolders() {
   return DefinitionFolders(TUserFolders::FromEnvironment(), std::getenv("XDG_DATA_DIRS"));
 }
 
-TDefinitionFiles::TDefinitionFiles(const std::vector<std::filesystem::path>& folders) {
-  for (const std::filesystem::path& folder : folders) {
+TDefinitionFiles::TDefinitionFiles(std::vector<std::filesystem::path> folders)
+    : FFolders(std::move(folders)) {}
+
+TDefinitionFiles::TDefinitionFiles(const TDefinitionFiles& other) : FFolders(other.FFolders) {}
+
+void TDefinitionFiles::ReadAll() const {
+  if (FRead)
+    return;
+  FRead = true;
+  for (const std::filesystem::path& folder : FFolders) {
     std::error_code error;
     std::vector<std::filesystem::path> paths;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -148,7 +156,8 @@ TDefinitionFiles::TDefinitionFiles(const std::vector<std::filesystem::path>& fol
     std::sort(paths.begin(), paths.end());
     for (const std::filesystem::path& path : paths) {
       std::optional<TDefinitionFile> file = ReadHeader(path);
-      if (file && !WithId(file->Id))
+      if (file && std::none_of(FFiles.begin(), FFiles.end(),
+                               [&](const TDefinitionFile& f) { return f.Id == file->Id; }))
         FFiles.push_back(std::move(*file));
     }
   }
@@ -161,7 +170,44 @@ const TDefinitionFiles& TDefinitionFiles::System() {
   return files;
 }
 
+const std::vector<TDefinitionFile>& TDefinitionFiles::All() const {
+  const std::lock_guard<std::mutex> hold(FLock);
+  ReadAll();
+  return FFiles;
+}
+
+bool TDefinitionFiles::Empty() const {
+  {
+    const std::lock_guard<std::mutex> hold(FLock);
+    if (FRead)
+      return FFiles.empty();
+    if (!FByName.empty())
+      return false;
+  }
+  return All().empty();
+}
+
 const TDefinitionFile* TDefinitionFiles::WithId(std::string_view id) const {
+  const std::lock_guard<std::mutex> hold(FLock);
+  if (!FRead) {
+    for (const TDefinitionFile& file : FByName)
+      if (file.Id == id)
+        return &file;
+    // An id of letters, digits and signs alone names a file.
+    if (!id.empty() && id.find('/') == std::string_view::npos && id != "." && id != "..")
+      for (const std::filesystem::path& folder : FFolders) {
+        std::error_code error;
+        const std::filesystem::path path = folder / (std::string(id) + ".lang");
+        if (!std::filesystem::is_regular_file(path, error))
+          continue;
+        std::optional<TDefinitionFile> file = ReadHeader(path);
+        if (file && file->Id == id) {
+          FByName.push_back(std::move(*file));
+          return &FByName.back();
+        }
+      }
+    ReadAll();
+  }
   for (const TDefinitionFile& file : FFiles)
     if (file.Id == id)
       return &file;
@@ -169,10 +215,12 @@ const TDefinitionFile* TDefinitionFiles::WithId(std::string_view id) const {
 }
 
 const TDefinitionFile* TDefinitionFiles::Named(std::string_view name) const {
-  for (const TDefinitionFile& file : FFiles)
+  if (const TDefinitionFile* file = WithId(name))
+    return file;
+  for (const TDefinitionFile& file : All())
     if (EqualsNoCase(file.Id, name))
       return &file;
-  for (const TDefinitionFile& file : FFiles)
+  for (const TDefinitionFile& file : All())
     if (!file.Hidden && EqualsNoCase(file.Name, name))
       return &file;
   return nullptr;
@@ -182,7 +230,7 @@ const TDefinitionFile* TDefinitionFiles::OfFileName(std::string_view file_name) 
   const std::string name(file_name);
   const TDefinitionFile* best = nullptr;
   std::size_t best_rank = 0;
-  for (const TDefinitionFile& file : FFiles)
+  for (const TDefinitionFile& file : All())
     for (const std::string& glob : file.Globs)
       if (fnmatch(glob.c_str(), name.c_str(), 0) == 0) {
         // A name of its own (Makefile, CMakeLists.txt) says more than a

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -47,16 +49,21 @@ std::vector<std::filesystem::path> DefinitionFolders();
 inline constexpr std::string_view kDefinitionsPackage = "libgtksourceview-5-common";
 
 // Every definition of the folders, the first of an id winning, in the order
-// of their names. A file that cannot be read or is not a definition is
-// passed over.
+// of their ids. A file that cannot be read or is not a definition is passed
+// over. The folders are read only as far as asked: a definition asked for by
+// its id is looked for as <id>.lang first, so that converting a file of one
+// language (or C/C++) does not read the heads of all of them; listing them,
+// a name or a file name's glob reads them all, once.
 class TDefinitionFiles {
  public:
   TDefinitionFiles() = default;
-  explicit TDefinitionFiles(const std::vector<std::filesystem::path>& folders);
-  static const TDefinitionFiles& System();  // of DefinitionFolders(), read once
+  explicit TDefinitionFiles(std::vector<std::filesystem::path> folders);
+  TDefinitionFiles(const TDefinitionFiles& other);
+  static const TDefinitionFiles& System();  // of DefinitionFolders()
 
-  const std::vector<TDefinitionFile>& All() const { return FFiles; }
-  bool Empty() const { return FFiles.empty(); }
+  const std::vector<TDefinitionFile>& All() const;
+  // No definition in any folder: the package is not installed.
+  bool Empty() const;
   // By id or name, in any letter case (hidden ones by id alone).
   const TDefinitionFile* Named(std::string_view name) const;
   const TDefinitionFile* WithId(std::string_view id) const;
@@ -68,7 +75,13 @@ class TDefinitionFiles {
   const TDefinitionFile* OfFirstLine(std::string_view first_line) const;
 
  private:
-  std::vector<TDefinitionFile> FFiles;
+  void ReadAll() const;  // under FLock
+
+  std::vector<std::filesystem::path> FFolders;
+  mutable std::mutex FLock;
+  mutable bool FRead = false;
+  mutable std::vector<TDefinitionFile> FFiles;  // all, once read
+  mutable std::deque<TDefinitionFile> FByName;  // found as <id>.lang before
 };
 
 // A definition compiled for highlighting: its contexts, their regular
