@@ -24,6 +24,8 @@ const std::vector<std::shared_ptr<const TDefinedLanguage>>& Languages() {
   static const std::vector<std::shared_ptr<const TDefinedLanguage>> languages = [] {
     const TDefinitionFiles files({QUILLMAR_DEFINITIONS_DIR});
     std::vector<std::shared_ptr<const TDefinedLanguage>> compiled;
+    if (!DefinitionsSupported())
+      return compiled;  // a build without PCRE2
     for (const char* id : {"precedence", "line-end", "extend", "empty", "captures", "once",
                            "refs", "keywords", "base", "broken-regex"})
       compiled.push_back(CompileDefinition(files, id));
@@ -45,6 +47,8 @@ TRuns Scan(const TDefinedLanguage& language, std::string_view text) {
 
 void Run(TInput& input) {
   const auto& languages = Languages();
+  if (languages.empty())
+    return;
   const TDefinedLanguage& language = *languages[input.Byte() % languages.size()];
   const std::string text = input.Rest();
   const TRuns runs = Scan(language, text);

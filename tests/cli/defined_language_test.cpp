@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "highlight/definitions.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace quillmar::cli_test {
@@ -47,6 +48,8 @@ std::vector<std::string> BoldWords(const std::string& html) {
 }
 
 TEST(CliDefinitions, LanguageByIdOrNameInAnyCase) {
+  if (!DefinitionsSupported())
+    GTEST_SKIP() << "this build highlights with no definitions";
   const TDataDirs dirs(kDesktop);
   const struct {
     const char* Name;
@@ -68,6 +71,8 @@ TEST(CliDefinitions, LanguageByIdOrNameInAnyCase) {
 // A file's name picks by the definitions' globs, else its "#!" line; -l
 // goes before both.
 TEST(CliDefinitions, AFilePicksItsLanguage) {
+  if (!DefinitionsSupported())
+    GTEST_SKIP() << "this build highlights with no definitions";
   const TDataDirs dirs(kDesktop);
   TTempFolder folder;
   const struct {

@@ -43,7 +43,16 @@ std::string_view Found(std::string_view text, std::string_view part) {
   return text.find(part) == std::string_view::npos ? "not found" : "found";
 }
 
-TEST(DefinedConversion, MarksTheKindsOfTheDefinitionsStyles) {
+// A build without PCRE2 compiles no definition.
+class DefinedConversion : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DefinitionsSupported())
+      GTEST_SKIP() << "this build highlights with no definitions";
+  }
+};
+
+TEST_F(DefinedConversion, MarksTheKindsOfTheDefinitionsStyles) {
   EXPECT_EQ(Converted(Choices("lang", TOutputFormat::Html5)),
             "<pre class=\"code\">\r\n"
             "<code><span class=\"keyword\">let</span> x &lt;<span class=\"keyword\">in</span>&gt; "
@@ -65,7 +74,7 @@ TEST(DefinedConversion, MarksTheKindsOfTheDefinitionsStyles) {
   EXPECT_EQ(Found(ansi, "\x1b[38;2;0;0;119m# c&"), "found") << ansi;
 }
 
-TEST(DefinedConversion, MakesAPageAroundTheBlock) {
+TEST_F(DefinedConversion, MakesAPageAroundTheBlock) {
   TConvertChoices choices = Choices("lang3", TOutputFormat::Html5);
   choices.CodeOnly = false;
   choices.SourceName = "a.lng";
@@ -79,7 +88,7 @@ TEST(DefinedConversion, MakesAPageAroundTheBlock) {
 
 // What no style marks is rendered as Delphi's plain code is, in every format:
 // escapes, tabs, control characters, line breaks, line numbers.
-TEST(DefinedConversion, RendersPlainTextAsAnOwnLanguageDoes) {
+TEST_F(DefinedConversion, RendersPlainTextAsAnOwnLanguageDoes) {
   const std::string plain = "a = b\t<&>\"\\\x01\r\nz\rq\n\n";
   for (int format = 0; format < static_cast<int>(TOutputFormat::Count); ++format)
     for (const bool numbers : {false, true}) {
@@ -96,14 +105,14 @@ TEST(DefinedConversion, RendersPlainTextAsAnOwnLanguageDoes) {
     }
 }
 
-TEST(DefinedConversion, TheStatusNamesTheDefinition) {
+TEST_F(DefinedConversion, TheStatusNamesTheDefinition) {
   test::TRecordingHost host;
   Converted(Choices("lang3", TOutputFormat::Html5), kSource, host);
   ASSERT_GE(host.Events.size(), 1u);
   EXPECT_EQ(host.Events[0], "status: Convert Start (Lang 3 Source)");
 }
 
-TEST(DefinedConversion, ADefinitionNotThereIsAnErrorBeforeAnyOutput) {
+TEST_F(DefinedConversion, ADefinitionNotThereIsAnErrorBeforeAnyOutput) {
   test::TRecordingHost host;
   TTextBuffer out;
   try {

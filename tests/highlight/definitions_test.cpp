@@ -126,34 +126,43 @@ constexpr TCase kCases[] = {
     {"UTF-8 is taken as characters", "base", "caf\xc3\xa9 x", "{word|caf}\xc3\xa9 {word|x}"},
 };
 
-TEST(DefinedLanguage, HighlightsAsTheDesktopDoes) {
+// A build without PCRE2 compiles no definition.
+class DefinedLanguage : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DefinitionsSupported())
+      GTEST_SKIP() << "this build highlights with no definitions";
+  }
+};
+
+TEST_F(DefinedLanguage, HighlightsAsTheDesktopDoes) {
   for (const TCase& test : kCases)
     EXPECT_EQ(Runs(test.Language, test.Text), test.Runs) << test.What;
 }
 
 // A simple context that ends its parent ends that parent alone, though the
 // parent would take its own parent with it had it ended by its end.
-TEST(DefinedLanguage, AMatchThatEndsItsParentEndsNoMore) {
+TEST_F(DefinedLanguage, AMatchThatEndsItsParentEndsNoMore) {
   EXPECT_EQ(Runs("empty", "A1B2!3Z"), "{outer|A1}{middle|B2}{stop|!}{outer|3Z}");
 }
 
 // A container that ends its parent when it ends takes the parent's parent
 // too where the parent ends its own.
-TEST(DefinedLanguage, AContainerThatEndsItsParentTakesTheParentsOwn) {
+TEST_F(DefinedLanguage, AContainerThatEndsItsParentTakesTheParentsOwn) {
   EXPECT_EQ(Runs("empty", "A1B2?x?3Z"), "{outer|A1}{middle|B2}{stop|?x?}3Z");
 }
 
 // U+2029, the paragraph separator, ends a line as a line break does.
-TEST(DefinedLanguage, AParagraphSeparatorEndsALine) {
+TEST_F(DefinedLanguage, AParagraphSeparatorEndsALine) {
   EXPECT_EQ(Runs("line-end", "# a\xe2\x80\xa9" "b"), "{line|# a}\xe2\x80\xa9" "b");
 }
 
 // A definition of an expression that does not compile highlights without it.
-TEST(DefinedLanguage, AnExpressionThatDoesNotCompileNeverMatches) {
+TEST_F(DefinedLanguage, AnExpressionThatDoesNotCompileNeverMatches) {
   EXPECT_EQ(Runs("broken-regex", "ab (c\nd"), "{word|ab} ({word|c}\n{word|d}");
 }
 
-TEST(DefinedLanguage, AReferenceToAMissingContextNamesTheFile) {
+TEST_F(DefinedLanguage, AReferenceToAMissingContextNamesTheFile) {
   try {
     CompileDefinition(Fixtures(), "missing-ref");
     FAIL() << "compiled";
@@ -164,11 +173,11 @@ TEST(DefinedLanguage, AReferenceToAMissingContextNamesTheFile) {
   }
 }
 
-TEST(DefinedLanguage, AnIdOfNoDefinitionIsRefused) {
+TEST_F(DefinedLanguage, AnIdOfNoDefinitionIsRefused) {
   EXPECT_THROW(CompileDefinition(Fixtures(), "no-such-language"), TDefinitionError);
 }
 
-TEST(DefinedLanguage, KnowsItsIdAndName) {
+TEST_F(DefinedLanguage, KnowsItsIdAndName) {
   const std::shared_ptr<const TDefinedLanguage> language = CompileDefinition(Fixtures(), "refs");
   EXPECT_EQ(DefinedLanguageId(*language), "refs");
   EXPECT_EQ(DefinedLanguageName(*language), "References");
