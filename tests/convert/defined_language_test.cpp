@@ -39,8 +39,8 @@ std::string Converted(const TConvertChoices& choices, std::string_view source = 
   return Converted(choices, source, host);
 }
 
-std::string_view Found(std::string_view text, std::string_view part) {
-  return text.find(part) == std::string_view::npos ? "not found" : "found";
+std::string_view Found(std::string_view text, std::string_view piece) {
+  return text.find(piece) == std::string_view::npos ? "not found" : "found";
 }
 
 // A build without PCRE2 compiles no definition.

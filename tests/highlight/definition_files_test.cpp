@@ -16,10 +16,10 @@ namespace {
 using test::TTempFolder;
 
 const std::filesystem::path kDesktop = std::filesystem::path(QUILLMAR_FIXTURES_DIR) / "desktop";
-const std::filesystem::path kSpecs = kDesktop / "gtksourceview-5" / "language-specs";
+const std::filesystem::path kDefinitionsFolder = kDesktop / "gtksourceview-5" / "language-specs";
 
 const TDefinitionFiles& Fixtures() {
-  static const TDefinitionFiles files({kSpecs});
+  static const TDefinitionFiles files({kDefinitionsFolder});
   return files;
 }
 
@@ -48,7 +48,7 @@ TEST(DefinitionFiles, AreTheFolderDefinitionsInTheOrderOfTheirIds) {
 TEST(DefinitionFiles, TellWhatEachSaysOfItself) {
   const TDefinitionFile* lang3 = Fixtures().WithId("lang3");
   ASSERT_NE(lang3, nullptr);
-  EXPECT_EQ(lang3->Path, kSpecs / "lang3.lang");
+  EXPECT_EQ(lang3->Path, kDefinitionsFolder / "lang3.lang");
   EXPECT_EQ(lang3->Name, "Lang 3");
   EXPECT_EQ(lang3->Section, "Source");
   EXPECT_FALSE(lang3->Hidden);
@@ -68,8 +68,8 @@ TEST(DefinitionFiles, TheFirstOfAnIdWins) {
 
   TTempFolder mine;
   mine.Write("mine.lang", Definition("lang", "Mine"));
-  EXPECT_EQ(TDefinitionFiles({mine.Path(), kSpecs}).WithId("lang")->Name, "Mine");
-  EXPECT_EQ(TDefinitionFiles({kSpecs, mine.Path()}).WithId("lang")->Name, "Lang");
+  EXPECT_EQ(TDefinitionFiles({mine.Path(), kDefinitionsFolder}).WithId("lang")->Name, "Mine");
+  EXPECT_EQ(TDefinitionFiles({kDefinitionsFolder, mine.Path()}).WithId("lang")->Name, "Lang");
 }
 
 // What a definition says of itself is read from its first bytes, and from
