@@ -13,7 +13,7 @@ seconds=${2:-30}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 targets=(c_highlighter pascal_highlighter formatter strict_int settings source_file word_table
-  page_text pieces text_formats)
+  page_text pieces text_formats definitions)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLMAR_BUILD_FUZZ=ON -DQUILLMAR_BUILD_APP=OFF -DQUILLMAR_BUILD_TESTS=OFF \
