@@ -142,25 +142,35 @@ TDefinitionFiles::TDefinitionFiles(std::vector<std::filesystem::path> folders)
 
 TDefinitionFiles::TDefinitionFiles(const TDefinitionFiles& other) : FFolders(other.FFolders) {}
 
+const std::vector<TDefinitionFile>& TDefinitionFiles::Folder(std::size_t index) const {
+  if (FFolderFiles.size() < FFolders.size())
+    FFolderFiles.resize(FFolders.size());
+  if (!FFolderFiles[index]) {
+    auto files = std::make_unique<std::vector<TDefinitionFile>>();
+    std::error_code error;
+    std::vector<std::filesystem::path> paths;
+    for (std::filesystem::directory_iterator it(FFolders[index], error), end;
+         !error && it != end; it.increment(error))
+      if (it->path().extension() == ".lang" && it->is_regular_file(error))
+        paths.push_back(it->path());
+    std::sort(paths.begin(), paths.end());
+    for (const std::filesystem::path& path : paths)
+      if (std::optional<TDefinitionFile> file = ReadHeader(path))
+        files->push_back(std::move(*file));
+    FFolderFiles[index] = std::move(files);
+  }
+  return *FFolderFiles[index];
+}
+
 void TDefinitionFiles::ReadAll() const {
   if (FRead)
     return;
   FRead = true;
-  for (const std::filesystem::path& folder : FFolders) {
-    std::error_code error;
-    std::vector<std::filesystem::path> paths;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error))
-      if (it->path().extension() == ".lang" && it->is_regular_file(error))
-        paths.push_back(it->path());
-    std::sort(paths.begin(), paths.end());
-    for (const std::filesystem::path& path : paths) {
-      std::optional<TDefinitionFile> file = ReadHeader(path);
-      if (file && std::none_of(FFiles.begin(), FFiles.end(),
-                               [&](const TDefinitionFile& f) { return f.Id == file->Id; }))
-        FFiles.push_back(std::move(*file));
-    }
-  }
+  for (std::size_t folder = 0; folder < FFolders.size(); ++folder)
+    for (const TDefinitionFile& file : Folder(folder))
+      if (std::none_of(FFiles.begin(), FFiles.end(),
+                       [&](const TDefinitionFile& f) { return f.Id == file.Id; }))
+        FFiles.push_back(file);
   std::stable_sort(FFiles.begin(), FFiles.end(),
                    [](const TDefinitionFile& a, const TDefinitionFile& b) { return a.Id < b.Id; });
 }
@@ -183,34 +193,43 @@ bool TDefinitionFiles::Empty() const {
       return FFiles.empty();
     if (!FByName.empty())
       return false;
+    for (std::size_t folder = 0; folder < FFolders.size(); ++folder)
+      if (!Folder(folder).empty())
+        return false;
   }
-  return All().empty();
+  return true;
 }
 
 const TDefinitionFile* TDefinitionFiles::WithId(std::string_view id) const {
   const std::lock_guard<std::mutex> hold(FLock);
-  if (!FRead) {
-    for (const TDefinitionFile& file : FByName)
+  if (FRead) {
+    for (const TDefinitionFile& file : FFiles)
       if (file.Id == id)
         return &file;
-    // An id of letters, digits and signs alone names a file.
-    if (!id.empty() && id.find('/') == std::string_view::npos && id != "." && id != "..")
-      for (const std::filesystem::path& folder : FFolders) {
-        std::error_code error;
-        const std::filesystem::path path = folder / (std::string(id) + ".lang");
-        if (!std::filesystem::is_regular_file(path, error))
-          continue;
-        std::optional<TDefinitionFile> file = ReadHeader(path);
-        if (file && file->Id == id) {
+    return nullptr;
+  }
+  for (const TDefinitionFile& file : FByName)
+    if (file.Id == id)
+      return &file;
+  // Folder by folder, the first that holds the id: as <id>.lang, which is
+  // how definitions are named, else among all of its heads.
+  const bool a_name = !id.empty() && id.find('/') == std::string_view::npos && id != "." &&
+                      id != "..";
+  for (std::size_t folder = 0; folder < FFolders.size(); ++folder) {
+    const bool read = folder < FFolderFiles.size() && FFolderFiles[folder];
+    if (a_name && !read) {
+      std::error_code error;
+      const std::filesystem::path path = FFolders[folder] / (std::string(id) + ".lang");
+      if (std::filesystem::is_regular_file(path, error))
+        if (std::optional<TDefinitionFile> file = ReadHeader(path); file && file->Id == id) {
           FByName.push_back(std::move(*file));
           return &FByName.back();
         }
-      }
-    ReadAll();
+    }
+    for (const TDefinitionFile& file : Folder(folder))
+      if (file.Id == id)
+        return &file;
   }
-  for (const TDefinitionFile& file : FFiles)
-    if (file.Id == id)
-      return &file;
   return nullptr;
 }
 

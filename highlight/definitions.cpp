@@ -629,12 +629,16 @@ class TScanner {
     std::size_t at = 0;
     std::uint64_t line = 0;
     while (at < FText.size()) {
+      // Lines end at LF, CR, CR LF and U+2029, as the component's do.
       std::size_t end = at;
-      while (end < FText.size() && FText[end] != '\n' && FText[end] != '\r')
+      while (end < FText.size() && FText[end] != '\n' && FText[end] != '\r' &&
+             !(FText[end] == '\xE2' && FText.compare(end, 3, "\xE2\x80\xA9") == 0))
         ++end;
       std::size_t next = end;
       if (next < FText.size())
-        next += FText[next] == '\r' && next + 1 < FText.size() && FText[next + 1] == '\n' ? 2 : 1;
+        next += FText[next] == '\xE2'                                                 ? 3
+                : FText[next] == '\r' && next + 1 < FText.size() && FText[next + 1] == '\n' ? 2
+                                                                                          : 1;
       Line(line, at, end);
       if (next > end)
         FEmit(end, next, FStack.back().Inside, true);
@@ -855,11 +859,12 @@ class TScanner {
       }
   }
 
-  // The context on top ends with the one that ended above it; one that
-  // takes its own parent with it when it ends does so then too.
-  void EndParents() {
+  // The context on top ends with the one that ended above it. A container
+  // ending so that takes its own parent with it when it ends does so then
+  // too; a match that ends its parent ends that one alone.
+  void EndParents(bool further) {
     while (FStack.size() > 1) {
-      const bool further = Context(FStack.back().Context).EndParent;
+      further = further && Context(FStack.back().Context).EndParent;
       FStack.pop_back();
       if (!further)
         break;
@@ -975,7 +980,7 @@ class TScanner {
         if (const TContext& empty = Context(context.Children[which_child].Context);
             !empty.Container) {
           if (empty.EndParent)
-            EndParents();
+            EndParents(false);
           continue;
         }
       }
@@ -1000,7 +1005,7 @@ class TScanner {
              best_regex);
         FStack.resize(which_frame);
         if (ended.EndParent)
-          EndParents();
+          EndParents(true);
         continue;
       }
       const TChild& entry = context.Children[which_child];
@@ -1013,7 +1018,7 @@ class TScanner {
         Mark(line_start, best_begin, best_end, own >= 0 ? own : outer, child,
              TSubPattern::TWhere::Match, best_regex);
         if (child.EndParent)
-          EndParents();
+          EndParents(false);
         continue;
       }
       TFrame frame{entry.Context, own >= 0 ? own : outer, 0, child.EndRegex, best_regex};

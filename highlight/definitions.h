@@ -75,13 +75,17 @@ class TDefinitionFiles {
   const TDefinitionFile* OfFirstLine(std::string_view first_line) const;
 
  private:
-  void ReadAll() const;  // under FLock
+  // Under FLock.
+  void ReadAll() const;
+  const std::vector<TDefinitionFile>& Folder(std::size_t index) const;
 
   std::vector<std::filesystem::path> FFolders;
   mutable std::mutex FLock;
   mutable bool FRead = false;
   mutable std::vector<TDefinitionFile> FFiles;  // all, once read
-  mutable std::deque<TDefinitionFile> FByName;  // found as <id>.lang before
+  // Each folder's definitions, in the order of their paths, once read.
+  mutable std::vector<std::unique_ptr<std::vector<TDefinitionFile>>> FFolderFiles;
+  mutable std::deque<TDefinitionFile> FByName;  // found as <id>.lang
 };
 
 // A definition compiled for highlighting: its contexts, their regular
