@@ -127,15 +127,21 @@ struct TContext {
   int Resolving = 0;
 };
 
-// A regular expression of a definition, compiled (with the JIT) when a scan
-// first uses it: most of a language's expressions (those of the languages it
-// may embed) are never used on a given text, and compiling all of them took
-// longer than highlighting most files. One that does not compile never
-// matches, as a context of no use.
+// A regular expression of a definition, compiled when a scan first uses it:
+// most of a language's expressions (those of the languages it may embed) are
+// never used on a given text, and compiling all of them took longer than
+// highlighting most files. One that does not compile never matches, as a
+// context of no use. Its JIT code is a copy of its own, made when a scan has
+// used it often (JIT compilation costs as much as some hundred matches of
+// the interpreter), and never changed after: scans on other threads may be
+// matching with the first all the while.
 class TRegex {
  public:
   TRegex(std::string pattern, std::uint32_t flags) : FPattern(std::move(pattern)), FFlags(flags) {}
-  ~TRegex() { pcre2_code_free(FCode); }
+  ~TRegex() {
+    pcre2_code_free(FCode);
+    pcre2_code_free(FJitCode);
+  }
   TRegex(const TRegex&) = delete;
   TRegex& operator=(const TRegex&) = delete;
 
@@ -148,17 +154,31 @@ class TRegex {
       PCRE2_SIZE offset = 0;
       FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.data()), FPattern.size(), FFlags,
                             &error, &offset, nullptr);
-      if (FCode)
-        pcre2_jit_compile(FCode, PCRE2_JIT_COMPLETE);  // without a JIT it is matched all the same
     });
     return FCode;
+  }
+
+  // The JIT's code, or none where there is no JIT (then the interpreter's
+  // goes on).
+  pcre2_code* JitCode() const {
+    std::call_once(FJitOnce, [this] {
+      if (!Code())
+        return;
+      FJitCode = pcre2_code_copy(FCode);
+      if (FJitCode && pcre2_jit_compile(FJitCode, PCRE2_JIT_COMPLETE) != 0) {
+        pcre2_code_free(FJitCode);
+        FJitCode = nullptr;
+      }
+    });
+    return FJitCode;
   }
 
  private:
   std::string FPattern;
   std::uint32_t FFlags;
-  mutable std::once_flag FOnce;
+  mutable std::once_flag FOnce, FJitOnce;
   mutable pcre2_code* FCode = nullptr;
+  mutable pcre2_code* FJitCode = nullptr;
 };
 
 // One definition file as it is read.
@@ -648,7 +668,13 @@ class TScanner {
   }
 
  private:
+  // The matches of one expression in one scan after which it is matched
+  // by the JIT's code.
+  static constexpr std::uint32_t kJitAfter = 64;
+
   struct TRegexState {
+    pcre2_code* Code = nullptr;  // the interpreter's, then the JIT's
+    std::uint32_t Uses = 0;
     pcre2_match_data* Data = nullptr;
     bool Jit = false;
     // The bytes a match can start with, as the expression's compilation
@@ -681,7 +707,11 @@ class TScanner {
     if (found.Line == line && found.Limit == subject.size() && found.From <= at &&
         (!found.Matched || at <= found.Begin))
       return found;
-    pcre2_code* code = Code(regex);
+    if (!state.Code) {
+      state.Code = Code(regex);
+      state.Uses = 0;
+    }
+    pcre2_code* code = state.Code;
     found.Line = line;
     found.Limit = subject.size();
     found.From = at;
@@ -694,6 +724,12 @@ class TScanner {
       state.Jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jit_size) == 0 && jit_size > 0;
       LearnStarts(state, code);
     }
+    if (!state.Jit && ++state.Uses == kJitAfter)
+      if (const auto index = static_cast<std::size_t>(regex); index < FLanguage.Regexes.size())
+        if (pcre2_code* jit = FLanguage.Regexes[index]->JitCode()) {
+          state.Code = code = jit;
+          state.Jit = true;
+        }
     // Most of a context's expressions cannot match most lines at all: none
     // of the bytes they can start with is on the line, or the line's rest is
     // too short. Those are turned away without a call.
@@ -821,7 +857,6 @@ class TScanner {
                                      context.EndFlags, &error, &offset, nullptr);
     if (!code)
       return -1;  // an end that cannot be made is never found: the context runs on
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     FMadeEnds.push_back(code);
     FRegexes.emplace_back();
     const int index = static_cast<int>(FLanguage.Regexes.size() + FMadeEnds.size() - 1);
