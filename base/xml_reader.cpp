@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "base/xml_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quillmar {
@@ -247,8 +248,14 @@ class TXmlParser {
 
   void Content(TXmlElement& element) {
     std::string text;
-    auto flush = [&] {
-      if (!text.empty())
+    // Blanks between elements are layout, not content: left out, they
+    // spare a node for every line of a document. An element of text alone
+    // keeps all of it.
+    bool elements = false;
+    auto flush = [&](bool before_element) {
+      elements = elements || before_element;
+      const bool blank = std::all_of(text.begin(), text.end(), IsBlank);
+      if (!text.empty() && !(blank && elements))
         element.Content.push_back({nullptr, std::move(text)});
       text.clear();
     };
@@ -284,10 +291,10 @@ class TXmlParser {
         if (!At(">"))
           Fail("unterminated end tag of <" + name + ">");
         Advance(1);
-        flush();
+        flush(false);
         return;
       } else {
-        flush();
+        flush(true);
         // The data files nest a few levels; a file nested past all reason
         // would run the stack out.
         if (++FDepth > 200)

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -44,14 +45,17 @@ std::optional<TDefinitionFile> ReadHeader(const std::filesystem::path& path) {
   // alone, and the whole of a file only where its metadata runs on.
   std::string text;
   {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
       return std::nullopt;
-    text.resize(16384);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    char head[8192];
+    const ssize_t got = read(file, head, sizeof head);
+    close(file);
+    if (got < 0)
+      return std::nullopt;
+    text.assign(head, static_cast<std::size_t>(got));
   }
-  if (text.size() == 16384 && text.find("</metadata>") == std::string::npos &&
+  if (text.size() == 8192 && text.find("</metadata>") == std::string::npos &&
       text.find("<styles") == std::string::npos && text.find("<definitions") == std::string::npos) {
     try {
       text = ReadDataFile(path);

@@ -54,9 +54,13 @@ TEST(ReadXml, GivesTheTreeOfADocument) {
        "<!-- before -->\n<a><!-- <b/> -->x<?pi <b/> ?>z</a>\n<!-- after -->\n<?pi?>\n",
        "a[\"xz\"]"},
       {"<!DOCTYPE a><a/>", "a[]"},
-      // Nesting, and the blanks between elements as texts.
+      // Nesting.
       {"<a><b><c k=\"v\"/></b>text<b/></a>", "a[b[c k='v'[]] \"text\" b[]]"},
-      {"<a>\n  <b/>\n</a>", "a[\"\n  \" b[] \"\n\"]"},
+      // Blanks between elements are layout; an element of text alone keeps
+      // its blanks, and text beside elements keeps them too.
+      {"<a>\n  <b/>\n</a>", "a[b[]]"},
+      {"<a> </a>", "a[\" \"]"},
+      {"<a> x <b/> </a>", "a[\" x \" b[]]"},
       {"<a:b xml:lang=\"en\"><c-d.e_f/></a:b>", "a:b xml:lang='en'[c-d.e_f[]]"},
       // Bytes of UTF-8 and others go through as they are.
       {"<a v=\"\xc3\xa9\">\xe9\xff</a>", "a v='\xc3\xa9'[\"\xe9\xff\"]"},
