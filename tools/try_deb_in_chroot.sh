@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Tries the .deb of a build on a fresh Debian 12 made by debootstrap: installs
-# it with apt-get, starts both programs from /usr/bin as an ordinary user (the
+# it with apt-get (and so the packages it recommends), converts a Delphi and a
+# Python file, starts both programs from /usr/bin as an ordinary user (the
 # window on the offscreen platform), checks that the window keeps its settings
 # in the user's config folder, then removes the package and checks that none
 # of its files is left. Needs root, debootstrap and the network.
@@ -33,6 +34,12 @@ rm -rf /home/tester/.config/quillmar
 printf 'program p; begin { hi } end.\n' >/home/tester/p.pas
 chown tester /home/tester/p.pas
 su - tester -c 'cd && quillmar-convert --page p.pas | grep -q "<html" && quillmar --version >/dev/null'
+# The desktop's language definitions come with it (a recommended package),
+# and a Python file is highlighted by its own.
+test -f /usr/share/gtksourceview-5/language-specs/python3.lang
+printf 'def f():\n    return 1  # one\n' >/home/tester/a.py
+chown tester /home/tester/a.py
+su - tester -c 'cd && quillmar-convert -f html5 a.py | grep -q "<span class=\"keyword\">def</span>"'
 # The window ends by the SIGTERM it was sent, after saving its settings: 143.
 su - tester -c 'cd && QT_QPA_PLATFORM=offscreen quillmar p.pas >/dev/null 2>&1 & pid=$!; sleep 3;
   kill -TERM $pid; wait $pid; status=$?; [ $status -eq 0 ] || [ $status -eq 143 ]'
