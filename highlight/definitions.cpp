@@ -874,7 +874,9 @@ class TScanner {
       FEmit(line_start + begin, line_start + end, style, false);
       return;
     }
-    FPaint.assign(end - begin, style);
+    // The groups' spans, each over those before it (a match of a whole
+    // line may be long: its bytes are not painted one by one).
+    FSpans.clear();
     for (const TSubPattern& sub : context.Subs) {
       if (sub.Where != where)
         continue;
@@ -883,15 +885,31 @@ class TScanner {
         continue;
       from = std::max(from, begin);
       to = std::min(to, end);
-      for (std::size_t i = from; i < to; ++i)
-        FPaint[i - begin] = sub.Style;
+      if (from < to)
+        FSpans.push_back({from, to, sub.Style});
     }
-    std::size_t run = 0;
-    for (std::size_t i = 1; i <= FPaint.size(); ++i)
-      if (i == FPaint.size() || FPaint[i] != FPaint[run]) {
-        FEmit(line_start + begin + run, line_start + begin + i, FPaint[run], false);
-        run = i;
+    FCuts.assign({begin, end});
+    for (const TSpan& span : FSpans) {
+      FCuts.push_back(span.From);
+      FCuts.push_back(span.To);
+    }
+    std::sort(FCuts.begin(), FCuts.end());
+    FCuts.erase(std::unique(FCuts.begin(), FCuts.end()), FCuts.end());
+    std::size_t run = begin;
+    int run_style = style;
+    for (std::size_t i = 0; i + 1 < FCuts.size(); ++i) {
+      int piece = style;
+      for (const TSpan& span : FSpans)
+        if (span.From <= FCuts[i] && FCuts[i] < span.To)
+          piece = span.Style;
+      if (piece != run_style) {
+        if (FCuts[i] > run)
+          FEmit(line_start + run, line_start + FCuts[i], run_style, false);
+        run = FCuts[i];
+        run_style = piece;
       }
+    }
+    FEmit(line_start + run, line_start + end, run_style, false);
   }
 
   // The context on top ends with the one that ended above it. A container
@@ -1083,7 +1101,12 @@ class TScanner {
   bool HasByte(int byte) const {
     return (FLineBytes[static_cast<unsigned>(byte) >> 6] >> (byte & 63)) & 1;
   }
-  std::vector<int> FPaint;
+  struct TSpan {
+    std::size_t From, To;
+    int Style;
+  };
+  std::vector<TSpan> FSpans;
+  std::vector<std::size_t> FCuts;
   pcre2_jit_stack* FJitStack = nullptr;
   pcre2_match_context* FMatchContext = nullptr;
 };
