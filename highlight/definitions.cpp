@@ -668,8 +668,8 @@ class TScanner {
   }
 
  private:
-  // The matches of one expression in one scan after which it is matched
-  // by the JIT's code.
+  // The uses of one expression in one scan after which it is matched by
+  // the JIT's code.
   static constexpr std::uint32_t kJitAfter = 64;
 
   struct TRegexState {
@@ -724,7 +724,10 @@ class TScanner {
       state.Jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jit_size) == 0 && jit_size > 0;
       LearnStarts(state, code);
     }
-    if (!state.Jit && ++state.Uses == kJitAfter)
+    // A long line's rest is much to look through for the interpreter: each
+    // KB of it counts as a use.
+    if (!state.Jit && (state.Uses += 1 + static_cast<std::uint32_t>((subject.size() - at) >> 10)) >=
+                          kJitAfter)
       if (const auto index = static_cast<std::size_t>(regex); index < FLanguage.Regexes.size())
         if (pcre2_code* jit = FLanguage.Regexes[index]->JitCode()) {
           state.Code = code = jit;
