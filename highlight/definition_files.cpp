@@ -191,14 +191,18 @@ const std::vector<TDefinitionFile>& TDefinitionFiles::All() const {
 }
 
 bool TDefinitionFiles::Empty() const {
-  {
-    const std::lock_guard<std::mutex> hold(FLock);
-    if (FRead)
-      return FFiles.empty();
-    if (!FByName.empty())
-      return false;
-    for (std::size_t folder = 0; folder < FFolders.size(); ++folder)
-      if (!Folder(folder).empty())
+  const std::lock_guard<std::mutex> hold(FLock);
+  if (FRead)
+    return FFiles.empty();
+  if (!FByName.empty())
+    return false;
+  // A look at the folders' names alone: a definition there is read when it
+  // is asked for, not to know that there is one.
+  for (const std::filesystem::path& folder : FFolders) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+      if (it->path().extension() == ".lang" && it->is_regular_file(error))
         return false;
   }
   return true;
@@ -328,7 +332,7 @@ std::shared_ptr<const TDefinedLanguage> SystemDefinition(std::string_view id) {
   if (const auto it = compiled.find(id); it != compiled.end())
     return it->second;
   const TDefinitionFiles& files = TDefinitionFiles::System();
-  if (files.Empty())
+  if (!files.WithId(id) && files.Empty())
     throw TDefinitionError("No language definitions are installed: the package " +
                            std::string(kDefinitionsPackage) + " holds them");
   std::shared_ptr<const TDefinedLanguage> language = CompileDefinition(files, id);
