@@ -12,6 +12,7 @@
 #include "base/ascii.h"
 #include "base/data_file.h"
 #include "base/xml_reader.h"
+#include "highlight/binary_file.h"
 #include "highlight/definitions.h"
 
 namespace quillmar {
@@ -144,7 +145,8 @@ std::vector<std::filesystem::path> DefinitionFolders() {
 TDefinitionFiles::TDefinitionFiles(std::vector<std::filesystem::path> folders)
     : FFolders(std::move(folders)) {}
 
-TDefinitionFiles::TDefinitionFiles(const TDefinitionFiles& other) : FFolders(other.FFolders) {}
+TDefinitionFiles::TDefinitionFiles(const TDefinitionFiles& other)
+    : FFolders(other.FFolders), FCacheFile(other.FCacheFile) {}
 
 const std::vector<TDefinitionFile>& TDefinitionFiles::Folder(std::size_t index) const {
   if (FFolderFiles.size() < FFolders.size())
@@ -166,10 +168,95 @@ const std::vector<TDefinitionFile>& TDefinitionFiles::Folder(std::size_t index) 
   return *FFolderFiles[index];
 }
 
+namespace {
+
+// The heads of all definitions kept in the user's cache, with the stamps of
+// their folders and files: listing them or matching a name's globs then
+// reads one file and looks at the others' sizes and times alone.
+constexpr std::string_view kHeadsMagic = "quillmar definition heads 1\n";
+
+void WriteHeads(const std::filesystem::path& path, const std::vector<std::filesystem::path>& folders,
+                const std::vector<TDefinitionFile>& files) {
+  TBinaryWriter out;
+  out.Text(kHeadsMagic);
+  out.Number(static_cast<std::uint32_t>(folders.size()));
+  for (const std::filesystem::path& folder : folders) {
+    out.Text(folder.string());
+    out.Number(StampOf(folder).ChangedNs);
+  }
+  out.Number(static_cast<std::uint32_t>(files.size()));
+  auto list = [&out](const std::vector<std::string>& items) {
+    out.Number(static_cast<std::uint32_t>(items.size()));
+    for (const std::string& item : items)
+      out.Text(item);
+  };
+  for (const TDefinitionFile& file : files) {
+    const TFileStamp stamp = StampOf(file.Path);
+    out.Text(file.Path.string());
+    out.Number(stamp.Size);
+    out.Number(stamp.ChangedNs);
+    out.Text(file.Id);
+    out.Text(file.Name);
+    out.Text(file.Section);
+    out.Number(static_cast<std::uint8_t>(file.Hidden));
+    list(file.Globs);
+    list(file.MimeTypes);
+  }
+  WriteCacheFile(path, out.Bytes());
+}
+
+std::optional<std::vector<TDefinitionFile>> ReadHeads(
+    const std::filesystem::path& path, const std::vector<std::filesystem::path>& folders) {
+  const std::optional<std::string> bytes = ReadCacheFile(path);
+  if (!bytes)
+    return std::nullopt;
+  TBinaryReader in(*bytes);
+  if (in.Text() != kHeadsMagic || in.Count() != folders.size())
+    return std::nullopt;
+  for (const std::filesystem::path& folder : folders)
+    if (in.Text() != folder.string() || in.Number<std::int64_t>() != StampOf(folder).ChangedNs)
+      return std::nullopt;
+  std::vector<TDefinitionFile> files;
+  const std::uint32_t count = in.Count();
+  auto list = [&in] {
+    std::vector<std::string> items;
+    const std::uint32_t size = in.Count();
+    for (std::uint32_t i = 0; i < size && in.Good(); ++i)
+      items.push_back(in.Text());
+    return items;
+  };
+  for (std::uint32_t i = 0; i < count && in.Good(); ++i) {
+    TDefinitionFile file;
+    file.Path = in.Text();
+    TFileStamp stamp;
+    stamp.Size = in.Number<std::uint64_t>();
+    stamp.ChangedNs = in.Number<std::int64_t>();
+    if (!in.Good() || stamp.ChangedNs < 0 || !(StampOf(file.Path) == stamp))
+      return std::nullopt;
+    file.Id = in.Text();
+    file.Name = in.Text();
+    file.Section = in.Text();
+    file.Hidden = in.Number<std::uint8_t>() != 0;
+    file.Globs = list();
+    file.MimeTypes = list();
+    files.push_back(std::move(file));
+  }
+  if (!in.Good() || !in.AtEnd())
+    return std::nullopt;
+  return files;
+}
+
+}  // namespace
+
 void TDefinitionFiles::ReadAll() const {
   if (FRead)
     return;
   FRead = true;
+  if (!FCacheFile.empty())
+    if (std::optional<std::vector<TDefinitionFile>> files = ReadHeads(FCacheFile, FFolders)) {
+      FFiles = std::move(*files);
+      return;
+    }
   for (std::size_t folder = 0; folder < FFolders.size(); ++folder)
     for (const TDefinitionFile& file : Folder(folder))
       if (std::none_of(FFiles.begin(), FFiles.end(),
@@ -177,10 +264,20 @@ void TDefinitionFiles::ReadAll() const {
         FFiles.push_back(file);
   std::stable_sort(FFiles.begin(), FFiles.end(),
                    [](const TDefinitionFile& a, const TDefinitionFile& b) { return a.Id < b.Id; });
+  if (!FCacheFile.empty())
+    WriteHeads(FCacheFile, FFolders, FFiles);
+}
+
+TDefinitionFiles TDefinitionFiles::Cached(std::vector<std::filesystem::path> folders,
+                                          const std::filesystem::path& cache_folder) {
+  TDefinitionFiles files(std::move(folders));
+  if (!cache_folder.empty())
+    files.FCacheFile = cache_folder / "heads.bin";
+  return files;
 }
 
 const TDefinitionFiles& TDefinitionFiles::System() {
-  static const TDefinitionFiles files(DefinitionFolders());
+  static const TDefinitionFiles files = Cached(DefinitionFolders(), DefinitionCacheFolder());
   return files;
 }
 
@@ -219,25 +316,30 @@ const TDefinitionFile* TDefinitionFiles::WithId(std::string_view id) const {
   for (const TDefinitionFile& file : FByName)
     if (file.Id == id)
       return &file;
-  // Folder by folder, the first that holds the id: as <id>.lang, which is
-  // how definitions are named, else among all of its heads.
+  // As <id>.lang, which is how definitions are named, in the first folder
+  // that holds it, unless a folder before that one holds the id under
+  // another name; else among the heads of all of them.
   const bool a_name = !id.empty() && id.find('/') == std::string_view::npos && id != "." &&
                       id != "..";
-  for (std::size_t folder = 0; folder < FFolders.size(); ++folder) {
-    const bool read = folder < FFolderFiles.size() && FFolderFiles[folder];
-    if (a_name && !read) {
-      std::error_code error;
-      const std::filesystem::path path = FFolders[folder] / (std::string(id) + ".lang");
-      if (std::filesystem::is_regular_file(path, error))
-        if (std::optional<TDefinitionFile> file = ReadHeader(path); file && file->Id == id) {
-          FByName.push_back(std::move(*file));
-          return &FByName.back();
-        }
-    }
-    for (const TDefinitionFile& file : Folder(folder))
-      if (file.Id == id)
-        return &file;
+  for (std::size_t folder = 0; a_name && folder < FFolders.size(); ++folder) {
+    std::error_code error;
+    const std::filesystem::path path = FFolders[folder] / (std::string(id) + ".lang");
+    if (!std::filesystem::is_regular_file(path, error))
+      continue;
+    std::optional<TDefinitionFile> file = ReadHeader(path);
+    if (!file || file->Id != id)
+      continue;
+    for (std::size_t before = 0; before < folder; ++before)
+      for (const TDefinitionFile& other : Folder(before))
+        if (other.Id == id)
+          return &other;
+    FByName.push_back(std::move(*file));
+    return &FByName.back();
   }
+  ReadAll();
+  for (const TDefinitionFile& file : FFiles)
+    if (file.Id == id)
+      return &file;
   return nullptr;
 }
 
@@ -335,7 +437,8 @@ std::shared_ptr<const TDefinedLanguage> SystemDefinition(std::string_view id) {
   if (!files.WithId(id) && files.Empty())
     throw TDefinitionError("No language definitions are installed: the package " +
                            std::string(kDefinitionsPackage) + " holds them");
-  std::shared_ptr<const TDefinedLanguage> language = CompileDefinition(files, id);
+  std::shared_ptr<const TDefinedLanguage> language =
+      CompileDefinitionCached(files, id, DefinitionCacheFolder());
   compiled.emplace(std::string(id), language);
   return language;
 }

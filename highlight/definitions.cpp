@@ -27,6 +27,8 @@
 
 #include "base/data_file.h"
 #include "base/xml_reader.h"
+#include "quillmar_version.h"
+#include "highlight/binary_file.h"
 #include "highlight/code_renderer.h"
 #include "highlight/style_kinds.h"
 
@@ -228,6 +230,14 @@ class TCompiler {
       Flatten(static_cast<int>(i));
     for (const std::string& style : FOut.Styles)
       FOut.StyleKinds.push_back(KindOf(style));
+  }
+
+  // The files the language was made from.
+  std::vector<std::filesystem::path> Sources() const {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& language : FLanguages)
+      paths.push_back(language->Path);
+    return paths;
   }
 
  private:
@@ -1141,6 +1151,211 @@ struct TKindRuns {
 };
 
 }  // namespace
+
+namespace {
+
+// A compiled language kept in the user's cache: what it was made from (the
+// folders, each definition file's size and time of change, this program's
+// version and kinds), then its tables. Any change, or bytes that do not read
+// back as a language, and it is made again from the definitions.
+constexpr std::string_view kCacheMagic = "quillmar compiled definition 1\n";
+
+void WriteHead(TBinaryWriter& out, const std::vector<std::filesystem::path>& folders,
+               const std::vector<std::filesystem::path>& sources) {
+  out.Text(kCacheMagic);
+  out.Text(version::kVersion);
+  out.Number(static_cast<std::uint32_t>(kTokenKindCount));
+  out.Number(static_cast<std::uint32_t>(kStyleKinds.size()));
+  out.Number(static_cast<std::uint32_t>(folders.size()));
+  for (const std::filesystem::path& folder : folders) {
+    out.Text(folder.string());
+    out.Number(StampOf(folder).ChangedNs);
+  }
+  out.Number(static_cast<std::uint32_t>(sources.size()));
+  for (const std::filesystem::path& source : sources) {
+    const TFileStamp stamp = StampOf(source);
+    out.Text(source.string());
+    out.Number(stamp.Size);
+    out.Number(stamp.ChangedNs);
+  }
+}
+
+bool HeadHolds(TBinaryReader& in, const std::vector<std::filesystem::path>& folders) {
+  if (in.Text() != kCacheMagic || in.Text() != version::kVersion ||
+      in.Number<std::uint32_t>() != kTokenKindCount ||
+      in.Number<std::uint32_t>() != kStyleKinds.size())
+    return false;
+  if (in.Count() != folders.size())
+    return false;
+  for (const std::filesystem::path& folder : folders)
+    if (in.Text() != folder.string() || in.Number<std::int64_t>() != StampOf(folder).ChangedNs)
+      return false;
+  const std::uint32_t sources = in.Count();
+  for (std::uint32_t i = 0; i < sources && in.Good(); ++i) {
+    const std::string path = in.Text();
+    TFileStamp stamp;
+    stamp.Size = in.Number<std::uint64_t>();
+    stamp.ChangedNs = in.Number<std::int64_t>();
+    if (!in.Good() || !(StampOf(path) == stamp) || stamp.ChangedNs < 0)
+      return false;
+  }
+  return in.Good();
+}
+
+std::string CacheBytes(const TDefinedLanguage& language,
+                       const std::vector<std::filesystem::path>& folders,
+                       const std::vector<std::filesystem::path>& sources) {
+  TBinaryWriter out;
+  WriteHead(out, folders, sources);
+  out.Text(language.Id);
+  out.Text(language.Name);
+  out.Number(static_cast<std::int32_t>(language.Root));
+  out.Number(static_cast<std::uint32_t>(language.Styles.size()));
+  for (std::size_t i = 0; i < language.Styles.size(); ++i) {
+    out.Text(language.Styles[i]);
+    out.Number(static_cast<std::uint8_t>(language.StyleKinds[i]));
+  }
+  out.Number(static_cast<std::uint32_t>(language.Regexes.size()));
+  for (const auto& regex : language.Regexes) {
+    out.Number(regex->Flags());
+    out.Text(regex->Pattern());
+  }
+  out.Number(static_cast<std::uint32_t>(language.Contexts.size()));
+  for (const TContext& context : language.Contexts) {
+    out.Text(context.Id);
+    const std::uint16_t bits =
+        (context.Container ? 1 : 0) | (context.Group ? 2 : 0) | (context.StyleInside ? 4 : 0) |
+        (context.ExtendParent ? 8 : 0) | (context.EndAtLineEnd ? 16 : 0) |
+        (context.EndParent ? 32 : 0) | (context.FirstLineOnly ? 64 : 0) |
+        (context.OnceOnly ? 128 : 0) | (context.HasEndSubs ? 256 : 0) |
+        (context.HasStartSubs ? 512 : 0);
+    out.Number(bits);
+    out.Number(static_cast<std::int32_t>(context.Style));
+    out.Number(static_cast<std::int32_t>(context.Regex));
+    out.Number(static_cast<std::int32_t>(context.EndRegex));
+    out.Text(context.EndPattern);
+    out.Number(context.EndFlags);
+    out.Number(static_cast<std::uint32_t>(context.Subs.size()));
+    for (const TSubPattern& sub : context.Subs) {
+      out.Number(static_cast<std::int32_t>(sub.Group));
+      out.Text(sub.Name);
+      out.Number(static_cast<std::uint8_t>(sub.Where));
+      out.Number(static_cast<std::int32_t>(sub.Style));
+    }
+    out.Number(static_cast<std::uint32_t>(context.Children.size()));
+    for (const TChild& child : context.Children) {
+      out.Number(static_cast<std::int32_t>(child.Context));
+      out.Number(static_cast<std::int32_t>(child.Style));
+    }
+  }
+  return out.Bytes();
+}
+
+// The language of the bytes, every index among what they hold; none for
+// bytes of another program, another state of the definitions, or harm.
+std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::string_view bytes,
+                                                  const std::vector<std::filesystem::path>& folders) {
+  TBinaryReader in(bytes);
+  if (!HeadHolds(in, folders))
+    return nullptr;
+  auto language = std::make_shared<TDefinedLanguage>();
+  language->Id = in.Text();
+  language->Name = in.Text();
+  language->Root = in.Number<std::int32_t>();
+  const std::uint32_t styles = in.Count();
+  for (std::uint32_t i = 0; i < styles && in.Good(); ++i) {
+    language->Styles.push_back(in.Text());
+    const auto kind = in.Number<std::uint8_t>();
+    if (kind >= kTokenKindCount)
+      return nullptr;
+    language->StyleKinds.push_back(static_cast<TTokenKind>(kind));
+  }
+  const std::uint32_t regexes = in.Count();
+  for (std::uint32_t i = 0; i < regexes && in.Good(); ++i) {
+    const auto flags = in.Number<std::uint32_t>();
+    language->Regexes.push_back(std::make_unique<TRegex>(in.Text(), flags));
+  }
+  const auto style_ok = [&](std::int32_t style) {
+    return style >= -1 && style < static_cast<std::int32_t>(styles);
+  };
+  const auto regex_ok = [&](std::int32_t regex) {
+    return regex >= -1 && regex < static_cast<std::int32_t>(regexes);
+  };
+  const std::uint32_t contexts = in.Count();
+  for (std::uint32_t i = 0; i < contexts && in.Good(); ++i) {
+    TContext context;
+    context.Id = in.Text();
+    const auto bits = in.Number<std::uint16_t>();
+    context.Container = bits & 1;
+    context.Group = bits & 2;
+    context.StyleInside = bits & 4;
+    context.ExtendParent = bits & 8;
+    context.EndAtLineEnd = bits & 16;
+    context.EndParent = bits & 32;
+    context.FirstLineOnly = bits & 64;
+    context.OnceOnly = bits & 128;
+    context.HasEndSubs = bits & 256;
+    context.HasStartSubs = bits & 512;
+    context.Style = in.Number<std::int32_t>();
+    context.Regex = in.Number<std::int32_t>();
+    context.EndRegex = in.Number<std::int32_t>();
+    context.EndPattern = in.Text();
+    context.EndFlags = in.Number<std::uint32_t>();
+    if (!style_ok(context.Style) || !regex_ok(context.Regex) || !regex_ok(context.EndRegex))
+      return nullptr;
+    const std::uint32_t subs = in.Count();
+    for (std::uint32_t j = 0; j < subs && in.Good(); ++j) {
+      TSubPattern sub;
+      sub.Group = in.Number<std::int32_t>();
+      sub.Name = in.Text();
+      const auto where = in.Number<std::uint8_t>();
+      sub.Style = in.Number<std::int32_t>();
+      if (where > 2 || !style_ok(sub.Style))
+        return nullptr;
+      sub.Where = static_cast<TSubPattern::TWhere>(where);
+      context.Subs.push_back(std::move(sub));
+    }
+    const std::uint32_t children = in.Count();
+    for (std::uint32_t j = 0; j < children && in.Good(); ++j) {
+      TChild child{in.Number<std::int32_t>(), in.Number<std::int32_t>()};
+      if (child.Context < 0 || child.Context >= static_cast<std::int32_t>(contexts) ||
+          !(child.Style == kOwnStyle || style_ok(child.Style)))
+        return nullptr;
+      context.Children.push_back(child);
+    }
+    context.Resolving = 4;
+    language->Contexts.push_back(std::move(context));
+  }
+  if (!in.Good() || !in.AtEnd() || language->Root < 0 ||
+      language->Root >= static_cast<std::int32_t>(language->Contexts.size()))
+    return nullptr;
+  return language;
+}
+
+bool CacheableId(std::string_view id) {
+  return !id.empty() && id.size() < 64 && std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '_' || c == '.';
+  }) && id.front() != '.';
+}
+
+}  // namespace
+
+std::shared_ptr<const TDefinedLanguage> CompileDefinitionCached(
+    const TDefinitionFiles& files, std::string_view id, const std::filesystem::path& cache_folder) {
+  if (cache_folder.empty() || !CacheableId(id))
+    return CompileDefinition(files, id);
+  const std::filesystem::path path = cache_folder / (std::string(id) + ".bin");
+  if (const std::optional<std::string> bytes = ReadCacheFile(path))
+    if (std::shared_ptr<TDefinedLanguage> language = LanguageOfCache(*bytes, files.Folders()))
+      if (language->Id == id)
+        return language;
+  auto language = std::make_shared<TDefinedLanguage>();
+  TCompiler compiler(files, *language);
+  compiler.Compile(id);
+  WriteCacheFile(path, CacheBytes(*language, files.Folders(), compiler.Sources()));
+  return language;
+}
 
 bool DefinitionsSupported() {
   return true;

@@ -59,7 +59,12 @@ class TDefinitionFiles {
   TDefinitionFiles() = default;
   explicit TDefinitionFiles(std::vector<std::filesystem::path> folders);
   TDefinitionFiles(const TDefinitionFiles& other);
-  static const TDefinitionFiles& System();  // of DefinitionFolders()
+  // The same, the heads of all of them kept in cache_folder (none: empty).
+  static TDefinitionFiles Cached(std::vector<std::filesystem::path> folders,
+                                 const std::filesystem::path& cache_folder);
+  // Of DefinitionFolders(), cached in DefinitionCacheFolder().
+  static const TDefinitionFiles& System();
+  const std::vector<std::filesystem::path>& Folders() const { return FFolders; }
 
   const std::vector<TDefinitionFile>& All() const;
   // No definition in any folder: the package is not installed.
@@ -80,6 +85,7 @@ class TDefinitionFiles {
   const std::vector<TDefinitionFile>& Folder(std::size_t index) const;
 
   std::vector<std::filesystem::path> FFolders;
+  std::filesystem::path FCacheFile;  // of the heads; none: not kept
   mutable std::mutex FLock;
   mutable bool FRead = false;
   mutable std::vector<TDefinitionFile> FFiles;  // all, once read
@@ -97,8 +103,15 @@ class TDefinedLanguage;
 std::shared_ptr<const TDefinedLanguage> CompileDefinition(const TDefinitionFiles& files,
                                                           std::string_view id);
 
-// The language of the id among the system's definitions, compiled once and
-// kept for the conversions after. Throws TDefinitionError with a message a
+// The same, kept compiled in the cache folder, one file a language: read
+// back where the definitions it was made from, their folders and this
+// program are what they were, else made again and the file replaced. An
+// empty folder keeps nothing.
+std::shared_ptr<const TDefinedLanguage> CompileDefinitionCached(
+    const TDefinitionFiles& files, std::string_view id, const std::filesystem::path& cache_folder);
+
+// The language of the id among the system's definitions, compiled once (and
+// kept in the user's cache, DefinitionCacheFolder) for the conversions after. Throws TDefinitionError with a message a
 // user should read: no definitions installed (naming the package), no
 // definition of the id, a definition at fault.
 std::shared_ptr<const TDefinedLanguage> SystemDefinition(std::string_view id);

@@ -16,6 +16,12 @@ std::shared_ptr<const TDefinedLanguage> CompileDefinition(const TDefinitionFiles
                          std::string(id) + "\"");
 }
 
+std::shared_ptr<const TDefinedLanguage> CompileDefinitionCached(const TDefinitionFiles& files,
+                                                                std::string_view id,
+                                                                const std::filesystem::path&) {
+  return CompileDefinition(files, id);
+}
+
 std::string_view DefinedLanguageId(const TDefinedLanguage&) {
   return {};
 }
