@@ -42,6 +42,54 @@ struct TRegexOptions {
   bool DupNames = false;
 };
 
+bool IsPlainWord(const std::string& word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0)
+      out += '|';
+    out += words[i];
+  }
+  return out;
+}
+
+// The words as one expression of their common beginnings: "if", "in",
+// "import" as (?:i(?:f|n|mport)).
+std::string WordTree(std::vector<std::string> words) {
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  std::string out = "(?:";
+  bool ends_here = false;
+  bool first = true;
+  for (std::size_t i = 0; i < words.size();) {
+    if (words[i].empty()) {
+      ends_here = true;
+      ++i;
+      continue;
+    }
+    const char head = words[i][0];
+    std::vector<std::string> rest;
+    while (i < words.size() && !words[i].empty() && words[i][0] == head)
+      rest.push_back(words[i++].substr(1));
+    if (!first)
+      out += '|';
+    first = false;
+    out += head;
+    if (rest.size() == 1)
+      out += rest[0];
+    else
+      out += WordTree(std::move(rest));
+  }
+  if (ends_here)
+    out += first ? "" : "|";  // the word that ends here, after the longer ones
+  return out + ")";
+}
+
 bool BooleanAttribute(const TXmlElement& element, std::string_view name, bool fallback) {
   const std::string* value = element.Attribute(name);
   if (!value)
@@ -447,15 +495,22 @@ class TCompiler {
                !keywords.empty()) {
       const TXmlElement* prefix = element.Child("prefix");
       const TXmlElement* suffix = element.Child("suffix");
-      std::string pattern = prefix ? prefix->Text() : "\\%[";
-      pattern += "(?:";
-      for (std::size_t i = 0; i < keywords.size(); ++i) {
-        if (i > 0)
-          pattern += '|';
-        pattern += keywords[i]->Text();
-      }
-      pattern += ")";
-      pattern += suffix ? suffix->Text() : "\\%]";
+      const std::string before = prefix ? prefix->Text() : "\\%[";
+      const std::string after = suffix ? suffix->Text() : "\\%]";
+      std::vector<std::string> words;
+      for (const TXmlElement* keyword : keywords)
+        words.push_back(keyword->Text());
+      std::string pattern = before;
+      // Words between word boundaries: at most one of them can match at a
+      // place, so they may be tried in any order, and as a tree of their
+      // common beginnings each place is turned away at its first letters
+      // rather than by every word of a long list.
+      if ((after == "\\%]" || after == "\\b") && FLanguages[language]->WordEnd == "\\b" &&
+          std::all_of(words.begin(), words.end(), IsPlainWord))
+        pattern += WordTree(words);
+      else
+        pattern += "(?:" + Joined(words) + ")";
+      pattern += after;
       context.Regex =
           RegexIndex(language, Expand(language, pattern), CompileFlags(file.Defaults));
     } else if (const TXmlElement* start = element.Child("start")) {
