@@ -501,15 +501,33 @@ class TCompiler {
       for (const TXmlElement* keyword : keywords)
         words.push_back(keyword->Text());
       std::string pattern = before;
-      // Words between word boundaries: at most one of them can match at a
-      // place, so they may be tried in any order, and as a tree of their
-      // common beginnings each place is turned away at its first letters
-      // rather than by every word of a long list.
-      if ((after == "\\%]" || after == "\\b") && FLanguages[language]->WordEnd == "\\b" &&
-          std::all_of(words.begin(), words.end(), IsPlainWord))
-        pattern += WordTree(words);
-      else
+      // Plain words between word boundaries: at most one of them can match
+      // at a place, so those that follow each other in the list may be
+      // tried in any order, and as a tree of their common beginnings each
+      // place is turned away at its first letters rather than by every word
+      // of a long list. The others keep their places among them.
+      if ((after == "\\%]" || after == "\\b") && FLanguages[language]->WordEnd == "\\b") {
+        std::vector<std::string> parts, run;
+        auto flush = [&] {
+          if (run.size() > 1)
+            parts.push_back(WordTree(run));
+          else if (!run.empty())
+            parts.push_back(run.front());
+          run.clear();
+        };
+        for (const std::string& word : words) {
+          if (IsPlainWord(word)) {
+            run.push_back(word);
+          } else {
+            flush();
+            parts.push_back(word);
+          }
+        }
+        flush();
+        pattern += "(?:" + Joined(parts) + ")";
+      } else {
         pattern += "(?:" + Joined(words) + ")";
+      }
       pattern += after;
       context.Regex =
           RegexIndex(language, Expand(language, pattern), CompileFlags(file.Defaults));
