@@ -138,6 +138,8 @@ struct TSchemeLook {
 
 class TSchemeReader {
  public:
+  // It keeps pointers into the tree: not of a temporary one.
+  explicit TSchemeReader(const TXmlElement&& root) = delete;
   explicit TSchemeReader(const TXmlElement& root) {
     for (const TXmlElement* colour : root.Children("color"))
       FPalette[colour->AttributeOr("name", "")] = colour->AttributeOr("value", "");
@@ -251,7 +253,9 @@ constexpr TKindValues kSchemeKinds[] = {
 };
 
 void ApplyScheme(const TTheme& theme, TPreferenceValues& preferences) {
-  const TSchemeReader scheme(ReadScheme(theme.Path));
+  // The reader keeps pointers into the tree, which must outlive it.
+  const TXmlElement root = ReadScheme(theme.Path);
+  const TSchemeReader scheme(root);
   const TPreferenceValues first_start;
   const TSchemeLook text = scheme.Look("text");
   const std::string code = text.Colour.value_or(first_start.BoxText(P::CCodeColor));
