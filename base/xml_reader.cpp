@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/encoding.h"
+
 namespace quillmar {
 
 const std::string* TXmlElement::Attribute(std::string_view name) const {
@@ -58,24 +60,6 @@ bool IsBlank(char c) {
 bool IsNameByte(char c) {
   return !IsBlank(c) && c != '=' && c != '>' && c != '/' && c != '<' && c != '"' && c != '\'' &&
          c != '\0';
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 class TXmlParser {
@@ -193,7 +177,8 @@ class TXmlParser {
         if (code > 0x10FFFF)
           Fail("a character reference past U+10FFFF");
       }
-      AppendUtf8(out, code);
+      char bytes[4];
+      out.append(bytes, EncodeUtf8(code, bytes));
     } else {
       Fail("unknown entity &" + std::string(name) + ";");
     }
