@@ -21,11 +21,14 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
 #include "base/data_file.h"
+#include "base/encoding.h"
 #include "base/xml_reader.h"
 #include "quillmar_version.h"
 #include "highlight/binary_file.h"
@@ -58,36 +61,52 @@ std::string Joined(const std::vector<std::string>& words) {
   return out;
 }
 
-// The words as one expression of their common beginnings: "if", "in",
-// "import" as (?:i(?:f|n|mport)).
-std::string WordTree(std::vector<std::string> words) {
-  std::sort(words.begin(), words.end());
-  words.erase(std::unique(words.begin(), words.end()), words.end());
-  std::string out = "(?:";
+// The words (sorted, each once) from first to last as one expression: a
+// beginning they share once, then a branch for each next letter, the word
+// that ends there (if any) last.
+std::string WordBranches(const std::vector<std::string>& words, std::size_t first,
+                         std::size_t last, std::size_t depth) {
+  if (last - first == 1)
+    return words[first].substr(depth);
+  const std::string& a = words[first];
+  const std::string& b = words[last - 1];
+  std::size_t shared = depth;
+  while (shared < a.size() && shared < b.size() && a[shared] == b[shared])
+    ++shared;
+  std::string out = a.substr(depth, shared - depth) + "(?:";
   bool ends_here = false;
-  bool first = true;
-  for (std::size_t i = 0; i < words.size();) {
-    if (words[i].empty()) {
+  bool first_branch = true;
+  for (std::size_t i = first; i < last;) {
+    if (words[i].size() == shared) {
       ends_here = true;
       ++i;
       continue;
     }
-    const char head = words[i][0];
-    std::vector<std::string> rest;
-    while (i < words.size() && !words[i].empty() && words[i][0] == head)
-      rest.push_back(words[i++].substr(1));
-    if (!first)
+    const char head = words[i][shared];
+    std::size_t j = i;
+    while (j < last && words[j].size() > shared && words[j][shared] == head)
+      ++j;
+    if (!first_branch)
       out += '|';
-    first = false;
-    out += head;
-    if (rest.size() == 1)
-      out += rest[0];
-    else
-      out += WordTree(std::move(rest));
+    first_branch = false;
+    out += WordBranches(words, i, j, shared);
+    i = j;
   }
   if (ends_here)
-    out += first ? "" : "|";  // the word that ends here, after the longer ones
+    out += '|';
   return out + ")";
+}
+
+// The words as one expression of their common beginnings: "if", "in",
+// "import" as (?:i(?:f|n|mport)). A beginning that many words share is
+// matched once: a group for each of its letters made the interpreter keep a
+// place to go back to at each.
+std::string WordTree(std::vector<std::string> words) {
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  if (words.empty())
+    return "(?!)";
+  return "(?:" + WordBranches(words, 0, words.size(), 0) + ")";
 }
 
 bool BooleanAttribute(const TXmlElement& element, std::string_view name, bool fallback) {
@@ -181,16 +200,31 @@ struct TContext {
 // most of a language's expressions (those of the languages it may embed) are
 // never used on a given text, and compiling all of them took longer than
 // highlighting most files. One that does not compile never matches, as a
-// context of no use. Its JIT code is a copy of its own, made when a scan has
-// used it often (JIT compilation costs as much as some hundred matches of
-// the interpreter), and never changed after: scans on other threads may be
+// context of no use.
+//
+// It is compiled twice over, as it is needed: for lines of well-formed UTF-8,
+// which are matched without a look through them for UTF-8 at each call (that
+// look took the interpreter most of its time on long lines), and for any
+// bytes. The first has a JIT copy of its own, made when a scan has used it
+// often (JIT compilation costs as much as some hundred matches of the
+// interpreter), and never changed after: scans on other threads may be
 // matching with the first all the while.
 class TRegex {
  public:
-  TRegex(std::string pattern, std::uint32_t flags) : FPattern(std::move(pattern)), FFlags(flags) {}
+  // Flags as a definition's expression is compiled to match any bytes
+  // (with PCRE2_MATCH_INVALID_UTF); code, where it is at hand, compiled for
+  // well-formed UTF-8.
+  TRegex(std::string pattern, std::uint32_t flags, pcre2_code* code = nullptr)
+      : FPattern(std::move(pattern)), FFlags(flags) {
+    if (code) {
+      FCode.store(code);
+      FCompiled.store(true);
+    }
+  }
   ~TRegex() {
-    pcre2_code_free(FCode);
-    pcre2_code_free(FJitCode);
+    pcre2_code_free(FCode.load());
+    pcre2_code_free(FJitCode.load());
+    pcre2_code_free(FAnyBytesCode.load());
   }
   TRegex(const TRegex&) = delete;
   TRegex& operator=(const TRegex&) = delete;
@@ -198,37 +232,64 @@ class TRegex {
   const std::string& Pattern() const { return FPattern; }
   std::uint32_t Flags() const { return FFlags; }
 
+  // For well-formed UTF-8, matched with PCRE2_NO_UTF_CHECK.
   pcre2_code* Code() const {
-    std::call_once(FOnce, [this] {
-      int error = 0;
-      PCRE2_SIZE offset = 0;
-      FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.data()), FPattern.size(), FFlags,
-                            &error, &offset, nullptr);
-    });
-    return FCode;
+    return Once(FCompiled, FCode, [this] { return Compiled(FFlags & ~PCRE2_MATCH_INVALID_UTF); });
   }
 
-  // The JIT's code, or none where there is no JIT (then the interpreter's
-  // goes on).
+  // For a line that is not well-formed UTF-8.
+  pcre2_code* AnyBytesCode() const {
+    return Once(FAnyBytesCompiled, FAnyBytesCode, [this] { return Compiled(FFlags); });
+  }
+
+  // Whether JitCode() has been made (by a scan on any thread).
+  bool JitMade() const { return FJitCompiled.load(std::memory_order_acquire); }
+
+  // The JIT's code for well-formed UTF-8, or none where there is no JIT
+  // (then the interpreter's goes on).
   pcre2_code* JitCode() const {
-    std::call_once(FJitOnce, [this] {
-      if (!Code())
-        return;
-      FJitCode = pcre2_code_copy(FCode);
-      if (FJitCode && pcre2_jit_compile(FJitCode, PCRE2_JIT_COMPLETE) != 0) {
-        pcre2_code_free(FJitCode);
-        FJitCode = nullptr;
+    pcre2_code* code = Code();
+    if (!code)
+      return nullptr;
+    return Once(FJitCompiled, FJitCode, [code] {
+      // With tables of its own: a code read from the cache shares them with
+      // the others read with it, counted without a lock.
+      pcre2_code* jit = pcre2_code_copy_with_tables(code);
+      if (jit && pcre2_jit_compile(jit, PCRE2_JIT_COMPLETE) != 0) {
+        pcre2_code_free(jit);
+        jit = nullptr;
       }
+      return jit;
     });
-    return FJitCode;
   }
 
  private:
+  pcre2_code* Compiled(std::uint32_t flags) const {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.data()), FPattern.size(), flags,
+                         &error, &offset, nullptr);
+  }
+
+  // The code made once; the first look is a load alone (a std::call_once
+  // cost a system call each).
+  template <typename Make>
+  pcre2_code* Once(std::atomic<bool>& done, std::atomic<pcre2_code*>& code, Make make) const {
+    if (done.load(std::memory_order_acquire))
+      return code.load(std::memory_order_relaxed);
+    const std::lock_guard<std::mutex> hold(FLock);
+    if (!done.load(std::memory_order_relaxed)) {
+      code.store(make(), std::memory_order_relaxed);
+      done.store(true, std::memory_order_release);
+    }
+    return code.load(std::memory_order_relaxed);
+  }
+
   std::string FPattern;
   std::uint32_t FFlags;
-  mutable std::once_flag FOnce, FJitOnce;
-  mutable pcre2_code* FCode = nullptr;
-  mutable pcre2_code* FJitCode = nullptr;
+  mutable std::mutex FLock;
+  mutable std::atomic<bool> FCompiled{false}, FJitCompiled{false}, FAnyBytesCompiled{false};
+  mutable std::atomic<pcre2_code*> FCode{nullptr}, FJitCode{nullptr}, FAnyBytesCode{nullptr};
 };
 
 // One definition file as it is read.
@@ -507,17 +568,27 @@ class TCompiler {
       // place is turned away at its first letters rather than by every word
       // of a long list. The others keep their places among them.
       if ((after == "\\%]" || after == "\\b") && FLanguages[language]->WordEnd == "\\b") {
-        std::vector<std::string> parts, run;
+        // So may words of any beginning, \w+ then plain letters
+        // (\w+_VERSION): each match is the whole word from its place on.
+        std::vector<std::string> parts, run, endings;
         auto flush = [&] {
+          std::vector<std::string> both;
           if (run.size() > 1)
-            parts.push_back(WordTree(run));
+            both.push_back(WordTree(run));
           else if (!run.empty())
-            parts.push_back(run.front());
+            both.push_back(run.front());
+          if (!endings.empty())
+            both.push_back("\\w+" + WordTree(endings));
+          if (!both.empty())
+            parts.push_back(both.size() == 1 ? both.front() : "(?:" + Joined(both) + ")");
           run.clear();
+          endings.clear();
         };
         for (const std::string& word : words) {
           if (IsPlainWord(word)) {
             run.push_back(word);
+          } else if (word.rfind("\\w+", 0) == 0 && IsPlainWord(word.substr(3))) {
+            endings.push_back(word.substr(3));
           } else {
             flush();
             parts.push_back(word);
@@ -682,8 +753,8 @@ class TCompiler {
 // ---------------------------------------------------------------------------
 // The scan.
 
-// Where a regular expression next matches on the line in hand, as last
-// looked for: valid for any place from From up to its match.
+// Where a regular expression next matches on the line in hand (up to Limit),
+// as last looked for: valid for any place from From up to its match.
 struct TFound {
   std::uint64_t Line = UINT64_MAX;
   std::size_t Limit = 0;
@@ -720,8 +791,6 @@ class TScanner {
   ~TScanner() {
     for (TRegexState& state : FRegexes)
       pcre2_match_data_free(state.Data);
-    for (pcre2_code* code : FMadeEnds)
-      pcre2_code_free(code);
     pcre2_match_context_free(FMatchContext);
     pcre2_jit_stack_free(FJitStack);
   }
@@ -751,14 +820,30 @@ class TScanner {
   }
 
  private:
-  // The uses of one expression in one scan after which it is matched by
-  // the JIT's code.
-  static constexpr std::uint32_t kJitAfter = 64;
+  // An expression is matched by the interpreter until that has taken as
+  // long as the JIT's compilation of it would (then at most twice the time
+  // of the better of the two is spent on it). That compilation takes about
+  // 20 µs and 70 ns a byte of the interpreter's code (measured on an AMD
+  // EPYC): for a file of some KB, most expressions are never compiled.
+  static std::int64_t JitCostNs(pcre2_code* code) {
+    std::size_t size = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_SIZE, &size);
+    return 20000 + 70 * static_cast<std::int64_t>(size);
+  }
+  static std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
 
   struct TRegexState {
+    const TRegex* Regex = nullptr;
     pcre2_code* Code = nullptr;  // the interpreter's, then the JIT's
-    std::uint32_t Uses = 0;
+    std::int64_t InterpreterNs = 0, JitCostNs = 0;
     pcre2_match_data* Data = nullptr;
+    // The search whose match Data holds.
+    std::uint64_t DataLine = UINT64_MAX;
+    std::size_t DataLimit = 0, DataFrom = 0;
     bool Jit = false;
     // The bytes a match can start with, as the expression's compilation
     // found them (none known: any).
@@ -769,30 +854,51 @@ class TScanner {
     // A byte every match holds (the last of its literal text), in either
     // case where it is a letter; none: -1.
     int Required = -1, RequiredOther = -1;
-    TFound Found;
+    // The last search over the whole line, and the last over less of it:
+    // each is kept while the scan goes on.
+    TFound Whole, Cut;
   };
 
   const TContext& Context(int index) const {
     return FLanguage.Contexts[static_cast<std::size_t>(index)];
   }
 
-  pcre2_code* Code(int regex) const {
+  const TRegex& Regex(int regex) const {
     const auto index = static_cast<std::size_t>(regex);
-    return index < FLanguage.Regexes.size() ? FLanguage.Regexes[index]->Code()
-                                            : FMadeEnds[index - FLanguage.Regexes.size()];
+    return index < FLanguage.Regexes.size() ? *FLanguage.Regexes[index]
+                                            : *FMadeEnds[index - FLanguage.Regexes.size()];
   }
 
-  // The regular expression's next match on the line from at.
-  // Up to limit alone: the line then ends there for it.
-  const TFound& Find(int regex, std::uint64_t line, std::string_view subject, std::size_t at) {
+  // The regular expression's next match on the line from at, before limit
+  // where that is less than the line (a context that may not extend its
+  // parent, before the parent's end). As the component finds it: the match
+  // on the whole line if it ends by the limit (it may look past it); none if
+  // it starts there or after; else the match on the line cut at the limit.
+  const TFound& Find(int regex, std::uint64_t line, std::size_t limit, std::size_t at) {
     TRegexState& state = FRegexes[static_cast<std::size_t>(regex)];
-    TFound& found = state.Found;
-    if (found.Line == line && found.Limit == subject.size() && found.From <= at &&
-        (!found.Matched || at <= found.Begin))
+    const TFound& whole = Search(regex, state, state.Whole, line, FSubject, at);
+    if (limit >= FSubject.size() || !whole.Matched || whole.End <= limit)
+      return whole;
+    if (whole.Begin >= limit) {
+      FNone = {line, limit, at, false, 0, 0};
+      return FNone;
+    }
+    return Search(regex, state, state.Cut, line, FSubject.substr(0, limit), at);
+  }
+
+  static bool Holds(const TFound& found, std::uint64_t line, std::size_t limit, std::size_t at) {
+    return found.Line == line && found.Limit == limit && found.From <= at &&
+           (!found.Matched || at <= found.Begin);
+  }
+
+  // A search of the subject from at, kept in found.
+  const TFound& Search(int regex, TRegexState& state, TFound& found, std::uint64_t line,
+                       std::string_view subject, std::size_t at) {
+    if (Holds(found, line, subject.size(), at))
       return found;
-    if (!state.Code) {
-      state.Code = Code(regex);
-      state.Uses = 0;
+    if (!state.Regex) {
+      state.Regex = &Regex(regex);
+      state.Code = state.Regex->Code();
     }
     pcre2_code* code = state.Code;
     found.Line = line;
@@ -805,17 +911,14 @@ class TScanner {
       state.Data = pcre2_match_data_create_from_pattern(code, nullptr);
       std::size_t jit_size = 0;
       state.Jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jit_size) == 0 && jit_size > 0;
+      state.JitCostNs = JitCostNs(code);
       LearnStarts(state, code);
     }
-    // A long line's rest is much to look through for the interpreter: each
-    // KB of it counts as a use.
-    if (!state.Jit && (state.Uses += 1 + static_cast<std::uint32_t>((subject.size() - at) >> 10)) >=
-                          kJitAfter)
-      if (const auto index = static_cast<std::size_t>(regex); index < FLanguage.Regexes.size())
-        if (pcre2_code* jit = FLanguage.Regexes[index]->JitCode()) {
-          state.Code = code = jit;
-          state.Jit = true;
-        }
+    if (!state.Jit && (state.InterpreterNs >= state.JitCostNs || state.Regex->JitMade()))
+      if (pcre2_code* jit = state.Regex->JitCode()) {
+        state.Code = code = jit;
+        state.Jit = true;
+      }
     // Most of a context's expressions cannot match most lines at all: none
     // of the bytes they can start with is on the line, or the line's rest is
     // too short. Those are turned away without a call.
@@ -826,20 +929,44 @@ class TScanner {
         (state.Required >= 0 && !HasByte(state.Required) &&
          (state.RequiredOther < 0 || !HasByte(state.RequiredOther))))
       return found;
-    // The JIT's own entry skips the checks of every call: the subject is
-    // any bytes, which the expressions were compiled to take.
-    const int result =
-        state.Jit ? pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                                    subject.size(), at, 0, state.Data, FMatchContext)
-                  : pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                                at, 0, state.Data, FMatchContext);
-    found.Matched = result >= 0;
+    found.Matched = Match(state, line, subject, at);
     if (found.Matched) {
       const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(state.Data);
       found.Begin = vector[0];
       found.End = std::max(vector[1], vector[0]);  // \K may put the end first
     }
     return found;
+  }
+
+  // One call of PCRE2, its match in the state's data.
+  bool Match(TRegexState& state, std::uint64_t line, std::string_view subject, std::size_t at) {
+    state.DataLine = line;
+    state.DataLimit = subject.size();
+    state.DataFrom = at;
+    const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    int result = 0;
+    if (!FLineWellFormed) {
+      pcre2_code* any = state.Regex->AnyBytesCode();
+      result = any ? pcre2_match(any, bytes, subject.size(), at, 0, state.Data, FMatchContext)
+                   : PCRE2_ERROR_NOMATCH;
+    } else if (state.Jit) {
+      // The JIT's own entry skips the checks of every call.
+      result = pcre2_jit_match(state.Code, bytes, subject.size(), at, 0, state.Data, FMatchContext);
+    } else {
+      const std::int64_t start = NowNs();
+      result = pcre2_match(state.Code, bytes, subject.size(), at, PCRE2_NO_UTF_CHECK, state.Data,
+                           FMatchContext);
+      state.InterpreterNs += NowNs() - start;
+    }
+    return result >= 0;
+  }
+
+  // The state's data made to hold the match that was found, which a search
+  // of the other kind (over the whole line, over less) may have replaced.
+  void HoldMatch(int regex, std::uint64_t line, std::size_t from, std::size_t limit) {
+    TRegexState& state = FRegexes[static_cast<std::size_t>(regex)];
+    if (state.Data && (state.DataLine != line || state.DataLimit != limit || state.DataFrom != from))
+      Match(state, line, FSubject.substr(0, limit), from);
   }
 
   static void LearnStarts(TRegexState& state, pcre2_code* code) {
@@ -888,15 +1015,16 @@ class TScanner {
     }
   }
 
-  // A group's bytes in the last match of the regular expression, as offsets
-  // on the line; false when it took no part.
-  bool Group(int regex, const TSubPattern& sub, std::size_t& begin, std::size_t& end) const {
+  // A group's bytes in the match of the regular expression that was chosen,
+  // as offsets on the line; false when it took no part.
+  bool Group(int regex, const TSubPattern& sub, std::size_t& begin, std::size_t& end) {
+    HoldMatch(regex, FChosen.Line, FChosen.From, FChosen.Limit);
     pcre2_match_data* data = FRegexes[static_cast<std::size_t>(regex)].Data;
     if (!data)
       return false;
     int number = sub.Group;
     if (number < 0) {
-      number = pcre2_substring_number_from_name(Code(regex),
+      number = pcre2_substring_number_from_name(Regex(regex).Code(),
                                                 reinterpret_cast<PCRE2_SPTR>(sub.Name.c_str()));
       if (number < 0)
         return false;
@@ -937,13 +1065,10 @@ class TScanner {
     const std::string key = std::to_string(context.EndFlags) + ":" + pattern;
     if (const auto it = FMadeIndex.find(key); it != FMadeIndex.end())
       return it->second;
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                     context.EndFlags, &error, &offset, nullptr);
-    if (!code)
+    auto made = std::make_unique<TRegex>(pattern, context.EndFlags);
+    if (!made->Code())
       return -1;  // an end that cannot be made is never found: the context runs on
-    FMadeEnds.push_back(code);
+    FMadeEnds.push_back(std::move(made));
     FRegexes.emplace_back();
     const int index = static_cast<int>(FLanguage.Regexes.size() + FMadeEnds.size() - 1);
     FMadeIndex.emplace(key, index);
@@ -1018,6 +1143,7 @@ class TScanner {
       const auto byte = static_cast<unsigned char>(c);
       FLineBytes[byte >> 6] |= std::uint64_t{1} << (byte & 63);
     }
+    FLineWellFormed = (FLineBytes[2] | FLineBytes[3]) == 0 || IsValidUtf8(subject);
     std::size_t at = 0;
     int idle = 0;  // transitions in a row that took no byte
     for (;;) {
@@ -1028,12 +1154,13 @@ class TScanner {
       // past. A context that starts where its parent ends goes first.
       enum class TWhich { None, End, ParentEnd, Child } which = TWhich::None;
       std::size_t best_begin = 0, best_end = 0, which_frame = 0, which_child = 0;
+      std::size_t best_from = 0, best_limit = 0;  // the search that found it
       int best_regex = -1;
       auto consider = [&](int regex, TWhich what, std::size_t frame, std::size_t child,
-                          std::string_view within, std::size_t from) {
-        if (regex < 0 || from > within.size())
+                          std::size_t limit, std::size_t from) {
+        if (regex < 0 || from > limit)
           return;
-        const TFound& found = Find(regex, line, within, from);
+        const TFound& found = Find(regex, line, limit, from);
         // Of two contexts that start at one place, the first included.
         if (found.Matched &&
             (which == TWhich::None || found.Begin < best_begin ||
@@ -1043,24 +1170,26 @@ class TScanner {
           best_begin = found.Begin;
           best_end = found.End;
           best_regex = regex;
+          best_from = found.From;
+          best_limit = found.Limit;
           which_frame = frame;
           which_child = child;
         }
       };
       // A context that may not extend its parent ends where the parent's
       // end is found: what it includes is looked for only before that.
-      std::string_view within = subject;
+      std::size_t within = subject.size();
       if (FStack.size() > 2 && !context.ExtendParent) {
         for (std::size_t frame = FStack.size() - 1;
              frame > 1 && !Context(FStack[frame].Context).ExtendParent; --frame)
-          consider(FStack[frame - 1].End, TWhich::ParentEnd, frame - 1, 0, subject, at);
+          consider(FStack[frame - 1].End, TWhich::ParentEnd, frame - 1, 0, subject.size(), at);
         if (which != TWhich::None)
-          within = subject.substr(0, best_begin);
+          within = best_begin;
       }
       const TWhich parent_end = which;
       // An included context that may not extend this one is looked for only
       // before this one's end.
-      std::string_view before_end = within;
+      std::size_t before_end = within;
       bool end_looked_for = false;
       // After the next character, for one that found nothing here.
       std::size_t next = at + 1;
@@ -1079,7 +1208,7 @@ class TScanner {
           if (!end_looked_for) {
             end_looked_for = true;
             if (const TFound& end = Find(top.End, line, within, at); end.Matched)
-              before_end = within.substr(0, end.Begin);
+              before_end = end.Begin;
           }
           consider(child.Regex, TWhich::Child, 0, i, before_end, from);
         } else {
@@ -1137,6 +1266,7 @@ class TScanner {
         continue;
       }
       at = best_end;
+      FChosen = {line, best_from, best_limit};
       if (which == TWhich::End || which == TWhich::ParentEnd) {
         const TFrame ending = FStack[which_frame];
         const TContext& ended = Context(ending.Context);
@@ -1180,10 +1310,17 @@ class TScanner {
   Emit& FEmit;
   std::vector<TRegexState> FRegexes;
   // The ends made for this scan, with text of their starts.
-  std::vector<pcre2_code*> FMadeEnds;
+  std::vector<std::unique_ptr<TRegex>> FMadeEnds;
   std::unordered_map<std::string, int> FMadeIndex;
   std::vector<TFrame> FStack;
   std::array<std::uint64_t, 4> FLineBytes{};  // the bytes on the line in hand
+  bool FLineWellFormed = true;                 // and whether it is well-formed UTF-8
+  TFound FNone;                                // no match, as Find tells it
+  // The search whose match the scan took last.
+  struct {
+    std::uint64_t Line = UINT64_MAX;
+    std::size_t From = 0, Limit = 0;
+  } FChosen;
   bool HasByte(int byte) const {
     return (FLineBytes[static_cast<unsigned>(byte) >> 6] >> (byte & 63)) & 1;
   }
@@ -1231,7 +1368,29 @@ namespace {
 // folders, each definition file's size and time of change, this program's
 // version and kinds), then its tables. Any change, or bytes that do not read
 // back as a language, and it is made again from the definitions.
-constexpr std::string_view kCacheMagic = "quillmar compiled definition 1\n";
+constexpr std::string_view kCacheMagic = "quillmar compiled definition 2\n";
+
+// A sum of the bytes, to tell those PCRE2 would read back from any others
+// (it trusts what it reads): eight at a time.
+std::uint64_t Checksum(std::string_view bytes) {
+  std::uint64_t sum = 0x9E3779B97F4A7C15u ^ bytes.size();
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    sum = (sum ^ word) * 0x100000001B3u;
+    sum ^= sum >> 29;
+  }
+  for (; at < bytes.size(); ++at)
+    sum = (sum ^ static_cast<unsigned char>(bytes[at])) * 0x100000001B3u;
+  return sum;
+}
+
+// The expressions' compiled code as PCRE2 keeps it (the same library, when
+// it is read, or it reads none back): which of them compiled, one byte each,
+// then their code.
+void WriteCodes(TBinaryWriter& out, const TDefinedLanguage& language);
+std::vector<pcre2_code*> ReadCodes(TBinaryReader& in, std::size_t regexes);
 
 void WriteHead(TBinaryWriter& out, const std::vector<std::filesystem::path>& folders,
                const std::vector<std::filesystem::path>& sources) {
@@ -1293,6 +1452,7 @@ std::string CacheBytes(const TDefinedLanguage& language,
     out.Number(regex->Flags());
     out.Text(regex->Pattern());
   }
+  WriteCodes(out, language);
   out.Number(static_cast<std::uint32_t>(language.Contexts.size()));
   for (const TContext& context : language.Contexts) {
     out.Text(context.Id);
@@ -1344,10 +1504,15 @@ std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::string_view bytes,
     language->StyleKinds.push_back(static_cast<TTokenKind>(kind));
   }
   const std::uint32_t regexes = in.Count();
+  std::vector<std::pair<std::uint32_t, std::string>> patterns;
   for (std::uint32_t i = 0; i < regexes && in.Good(); ++i) {
     const auto flags = in.Number<std::uint32_t>();
-    language->Regexes.push_back(std::make_unique<TRegex>(in.Text(), flags));
+    patterns.emplace_back(flags, in.Text());
   }
+  std::vector<pcre2_code*> codes = ReadCodes(in, patterns.size());
+  for (std::size_t i = 0; i < patterns.size(); ++i)
+    language->Regexes.push_back(
+        std::make_unique<TRegex>(std::move(patterns[i].second), patterns[i].first, codes[i]));
   const auto style_ok = [&](std::int32_t style) {
     return style >= -1 && style < static_cast<std::int32_t>(styles);
   };
@@ -1403,6 +1568,50 @@ std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::string_view bytes,
       language->Root >= static_cast<std::int32_t>(language->Contexts.size()))
     return nullptr;
   return language;
+}
+
+void WriteCodes(TBinaryWriter& out, const TDefinedLanguage& language) {
+  std::string compiled(language.Regexes.size(), '\0');
+  std::vector<const pcre2_code*> codes;
+  for (std::size_t i = 0; i < language.Regexes.size(); ++i)
+    if (const pcre2_code* code = language.Regexes[i]->Code()) {
+      compiled[i] = 1;
+      codes.push_back(code);
+    }
+  std::string bytes;
+  std::uint8_t* made = nullptr;
+  PCRE2_SIZE size = 0;
+  if (!codes.empty() &&
+      pcre2_serialize_encode(codes.data(), static_cast<std::int32_t>(codes.size()), &made, &size,
+                             nullptr) == static_cast<std::int32_t>(codes.size()))
+    bytes.assign(reinterpret_cast<const char*>(made), size);
+  pcre2_serialize_free(made);
+  out.Text(compiled);
+  out.Number(Checksum(bytes));
+  out.Text(bytes);
+}
+
+std::vector<pcre2_code*> ReadCodes(TBinaryReader& in, std::size_t regexes) {
+  std::vector<pcre2_code*> codes(regexes, nullptr);
+  const std::string compiled = in.Text();
+  const auto sum = in.Number<std::uint64_t>();
+  const std::string bytes = in.Text();
+  if (!in.Good() || compiled.size() != regexes || bytes.empty() || Checksum(bytes) != sum)
+    return codes;
+  const auto count = static_cast<std::int32_t>(std::count(compiled.begin(), compiled.end(), 1));
+  const auto* stream = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (count == 0 || pcre2_serialize_get_number_of_codes(stream) != count)
+    return codes;
+  std::vector<pcre2_code*> read(static_cast<std::size_t>(count), nullptr);
+  if (pcre2_serialize_decode(read.data(), count, stream, nullptr) != count) {
+    for (pcre2_code* code : read)
+      pcre2_code_free(code);
+    return codes;
+  }
+  for (std::size_t i = 0, next = 0; i < regexes; ++i)
+    if (compiled[i] == 1)
+      codes[i] = read[next++];
+  return codes;
 }
 
 bool CacheableId(std::string_view id) {

@@ -4,6 +4,7 @@
 // the cache is damaged, and never a different highlighting for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -88,9 +89,14 @@ TEST(DefinitionCache, ADamagedCacheIsMadeAgain) {
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
   ASSERT_GT(bytes.size(), 100u);
+  // A byte of the compiled expressions changed: PCRE2 would trust it.
+  const std::size_t code = bytes.find("S2RP");  // their stream's mark, as the machine orders it
+  ASSERT_NE(code, std::string::npos);
+  std::string changed_code = bytes;
+  changed_code[std::min(code + 1200, bytes.size() - 1)] ^= 0x5A;
   for (const std::string& damaged :
        {bytes.substr(0, bytes.size() / 2), bytes + "x", std::string(bytes.size(), '\xff'),
-        std::string()}) {
+        std::string(), changed_code}) {
     cache.Write("kept.bin", damaged);
     EXPECT_EQ(Runs(files, "kept", text, cache.Path()), fresh);
   }

@@ -77,6 +77,11 @@ constexpr TCase kCases[] = {
      "[ \"a\"] b", "{outer|[ }{string|\"a\"}{outer|]} b"},
     {"a match that would run past its parent's end does not match", "extend", "[ x]x]",
      "{outer|[ x]}x]"},
+    {"the line's end is not the parent's end", "cut-short", "(a) x\n(a\n",
+     "{paren|(a)} x\n{paren|(}{last|a}\n"},
+    {"a match may look past its parent's end", "cut-short", "(b) x", "{paren|(}{look|b}{paren|)} x"},
+    {"a match that runs past its parent's end is the one on the line cut there", "cut-short",
+     "(g b) c", "{paren|(}{greedy|g b}{paren|)} c"},
 
     // Matches of nothing.
     {"a start and end of nothing come to nothing, the next sibling matches there", "empty",
@@ -117,6 +122,10 @@ constexpr TCase kCases[] = {
      "{keyword|IF} x {keyword|end-if} if-not xif {keyword|End-If}"},
     {"keywords between a prefix and a suffix", "keywords", "$HOME $homes $path",
      "{variable|$HOME} $homes {variable|$path}"},
+    {"words of any beginning and words that share theirs, in the order of the list",
+     "word-lists", "ADD ADDRESS ADD_SUB ADDX x_DIR _DIR a_ROOT A AB DIR SUBDIR ADDITION a_DIRx",
+     "{keyword|ADD} {keyword|ADDRESS} {keyword|ADD_SUB} ADDX {keyword|x_DIR} _DIR "
+     "{keyword|a_ROOT} {keyword|A} AB {keyword|DIR} {keyword|SUBDIR} {other|ADDITION} a_DIRx"},
 
     // Text that is not UTF-8.
     {"bytes of Windows-1252 are characters no expression of ASCII matches", "base",
