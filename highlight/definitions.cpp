@@ -196,6 +196,177 @@ struct TContext {
   int Resolving = 0;
 };
 
+bool IsWordByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+unsigned char Lower(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+// The pairs of bytes that the words of a keyword list begin with, by a hash
+// of each pair: a line of ASCII where no word begins with one of them holds
+// no match of the list, which is then never called there. A word whose
+// second letter is not known (one letter, A(B|C)) begins each pair of its
+// first; 0 stands for a line's end.
+struct TWordPairs {
+  bool Known = false;
+  bool AnyCase = false;  // the list's words in any case: the pairs in lower case
+  std::array<std::uint64_t, 16> Bits{};
+
+  static unsigned Slot(unsigned char first, unsigned char second) {
+    return (first * 67u + second) & 1023u;
+  }
+  void Add(unsigned char first, unsigned char second) {
+    if (AnyCase) {
+      first = Lower(first);
+      second = Lower(second);
+    }
+    const unsigned slot = Slot(first, second);
+    Bits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+  }
+  bool Meets(const std::array<std::uint64_t, 16>& line) const {
+    for (std::size_t i = 0; i < Bits.size(); ++i)
+      if (Bits[i] & line[i])
+        return true;
+    return false;
+  }
+
+  // The pairs of the words of a list compiled with the flags. A word that
+  // begins with a choice ((L|R)PAD, N?CHR, (DE)?COMPOSE) begins with each
+  // beginning of it; one whose beginning is no plain letters begins each
+  // pair of each letter it may begin with, as PCRE2 finds them; none are
+  // known if one may begin with anything else (\w+_DIR, a sign).
+  static TWordPairs Of(const std::vector<std::string>& words, bool any_case, std::uint32_t flags) {
+    TWordPairs pairs;
+    pairs.AnyCase = any_case;
+    for (const std::string& word : words) {
+      std::vector<std::string> beginnings;
+      if (!Beginnings(word, 0, beginnings)) {
+        if (!pairs.AddFirstLetters(word, flags))
+          return {};
+        continue;
+      }
+      for (const std::string& beginning : beginnings) {
+        const auto first = static_cast<unsigned char>(beginning[0]);
+        const unsigned char second = beginning.size() > 1 ? beginning[1] : 0;
+        if (IsWordByte(second))
+          pairs.Add(first, second);
+        else  // its second letter is not known: any
+          for (unsigned next = 0; next < 128; ++next)
+            pairs.Add(first, static_cast<unsigned char>(next));
+      }
+    }
+    pairs.Known = !words.empty();
+    return pairs;
+  }
+
+  // The ways the word may begin, each a plain letter then a plain letter
+  // that must follow it, or anything (then the second is not known): false
+  // for a beginning of any other kind.
+  static bool Beginnings(const std::string& word, int depth, std::vector<std::string>& out) {
+    if (depth > 4 || out.size() > 64)
+      return false;
+    const auto byte = [&](std::size_t i) {
+      return i < word.size() ? static_cast<unsigned char>(word[i]) : 0;
+    };
+    const auto quantifier = [](unsigned char c) { return c != 0 && std::strchr("?*{+", c); };
+    // A choice at the start of the word or after its first letter, of plain
+    // words, perhaps left out (?): each way of it, with what follows.
+    const std::size_t open = byte(0) == '(' ? 0 : IsWordByte(byte(0)) && byte(1) == '(' ? 1 : 2;
+    if (open < 2) {
+      std::size_t at = open + 1;
+      if (word.compare(at, 2, "?:") == 0)
+        at += 2;
+      std::vector<std::string> ways(1);
+      for (; at < word.size() && word[at] != ')'; ++at) {
+        if (word[at] == '|')
+          ways.emplace_back();
+        else if (IsWordByte(byte(at)))
+          ways.back() += word[at];
+        else
+          return false;
+      }
+      if (at >= word.size() || (quantifier(byte(at + 1)) && byte(at + 1) != '?'))
+        return false;
+      const bool optional = byte(at + 1) == '?';
+      const std::string head = word.substr(0, open);
+      const std::string rest = word.substr(at + 1 + (optional ? 1 : 0));
+      if (optional)
+        ways.emplace_back();
+      for (const std::string& way : ways)
+        if (!Beginnings(head + way + rest, depth + 1, out))
+          return false;
+      return true;
+    }
+    if (!IsWordByte(byte(0)))
+      return false;
+    if (byte(1) == '?')  // its first letter may be left out
+      return Beginnings(word.substr(2), depth + 1, out) &&
+             Beginnings(word.substr(0, 1) + word.substr(2), depth + 1, out);
+    if (quantifier(byte(1)))
+      return false;
+    // Another word may begin after a choice of the whole.
+    int nesting = 0;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (word[i] == '\\')
+        ++i;
+      else if (word[i] == '(')
+        ++nesting;
+      else if (word[i] == ')')
+        --nesting;
+      else if (word[i] == '|' && nesting <= 0)
+        return false;
+    }
+    if (IsWordByte(byte(1)) && (byte(2) == '?' || byte(2) == '*' || byte(2) == '{'))
+      out.push_back(word.substr(0, 1));  // its second letter may be left out
+    else
+      out.push_back(word.substr(0, 2));
+    return true;
+  }
+
+  // Each pair of each letter the word may begin with; false where it may
+  // begin with something else, or be empty.
+  bool AddFirstLetters(const std::string& word, std::uint32_t flags) {
+    const std::string pattern = "(?:" + word + ")";
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     flags, &error, &offset, nullptr);
+    if (!code)
+      return false;
+    std::array<bool, 128> first{};
+    std::uint32_t empty = 1, type = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_MATCHEMPTY, &empty);
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type);
+    bool known = empty == 0;
+    if (known && type == 1) {
+      std::uint32_t unit = 0;
+      pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit);
+      known = unit < 128 && IsWordByte(static_cast<unsigned char>(unit));
+      if (known)
+        first[unit] = true;
+    } else if (const std::uint8_t* map = nullptr;
+               known && type == 0 && pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &map) == 0 &&
+               map) {
+      // Bytes from 0x80 on start no match on a line of ASCII.
+      for (unsigned byte = 0; byte < 128 && known; ++byte)
+        if (map[byte >> 3] & (1u << (byte & 7))) {
+          known = IsWordByte(static_cast<unsigned char>(byte));
+          first[byte] = true;
+        }
+    } else {
+      known = false;
+    }
+    pcre2_code_free(code);
+    for (unsigned letter = 0; known && letter < 128; ++letter)
+      if (first[letter])
+        for (unsigned next = 0; next < 128; ++next)
+          Add(static_cast<unsigned char>(letter), static_cast<unsigned char>(next));
+    return known;
+  }
+};
+
 // A regular expression of a definition, compiled when a scan first uses it:
 // most of a language's expressions (those of the languages it may embed) are
 // never used on a given text, and compiling all of them took longer than
@@ -231,6 +402,9 @@ class TRegex {
 
   const std::string& Pattern() const { return FPattern; }
   std::uint32_t Flags() const { return FFlags; }
+  // For a keyword list whose words begin with known pairs.
+  const TWordPairs& WordPairs() const { return FWordPairs; }
+  void SetWordPairs(const TWordPairs& pairs) { FWordPairs = pairs; }
 
   // For well-formed UTF-8, matched with PCRE2_NO_UTF_CHECK.
   pcre2_code* Code() const {
@@ -287,6 +461,7 @@ class TRegex {
 
   std::string FPattern;
   std::uint32_t FFlags;
+  TWordPairs FWordPairs;
   mutable std::mutex FLock;
   mutable std::atomic<bool> FCompiled{false}, FJitCompiled{false}, FAnyBytesCompiled{false};
   mutable std::atomic<pcre2_code*> FCode{nullptr}, FJitCode{nullptr}, FAnyBytesCode{nullptr};
@@ -337,6 +512,7 @@ class TCompiler {
       Resolve(static_cast<int>(i));
     for (std::size_t i = 0; i < FOut.Contexts.size(); ++i)
       Flatten(static_cast<int>(i));
+    DropUnreadGroups();
     for (const std::string& style : FOut.Styles)
       FOut.StyleKinds.push_back(KindOf(style));
   }
@@ -600,8 +776,16 @@ class TCompiler {
         pattern += "(?:" + Joined(words) + ")";
       }
       pattern += after;
-      context.Regex =
-          RegexIndex(language, Expand(language, pattern), CompileFlags(file.Defaults));
+      const std::uint32_t flags = CompileFlags(file.Defaults);
+      context.Regex = RegexIndex(language, Expand(language, pattern), flags);
+      // A list whose match starts at a word's start (\b before it) with the
+      // first letters of one of its words.
+      const bool word_start = before == "\\b" || before == "(?i)\\b" ||
+                              (before == "\\%[" && FLanguages[language]->WordStart == "\\b");
+      if (word_start)
+        FOut.Regexes[static_cast<std::size_t>(context.Regex)]->SetWordPairs(TWordPairs::Of(
+            words, (flags & PCRE2_CASELESS) != 0 || before.rfind("(?i)", 0) == 0,
+            flags | (before.rfind("(?i)", 0) == 0 ? PCRE2_CASELESS : 0)));
     } else if (const TXmlElement* start = element.Child("start")) {
       context.Container = true;
       context.Regex = RegexIndex(language, Expand(language, start->Text()),
@@ -737,6 +921,45 @@ class TCompiler {
     FOut.Contexts[static_cast<std::size_t>(index)].Resolving = 2;
   }
 
+  // An expression whose groups no style and no end reads is compiled
+  // without them (its parentheses only group): the interpreter keeps a copy
+  // of every group's place at each place it may go back to, which took a
+  // keyword list of twenty groups more time than the words.
+  void DropUnreadGroups() {
+    std::vector<bool> read(FOut.Regexes.size(), false);
+    for (const TContext& context : FOut.Contexts) {
+      const bool groups = !context.Subs.empty() || !context.EndPattern.empty();
+      if (groups && context.Regex >= 0)
+        read[static_cast<std::size_t>(context.Regex)] = true;
+      if (groups && context.EndRegex >= 0)
+        read[static_cast<std::size_t>(context.EndRegex)] = true;
+    }
+    for (std::size_t i = 0; i < read.size(); ++i)
+      if (const TRegex& regex = *FOut.Regexes[i]; !read[i] && NoGroupReferred(regex.Pattern()))
+      {
+        auto without = std::make_unique<TRegex>(regex.Pattern(), regex.Flags() | PCRE2_NO_AUTO_CAPTURE);
+        without->SetWordPairs(regex.WordPairs());
+        FOut.Regexes[i] = std::move(without);
+      }
+  }
+
+  // Whether nothing in the expression refers to a group by its number,
+  // erring towards no: then its groups numbered by place may go.
+  static bool NoGroupReferred(std::string_view pattern) {
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+      const char next = pattern[i + 1];
+      if (pattern[i] == '\\') {
+        if ((next >= '1' && next <= '9') || next == 'g')
+          return false;
+        ++i;
+      } else if (pattern[i] == '(' && next == '?' && i + 2 < pattern.size() &&
+                 std::strchr("(R&P+-0123456789", pattern[i + 2]) != nullptr) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   void Include(int index, TInclude include) {
     FIncludes.resize(FOut.Contexts.size());
     FIncludes[static_cast<std::size_t>(index)].push_back(include);
@@ -863,6 +1086,25 @@ class TScanner {
     return FLanguage.Contexts[static_cast<std::size_t>(index)];
   }
 
+  // What the scan of a context looks at of each context it includes, side
+  // by side: it is looked at for every step of the scan.
+  struct TKid {
+    int Regex;
+    bool ExtendParent, FirstLineOnly, OnceOnly;
+  };
+  const std::vector<TKid>& Kids(int context) {
+    const auto index = static_cast<std::size_t>(context);
+    if (FKids.empty())
+      FKids.resize(FLanguage.Contexts.size());
+    std::vector<TKid>& kids = FKids[index];
+    if (kids.empty())
+      for (const TChild& entry : FLanguage.Contexts[index].Children) {
+        const TContext& child = Context(entry.Context);
+        kids.push_back({child.Regex, child.ExtendParent, child.FirstLineOnly, child.OnceOnly});
+      }
+    return kids;
+  }
+
   const TRegex& Regex(int regex) const {
     const auto index = static_cast<std::size_t>(regex);
     return index < FLanguage.Regexes.size() ? *FLanguage.Regexes[index]
@@ -894,8 +1136,12 @@ class TScanner {
   // A search of the subject from at, kept in found.
   const TFound& Search(int regex, TRegexState& state, TFound& found, std::uint64_t line,
                        std::string_view subject, std::size_t at) {
-    if (Holds(found, line, subject.size(), at))
-      return found;
+    return Holds(found, line, subject.size(), at) ? found
+                                                  : SearchAnew(regex, state, found, line, subject, at);
+  }
+
+  const TFound& SearchAnew(int regex, TRegexState& state, TFound& found, std::uint64_t line,
+                           std::string_view subject, std::size_t at) {
     if (!state.Regex) {
       state.Regex = &Regex(regex);
       state.Code = state.Regex->Code();
@@ -927,7 +1173,10 @@ class TScanner {
          (state.Starts[1] & FLineBytes[1]) == 0 && (state.Starts[2] & FLineBytes[2]) == 0 &&
          (state.Starts[3] & FLineBytes[3]) == 0) ||
         (state.Required >= 0 && !HasByte(state.Required) &&
-         (state.RequiredOther < 0 || !HasByte(state.RequiredOther))))
+         (state.RequiredOther < 0 || !HasByte(state.RequiredOther))) ||
+        (FLinePairsKnown && state.Regex->WordPairs().Known &&
+         !state.Regex->WordPairs().Meets(state.Regex->WordPairs().AnyCase ? FLinePairsAnyCase
+                                                                          : FLinePairs)))
       return found;
     found.Matched = Match(state, line, subject, at);
     if (found.Matched) {
@@ -1143,7 +1392,24 @@ class TScanner {
       const auto byte = static_cast<unsigned char>(c);
       FLineBytes[byte >> 6] |= std::uint64_t{1} << (byte & 63);
     }
-    FLineWellFormed = (FLineBytes[2] | FLineBytes[3]) == 0 || IsValidUtf8(subject);
+    const bool ascii = (FLineBytes[2] | FLineBytes[3]) == 0;
+    FLineWellFormed = ascii || IsValidUtf8(subject);
+    FLinePairsKnown = ascii;
+    if (ascii) {
+      FLinePairs = {};
+      FLinePairsAnyCase = {};
+      const auto add = [](std::array<std::uint64_t, 16>& bits, unsigned slot) {
+        bits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+      };
+      for (std::size_t i = 0; i < subject.size(); ++i) {
+        const auto first = static_cast<unsigned char>(subject[i]);
+        if (!IsWordByte(first) || (i > 0 && IsWordByte(static_cast<unsigned char>(subject[i - 1]))))
+          continue;
+        const unsigned char second = i + 1 < subject.size() ? subject[i + 1] : 0;
+        add(FLinePairs, TWordPairs::Slot(first, second));
+        add(FLinePairsAnyCase, TWordPairs::Slot(Lower(first), Lower(second)));
+      }
+    }
     std::size_t at = 0;
     int idle = 0;  // transitions in a row that took no byte
     for (;;) {
@@ -1195,8 +1461,9 @@ class TScanner {
       std::size_t next = at + 1;
       while (next < subject.size() && (static_cast<unsigned char>(subject[next]) & 0xC0) == 0x80)
         ++next;
+      const std::vector<TKid>& kids = Kids(top.Context);
       auto consider_child = [&](std::size_t i) {
-        const TContext& child = Context(context.Children[i].Context);
+        const TKid& child = kids[i];
         if ((child.FirstLineOnly && line != 0) ||
             (child.OnceOnly && i < 64 && (top.OnceUsed >> i & 1)))
           return;
@@ -1215,7 +1482,7 @@ class TScanner {
           consider(child.Regex, TWhich::Child, 0, i, within, from);
         }
       };
-      for (std::size_t i = 0; i < context.Children.size(); ++i) {
+      for (std::size_t i = 0; i < kids.size(); ++i) {
         consider_child(i);
         if (which != parent_end && best_begin == at)
           break;  // none after it can come first
@@ -1313,8 +1580,12 @@ class TScanner {
   std::vector<std::unique_ptr<TRegex>> FMadeEnds;
   std::unordered_map<std::string, int> FMadeIndex;
   std::vector<TFrame> FStack;
+  std::vector<std::vector<TKid>> FKids;
   std::array<std::uint64_t, 4> FLineBytes{};  // the bytes on the line in hand
   bool FLineWellFormed = true;                 // and whether it is well-formed UTF-8
+  // On a line of ASCII, the pairs of bytes its words begin with (TWordPairs).
+  bool FLinePairsKnown = false;
+  std::array<std::uint64_t, 16> FLinePairs{}, FLinePairsAnyCase{};
   TFound FNone;                                // no match, as Find tells it
   // The search whose match the scan took last.
   struct {
@@ -1368,7 +1639,7 @@ namespace {
 // folders, each definition file's size and time of change, this program's
 // version and kinds), then its tables. Any change, or bytes that do not read
 // back as a language, and it is made again from the definitions.
-constexpr std::string_view kCacheMagic = "quillmar compiled definition 2\n";
+constexpr std::string_view kCacheMagic = "quillmar compiled definition 3\n";
 
 // A sum of the bytes, to tell those PCRE2 would read back from any others
 // (it trusts what it reads): eight at a time.
@@ -1451,6 +1722,11 @@ std::string CacheBytes(const TDefinedLanguage& language,
   for (const auto& regex : language.Regexes) {
     out.Number(regex->Flags());
     out.Text(regex->Pattern());
+    const TWordPairs& pairs = regex->WordPairs();
+    out.Number(static_cast<std::uint8_t>((pairs.Known ? 1 : 0) | (pairs.AnyCase ? 2 : 0)));
+    if (pairs.Known)
+      for (const std::uint64_t bits : pairs.Bits)
+        out.Number(bits);
   }
   WriteCodes(out, language);
   out.Number(static_cast<std::uint32_t>(language.Contexts.size()));
@@ -1504,15 +1780,28 @@ std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::string_view bytes,
     language->StyleKinds.push_back(static_cast<TTokenKind>(kind));
   }
   const std::uint32_t regexes = in.Count();
-  std::vector<std::pair<std::uint32_t, std::string>> patterns;
+  struct TRead {
+    std::uint32_t Flags;
+    std::string Pattern;
+    TWordPairs Pairs;
+  };
+  std::vector<TRead> patterns;
   for (std::uint32_t i = 0; i < regexes && in.Good(); ++i) {
-    const auto flags = in.Number<std::uint32_t>();
-    patterns.emplace_back(flags, in.Text());
+    TRead read{in.Number<std::uint32_t>(), in.Text(), {}};
+    const auto pairs = in.Number<std::uint8_t>();
+    read.Pairs.Known = pairs & 1;
+    read.Pairs.AnyCase = pairs & 2;
+    if (read.Pairs.Known)
+      for (std::uint64_t& bits : read.Pairs.Bits)
+        bits = in.Number<std::uint64_t>();
+    patterns.push_back(std::move(read));
   }
   std::vector<pcre2_code*> codes = ReadCodes(in, patterns.size());
-  for (std::size_t i = 0; i < patterns.size(); ++i)
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
     language->Regexes.push_back(
-        std::make_unique<TRegex>(std::move(patterns[i].second), patterns[i].first, codes[i]));
+        std::make_unique<TRegex>(std::move(patterns[i].Pattern), patterns[i].Flags, codes[i]));
+    language->Regexes.back()->SetWordPairs(patterns[i].Pairs);
+  }
   const auto style_ok = [&](std::int32_t style) {
     return style >= -1 && style < static_cast<std::int32_t>(styles);
   };
