@@ -367,6 +367,101 @@ struct TWordPairs {
   }
 };
 
+// A keyword list of plain words, and of words of any beginning with a
+// plain ending (\w+_DIR), between word boundaries: on a line of ASCII each
+// of the line's words is looked up whole, as the list's expression would
+// take it, without the expression.
+struct TWordSet {
+  bool Known = false;
+  bool AnyCase = false;
+  std::vector<std::string> Words;    // each once, in lower case where AnyCase
+  std::vector<std::string> Endings;  // each after one letter at least
+  // The words by a hash of each, a slot of them each (-1 for none): a
+  // table twice their number or more, of a power of two.
+  std::vector<std::int32_t> Slots;
+
+  static std::uint32_t Hash(std::string_view word) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : word)
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+  }
+  void MakeSlots() {
+    std::size_t size = 8;
+    while (size < 2 * Words.size())
+      size *= 2;
+    Slots.assign(size, -1);
+    for (std::size_t i = 0; i < Words.size(); ++i) {
+      std::size_t slot = Hash(Words[i]) & (size - 1);
+      while (Slots[slot] >= 0)
+        slot = (slot + 1) & (size - 1);
+      Slots[slot] = static_cast<std::int32_t>(i);
+    }
+  }
+
+  static TWordSet Of(std::vector<std::string> words, std::vector<std::string> endings,
+                     bool any_case) {
+    TWordSet set;
+    set.Known = true;
+    set.AnyCase = any_case;
+    for (std::vector<std::string>* list : {&words, &endings})
+      for (std::string& word : *list)
+        if (any_case)
+          for (char& c : word)
+            c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    set.Words = std::move(words);
+    set.Endings = std::move(endings);
+    set.MakeSlots();
+    return set;
+  }
+
+  bool Holds(std::string_view word) const {
+    std::array<char, 64> lower;
+    if (AnyCase) {
+      if (word.size() > lower.size())
+        return false;  // longer than any word of a list
+      for (std::size_t i = 0; i < word.size(); ++i)
+        lower[i] = static_cast<char>(Lower(static_cast<unsigned char>(word[i])));
+      word = std::string_view(lower.data(), word.size());
+    }
+    for (std::size_t slot = Hash(word) & (Slots.size() - 1); Slots[slot] >= 0;
+         slot = (slot + 1) & (Slots.size() - 1))
+      if (Words[static_cast<std::size_t>(Slots[slot])] == word)
+        return true;
+    return std::any_of(Endings.begin(), Endings.end(), [&](const std::string& ending) {
+      return word.size() > ending.size() &&
+             word.compare(word.size() - ending.size(), ending.size(), ending) == 0;
+    });
+  }
+
+  // The first word of the subject from at that the list holds.
+  bool Find(std::string_view subject, std::size_t at, std::size_t& begin, std::size_t& end) const {
+    std::size_t i = at;
+    // A word the search starts inside of is no word's start.
+    if (i > 0 && i < subject.size() && IsWordByte(static_cast<unsigned char>(subject[i - 1])))
+      while (i < subject.size() && IsWordByte(static_cast<unsigned char>(subject[i])))
+        ++i;
+    while (i < subject.size()) {
+      if (!IsWordByte(static_cast<unsigned char>(subject[i]))) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < subject.size() && IsWordByte(static_cast<unsigned char>(subject[j])))
+        ++j;
+      if (Holds(subject.substr(i, j - i))) {
+        begin = i;
+        end = j;
+        return true;
+      }
+      i = j;
+    }
+    return false;
+  }
+};
+
 // A regular expression of a definition, compiled when a scan first uses it:
 // most of a language's expressions (those of the languages it may embed) are
 // never used on a given text, and compiling all of them took longer than
@@ -405,6 +500,9 @@ class TRegex {
   // For a keyword list whose words begin with known pairs.
   const TWordPairs& WordPairs() const { return FWordPairs; }
   void SetWordPairs(const TWordPairs& pairs) { FWordPairs = pairs; }
+  // For a keyword list of plain words.
+  const TWordSet& WordSet() const { return FWordSet; }
+  void SetWordSet(TWordSet set) { FWordSet = std::move(set); }
 
   // For well-formed UTF-8, matched with PCRE2_NO_UTF_CHECK.
   pcre2_code* Code() const {
@@ -462,6 +560,7 @@ class TRegex {
   std::string FPattern;
   std::uint32_t FFlags;
   TWordPairs FWordPairs;
+  TWordSet FWordSet;
   mutable std::mutex FLock;
   mutable std::atomic<bool> FCompiled{false}, FJitCompiled{false}, FAnyBytesCompiled{false};
   mutable std::atomic<pcre2_code*> FCode{nullptr}, FJitCode{nullptr}, FAnyBytesCode{nullptr};
@@ -738,6 +837,7 @@ class TCompiler {
       for (const TXmlElement* keyword : keywords)
         words.push_back(keyword->Text());
       std::string pattern = before;
+      TWordSet word_set;
       // Plain words between word boundaries: at most one of them can match
       // at a place, so those that follow each other in the list may be
       // tried in any order, and as a tree of their common beginnings each
@@ -746,7 +846,8 @@ class TCompiler {
       if ((after == "\\%]" || after == "\\b") && FLanguages[language]->WordEnd == "\\b") {
         // So may words of any beginning, \w+ then plain letters
         // (\w+_VERSION): each match is the whole word from its place on.
-        std::vector<std::string> parts, run, endings;
+        std::vector<std::string> parts, run, endings, all_words, all_endings;
+        bool all_plain = true;
         auto flush = [&] {
           std::vector<std::string> both;
           if (run.size() > 1)
@@ -763,15 +864,20 @@ class TCompiler {
         for (const std::string& word : words) {
           if (IsPlainWord(word)) {
             run.push_back(word);
+            all_words.push_back(word);
           } else if (word.rfind("\\w+", 0) == 0 && IsPlainWord(word.substr(3))) {
             endings.push_back(word.substr(3));
+            all_endings.push_back(word.substr(3));
           } else {
             flush();
             parts.push_back(word);
+            all_plain = false;
           }
         }
         flush();
         pattern += "(?:" + Joined(parts) + ")";
+        if (all_plain && !words.empty())
+          word_set = TWordSet::Of(std::move(all_words), std::move(all_endings), false);
       } else {
         pattern += "(?:" + Joined(words) + ")";
       }
@@ -782,6 +888,10 @@ class TCompiler {
       // first letters of one of its words.
       const bool word_start = before == "\\b" || before == "(?i)\\b" ||
                               (before == "\\%[" && FLanguages[language]->WordStart == "\\b");
+      const bool any_case = (flags & PCRE2_CASELESS) != 0 || before.rfind("(?i)", 0) == 0;
+      if (word_start && word_set.Known)
+        FOut.Regexes[static_cast<std::size_t>(context.Regex)]->SetWordSet(
+            TWordSet::Of(std::move(word_set.Words), std::move(word_set.Endings), any_case));
       if (word_start)
         FOut.Regexes[static_cast<std::size_t>(context.Regex)]->SetWordPairs(TWordPairs::Of(
             words, (flags & PCRE2_CASELESS) != 0 || before.rfind("(?i)", 0) == 0,
@@ -939,6 +1049,7 @@ class TCompiler {
       {
         auto without = std::make_unique<TRegex>(regex.Pattern(), regex.Flags() | PCRE2_NO_AUTO_CAPTURE);
         without->SetWordPairs(regex.WordPairs());
+        without->SetWordSet(regex.WordSet());
         FOut.Regexes[i] = std::move(without);
       }
   }
@@ -1178,6 +1289,10 @@ class TScanner {
          !state.Regex->WordPairs().Meets(state.Regex->WordPairs().AnyCase ? FLinePairsAnyCase
                                                                           : FLinePairs)))
       return found;
+    if (const TWordSet& set = state.Regex->WordSet(); set.Known && FLinePairsKnown) {
+      found.Matched = set.Find(subject, at, found.Begin, found.End);
+      return found;
+    }
     found.Matched = Match(state, line, subject, at);
     if (found.Matched) {
       const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(state.Data);
@@ -1639,7 +1754,7 @@ namespace {
 // folders, each definition file's size and time of change, this program's
 // version and kinds), then its tables. Any change, or bytes that do not read
 // back as a language, and it is made again from the definitions.
-constexpr std::string_view kCacheMagic = "quillmar compiled definition 3\n";
+constexpr std::string_view kCacheMagic = "quillmar compiled definition 4\n";
 
 // A sum of the bytes, to tell those PCRE2 would read back from any others
 // (it trusts what it reads): eight at a time.
@@ -1727,6 +1842,14 @@ std::string CacheBytes(const TDefinedLanguage& language,
     if (pairs.Known)
       for (const std::uint64_t bits : pairs.Bits)
         out.Number(bits);
+    const TWordSet& set = regex->WordSet();
+    out.Number(static_cast<std::uint8_t>((set.Known ? 1 : 0) | (set.AnyCase ? 2 : 0)));
+    if (set.Known)
+      for (const std::vector<std::string>* list : {&set.Words, &set.Endings}) {
+        out.Number(static_cast<std::uint32_t>(list->size()));
+        for (const std::string& word : *list)
+          out.Text(word);
+      }
   }
   WriteCodes(out, language);
   out.Number(static_cast<std::uint32_t>(language.Contexts.size()));
@@ -1784,16 +1907,28 @@ std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::string_view bytes,
     std::uint32_t Flags;
     std::string Pattern;
     TWordPairs Pairs;
+    TWordSet Set;
   };
   std::vector<TRead> patterns;
   for (std::uint32_t i = 0; i < regexes && in.Good(); ++i) {
-    TRead read{in.Number<std::uint32_t>(), in.Text(), {}};
+    TRead read{in.Number<std::uint32_t>(), in.Text(), {}, {}};
     const auto pairs = in.Number<std::uint8_t>();
     read.Pairs.Known = pairs & 1;
     read.Pairs.AnyCase = pairs & 2;
     if (read.Pairs.Known)
       for (std::uint64_t& bits : read.Pairs.Bits)
         bits = in.Number<std::uint64_t>();
+    const auto set = in.Number<std::uint8_t>();
+    read.Set.Known = set & 1;
+    read.Set.AnyCase = set & 2;
+    if (read.Set.Known)
+      for (std::vector<std::string>* list : {&read.Set.Words, &read.Set.Endings}) {
+        const std::uint32_t count = in.Count();
+        for (std::uint32_t j = 0; j < count && in.Good(); ++j)
+          list->push_back(in.Text());
+      }
+    if (read.Set.Known)
+      read.Set.MakeSlots();
     patterns.push_back(std::move(read));
   }
   std::vector<pcre2_code*> codes = ReadCodes(in, patterns.size());
@@ -1801,6 +1936,7 @@ std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::string_view bytes,
     language->Regexes.push_back(
         std::make_unique<TRegex>(std::move(patterns[i].Pattern), patterns[i].Flags, codes[i]));
     language->Regexes.back()->SetWordPairs(patterns[i].Pairs);
+    language->Regexes.back()->SetWordSet(std::move(patterns[i].Set));
   }
   const auto style_ok = [&](std::int32_t style) {
     return style >= -1 && style < static_cast<std::int32_t>(styles);
