@@ -51,6 +51,61 @@ bool IsPlainWord(const std::string& word) {
   });
 }
 
+// The plain words a keyword of plain letters and choices stands for,
+// CMAKE_(C|CXX)_FLAGS as CMAKE_C_FLAGS and CMAKE_CXX_FLAGS, a choice or a
+// letter perhaps left out (?); false for a keyword of anything else, or of
+// more than 256 words.
+bool PlainVariants(std::string_view word, std::vector<std::string>& out) {
+  std::vector<std::string> ways{""};
+  std::size_t i = 0;
+  while (i < word.size()) {
+    std::vector<std::string> pieces;
+    if (word[i] == '(') {
+      // The choice to its closing parenthesis, each of its ways in turn.
+      std::size_t close = i + 1, depth = 1;
+      for (; close < word.size() && depth > 0; ++close)
+        depth += word[close] == '(' ? 1 : word[close] == ')' ? -1 : 0;
+      if (depth != 0)
+        return false;
+      std::string_view inside = word.substr(i + 1, close - i - 2);
+      if (inside.substr(0, 2) == "?:")
+        inside.remove_prefix(2);
+      std::size_t start = 0;
+      depth = 0;
+      for (std::size_t j = 0; j <= inside.size(); ++j) {
+        if (j < inside.size() && inside[j] == '(')
+          ++depth;
+        else if (j < inside.size() && inside[j] == ')')
+          --depth;
+        else if (j == inside.size() || (inside[j] == '|' && depth == 0)) {
+          if (!PlainVariants(inside.substr(start, j - start), pieces))
+            return false;
+          start = j + 1;
+        }
+      }
+      i = close;
+    } else if (IsPlainWord(std::string(1, word[i]))) {
+      pieces.emplace_back(1, word[i]);
+      ++i;
+    } else {
+      return false;
+    }
+    if (i < word.size() && word[i] == '?') {
+      pieces.emplace_back();
+      ++i;
+    }
+    std::vector<std::string> longer;
+    for (const std::string& way : ways)
+      for (const std::string& piece : pieces)
+        longer.push_back(way + piece);
+    if (longer.size() > 256)
+      return false;
+    ways = std::move(longer);
+  }
+  out.insert(out.end(), ways.begin(), ways.end());
+  return true;
+}
+
 std::string Joined(const std::vector<std::string>& words) {
   std::string out;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -861,10 +916,17 @@ class TCompiler {
           run.clear();
           endings.clear();
         };
+        std::vector<std::string> variants;
         for (const std::string& word : words) {
+          variants.clear();
           if (IsPlainWord(word)) {
             run.push_back(word);
             all_words.push_back(word);
+          } else if (PlainVariants(word, variants) &&
+                     std::all_of(variants.begin(), variants.end(), IsPlainWord)) {
+            // A choice of plain words is those words.
+            run.insert(run.end(), variants.begin(), variants.end());
+            all_words.insert(all_words.end(), variants.begin(), variants.end());
           } else if (word.rfind("\\w+", 0) == 0 && IsPlainWord(word.substr(3))) {
             endings.push_back(word.substr(3));
             all_endings.push_back(word.substr(3));
