@@ -1333,7 +1333,11 @@ class TScanner {
       state.JitCostNs = JitCostNs(code);
       LearnStarts(state, code);
     }
-    if (!state.Jit && (state.InterpreterNs >= state.JitCostNs || state.Regex->JitMade()))
+    // A long rest of a line is as long for the interpreter to look through
+    // as the time it has taken already: about 8 ns a byte.
+    if (!state.Jit && (state.InterpreterNs + 8 * static_cast<std::int64_t>(subject.size() - at) >=
+                           state.JitCostNs ||
+                       state.Regex->JitMade()))
       if (pcre2_code* jit = state.Regex->JitCode()) {
         state.Code = code = jit;
         state.Jit = true;
