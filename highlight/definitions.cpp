@@ -434,6 +434,10 @@ struct TWordSet {
   // The words by a hash of each, a slot of them each (-1 for none): a
   // table twice their number or more, of a power of two.
   std::vector<std::int32_t> Slots;
+  // The letters the words begin with, and their lengths: most of a line's
+  // words are turned away by these.
+  std::array<std::uint64_t, 2> Firsts{};
+  std::size_t Shortest = SIZE_MAX, Longest = 0;
 
   static std::uint32_t Hash(std::string_view word) {
     std::uint32_t hash = 2166136261u;
@@ -446,6 +450,15 @@ struct TWordSet {
     while (size < 2 * Words.size())
       size *= 2;
     Slots.assign(size, -1);
+    Firsts = {};
+    Shortest = SIZE_MAX;
+    Longest = 0;
+    for (const std::string& word : Words) {
+      const unsigned char first = Lower(static_cast<unsigned char>(word[0]));
+      Firsts[first >> 6 & 1] |= std::uint64_t{1} << (first & 63);
+      Shortest = std::min(Shortest, word.size());
+      Longest = std::max(Longest, word.size());
+    }
     for (std::size_t i = 0; i < Words.size(); ++i) {
       std::size_t slot = Hash(Words[i]) & (size - 1);
       while (Slots[slot] >= 0)
@@ -473,6 +486,12 @@ struct TWordSet {
   }
 
   bool Holds(std::string_view word) const {
+    if (Endings.empty()) {
+      const unsigned char first = Lower(static_cast<unsigned char>(word[0]));
+      if (word.size() < Shortest || word.size() > Longest ||
+          !(Firsts[first >> 6 & 1] >> (first & 63) & 1))
+        return false;
+    }
     std::array<char, 64> lower;
     if (AnyCase) {
       if (word.size() > lower.size())
@@ -1265,6 +1284,24 @@ class TScanner {
     int Regex;
     bool ExtendParent, FirstLineOnly, OnceOnly;
   };
+  // The contexts a context includes that may still match on a line.
+  struct TLive {
+    std::uint64_t Line = UINT64_MAX;
+    std::vector<std::uint32_t> Kids;
+  };
+  TLive& Live(int context, std::uint64_t line, std::size_t kids) {
+    if (FLive.empty())
+      FLive.resize(FLanguage.Contexts.size());
+    TLive& live = FLive[static_cast<std::size_t>(context)];
+    if (live.Line != line) {
+      live.Line = line;
+      live.Kids.resize(kids);
+      for (std::size_t i = 0; i < kids; ++i)
+        live.Kids[i] = static_cast<std::uint32_t>(i);
+    }
+    return live;
+  }
+
   const std::vector<TKid>& Kids(int context) {
     const auto index = static_cast<std::size_t>(context);
     if (FKids.empty())
@@ -1603,11 +1640,8 @@ class TScanner {
       std::size_t best_begin = 0, best_end = 0, which_frame = 0, which_child = 0;
       std::size_t best_from = 0, best_limit = 0;  // the search that found it
       int best_regex = -1;
-      auto consider = [&](int regex, TWhich what, std::size_t frame, std::size_t child,
-                          std::size_t limit, std::size_t from) {
-        if (regex < 0 || from > limit)
-          return;
-        const TFound& found = Find(regex, line, limit, from);
+      auto take = [&](const TFound& found, int regex, TWhich what, std::size_t frame,
+                      std::size_t child) {
         // Of two contexts that start at one place, the first included.
         if (found.Matched &&
             (which == TWhich::None || found.Begin < best_begin ||
@@ -1622,6 +1656,11 @@ class TScanner {
           which_frame = frame;
           which_child = child;
         }
+      };
+      auto consider = [&](int regex, TWhich what, std::size_t frame, std::size_t child,
+                          std::size_t limit, std::size_t from) {
+        if (regex >= 0 && from <= limit)
+          take(Find(regex, line, limit, from), regex, what, frame, child);
       };
       // A context that may not extend its parent ends where the parent's
       // end is found: what it includes is looked for only before that.
@@ -1643,31 +1682,46 @@ class TScanner {
       while (next < subject.size() && (static_cast<unsigned char>(subject[next]) & 0xC0) == 0x80)
         ++next;
       const std::vector<TKid>& kids = Kids(top.Context);
+      // Whether the included context matches nowhere on the rest of the line.
       auto consider_child = [&](std::size_t i) {
         const TKid& child = kids[i];
-        if ((child.FirstLineOnly && line != 0) ||
-            (child.OnceOnly && i < 64 && (top.OnceUsed >> i & 1)))
-          return;
+        if (child.Regex < 0 || (child.FirstLineOnly && line != 0))
+          return true;
+        if (child.OnceOnly && i < 64 && (top.OnceUsed >> i & 1))
+          return false;
         const std::size_t from =
             i < 64 && top.EmptyLine == line && top.EmptyAt == at && (top.EmptyTried >> i & 1)
                 ? next
                 : at;
+        std::size_t limit = within;
         if (!child.ExtendParent && top.End >= 0) {
           if (!end_looked_for) {
             end_looked_for = true;
             if (const TFound& end = Find(top.End, line, within, at); end.Matched)
               before_end = end.Begin;
           }
-          consider(child.Regex, TWhich::Child, 0, i, before_end, from);
-        } else {
-          consider(child.Regex, TWhich::Child, 0, i, within, from);
+          limit = before_end;
         }
+        if (from > limit)
+          return false;
+        const TFound& found = Find(child.Regex, line, limit, from);
+        take(found, child.Regex, TWhich::Child, 0, i);
+        return !found.Matched && limit == subject.size();
       };
-      for (std::size_t i = 0; i < kids.size(); ++i) {
-        consider_child(i);
+      // Those that can match no more on the line are passed over for the
+      // rest of it.
+      TLive& live = Live(top.Context, line, kids.size());
+      std::size_t kept = 0, look = 0;
+      while (look < live.Kids.size()) {
+        const std::uint32_t i = live.Kids[look++];
+        if (!consider_child(i))
+          live.Kids[kept++] = i;
         if (which != parent_end && best_begin == at)
           break;  // none after it can come first
       }
+      while (look < live.Kids.size())
+        live.Kids[kept++] = live.Kids[look++];
+      live.Kids.resize(kept);
       if (FStack.size() > 1 && !(which != parent_end && best_begin == at))
         consider(top.End, TWhich::End, FStack.size() - 1, 0, within, at);
       if (which == TWhich::None) {
@@ -1762,6 +1816,7 @@ class TScanner {
   std::unordered_map<std::string, int> FMadeIndex;
   std::vector<TFrame> FStack;
   std::vector<std::vector<TKid>> FKids;
+  std::vector<TLive> FLive;
   std::array<std::uint64_t, 4> FLineBytes{};  // the bytes on the line in hand
   bool FLineWellFormed = true;                 // and whether it is well-formed UTF-8
   // On a line of ASCII, the pairs of bytes its words begin with (TWordPairs).
