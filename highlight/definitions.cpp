@@ -1226,6 +1226,7 @@ class TScanner {
         next += FText[next] == '\xE2'                                                 ? 3
                 : FText[next] == '\r' && next + 1 < FText.size() && FText[next + 1] == '\n' ? 2
                                                                                           : 1;
+      FLineStart = at;
       Line(line, at, end);
       if (next > end)
         FEmit(end, next, FStack.back().Inside, true);
@@ -1235,11 +1236,12 @@ class TScanner {
   }
 
  private:
-  // An expression is matched by the interpreter until that has taken as
-  // long as the JIT's compilation of it would (then at most twice the time
-  // of the better of the two is spent on it). That compilation takes about
-  // 20 µs and 70 ns a byte of the interpreter's code (measured on an AMD
-  // EPYC): for a file of some KB, most expressions are never compiled.
+  // An expression is matched by the interpreter until the time it would
+  // take on the rest of the text, as it has taken on the text so far, is
+  // more than the JIT's compilation of it would take: that is about 20 µs
+  // and 70 ns a byte of the interpreter's code (measured on an AMD EPYC).
+  // For a file of some KB most expressions are never compiled; a long line
+  // is as long to look through (about 8 ns a byte) at once.
   static std::int64_t JitCostNs(pcre2_code* code) {
     std::size_t size = 0;
     pcre2_pattern_info(code, PCRE2_INFO_SIZE, &size);
@@ -1274,6 +1276,12 @@ class TScanner {
     TFound Whole, Cut;
   };
 
+  bool WorthJit(const TRegexState& state, std::size_t line_rest) const {
+    const auto done = static_cast<std::int64_t>(std::max<std::size_t>(FLineStart, 4096));
+    const auto rest = static_cast<std::int64_t>(FText.size() - FLineStart);
+    return state.InterpreterNs / done * rest + 8 * static_cast<std::int64_t>(line_rest) >=
+           state.JitCostNs;
+  }
   const TContext& Context(int index) const {
     return FLanguage.Contexts[static_cast<std::size_t>(index)];
   }
@@ -1370,11 +1378,7 @@ class TScanner {
       state.JitCostNs = JitCostNs(code);
       LearnStarts(state, code);
     }
-    // A long rest of a line is as long for the interpreter to look through
-    // as the time it has taken already: about 8 ns a byte.
-    if (!state.Jit && (state.InterpreterNs + 8 * static_cast<std::int64_t>(subject.size() - at) >=
-                           state.JitCostNs ||
-                       state.Regex->JitMade()))
+    if (!state.Jit && (WorthJit(state, subject.size() - at) || state.Regex->JitMade()))
       if (pcre2_code* jit = state.Regex->JitCode()) {
         state.Code = code = jit;
         state.Jit = true;
@@ -1817,6 +1821,7 @@ class TScanner {
   std::vector<TFrame> FStack;
   std::vector<std::vector<TKid>> FKids;
   std::vector<TLive> FLive;
+  std::size_t FLineStart = 0;  // of the line in hand, in the text
   std::array<std::uint64_t, 4> FLineBytes{};  // the bytes on the line in hand
   bool FLineWellFormed = true;                 // and whether it is well-formed UTF-8
   // On a line of ASCII, the pairs of bytes its words begin with (TWordPairs).
