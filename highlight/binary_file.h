@@ -49,13 +49,15 @@ class TBinaryReader {
     FAt += sizeof value;
     return value;
   }
-  std::string Text() {
+  std::string Text() { return std::string(TextView()); }
+  // The same in the bytes read, which it lives as long as.
+  std::string_view TextView() {
     const auto size = Number<std::uint32_t>();
     if (!FGood || FBytes.size() - FAt < size) {
       FGood = false;
       return {};
     }
-    std::string text(FBytes.substr(FAt, size));
+    const std::string_view text = FBytes.substr(FAt, size);
     FAt += size;
     return text;
   }

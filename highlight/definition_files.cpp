@@ -429,7 +429,10 @@ const TDefinitionFile* TDefinitionFiles::OfFirstLine(std::string_view line) cons
 
 std::shared_ptr<const TDefinedLanguage> SystemDefinition(std::string_view id) {
   static std::mutex lock;
-  static std::map<std::string, std::shared_ptr<const TDefinedLanguage>, std::less<>> compiled;
+  // Kept to the program's end, never freed: freeing each language's tables
+  // as the program ends took a twentieth of converting a small file.
+  static auto& compiled =
+      *new std::map<std::string, std::shared_ptr<const TDefinedLanguage>, std::less<>>;
   const std::lock_guard<std::mutex> hold(lock);
   if (const auto it = compiled.find(id); it != compiled.end())
     return it->second;

@@ -229,7 +229,7 @@ struct TChild {
 constexpr int kOwnStyle = -2;
 
 struct TContext {
-  std::string Id;  // lang:id
+  std::string Id;  // lang:id, while the language is compiled
   bool Container = false;
   bool Group = false;  // no start and no match: its includes go where it is included
   int Style = -1;
@@ -536,6 +536,63 @@ struct TWordSet {
   }
 };
 
+std::uint64_t Checksum(std::string_view bytes);
+
+// The compiled code of a language's expressions as the cache keeps it, in
+// runs of up to kRun: each run is read back (by PCRE2, from the cache file's
+// bytes, kept for it) when one of its expressions is first used, not all of
+// them when the language is read (that took longer than highlighting a
+// small file in a language that embeds others). The codes read are freed
+// with it, on one thread: those of a run share PCRE2's tables, counted
+// without a lock.
+class TCachedCodes {
+ public:
+  static constexpr std::size_t kRun = 32;
+  struct TRun {
+    std::string_view Bytes;
+    std::uint64_t Sum = 0;
+    std::size_t Count = 0;
+  };
+
+  TCachedCodes(std::shared_ptr<const std::string> file, std::vector<TRun> runs)
+      : FFile(std::move(file)), FRuns(std::move(runs)), FCodes(FRuns.size()) {}
+  ~TCachedCodes() {
+    for (std::vector<pcre2_code*>& codes : FCodes)
+      for (pcre2_code* code : codes)
+        pcre2_code_free(code);
+  }
+  TCachedCodes(const TCachedCodes&) = delete;
+  TCachedCodes& operator=(const TCachedCodes&) = delete;
+
+  // The code at the place of the run, or none where the run does not read
+  // back as it was written.
+  pcre2_code* Code(std::size_t run, std::size_t place) {
+    const std::lock_guard<std::mutex> hold(FLock);
+    std::vector<pcre2_code*>& codes = FCodes[run];
+    if (codes.empty()) {
+      const TRun& bytes = FRuns[run];
+      codes.assign(bytes.Count, nullptr);
+      const auto* stream = reinterpret_cast<const std::uint8_t*>(bytes.Bytes.data());
+      const auto count = static_cast<std::int32_t>(bytes.Count);
+      if (bytes.Bytes.empty() || Checksum(bytes.Bytes) != bytes.Sum ||
+          pcre2_serialize_get_number_of_codes(stream) != count ||
+          pcre2_serialize_decode(codes.data(), count, stream, nullptr) != count) {
+        for (pcre2_code*& code : codes) {
+          pcre2_code_free(code);
+          code = nullptr;
+        }
+      }
+    }
+    return place < codes.size() ? codes[place] : nullptr;
+  }
+
+ private:
+  std::shared_ptr<const std::string> FFile;
+  std::vector<TRun> FRuns;
+  std::mutex FLock;
+  std::vector<std::vector<pcre2_code*>> FCodes;
+};
+
 // A regular expression of a definition, compiled when a scan first uses it:
 // most of a language's expressions (those of the languages it may embed) are
 // never used on a given text, and compiling all of them took longer than
@@ -554,17 +611,20 @@ class TRegex {
   // Flags as a definition's expression is compiled to match any bytes
   // (with PCRE2_MATCH_INVALID_UTF); code, where it is at hand, compiled for
   // well-formed UTF-8.
-  TRegex(std::string pattern, std::uint32_t flags, pcre2_code* code = nullptr)
-      : FPattern(std::move(pattern)), FFlags(flags) {
-    if (code) {
-      FCode.store(code);
-      FCompiled.store(true);
-    }
-  }
+  TRegex(std::string pattern, std::uint32_t flags) : FPattern(std::move(pattern)), FFlags(flags) {}
   ~TRegex() {
-    pcre2_code_free(FCode.load());
+    if (!FCached)
+      pcre2_code_free(FCode.load());
     pcre2_code_free(FJitCode.load());
     pcre2_code_free(FAnyBytesCode.load());
+  }
+
+  // Its code, compiled for well-formed UTF-8, at a place of a run of the
+  // cache's (which outlives it).
+  void SetCached(TCachedCodes* codes, std::size_t run, std::size_t place) {
+    FCached = codes;
+    FRun = run;
+    FPlace = place;
   }
   TRegex(const TRegex&) = delete;
   TRegex& operator=(const TRegex&) = delete;
@@ -580,7 +640,13 @@ class TRegex {
 
   // For well-formed UTF-8, matched with PCRE2_NO_UTF_CHECK.
   pcre2_code* Code() const {
-    return Once(FCompiled, FCode, [this] { return Compiled(FFlags & ~PCRE2_MATCH_INVALID_UTF); });
+    return Once(FCompiled, FCode, [this] {
+      if (FCached)
+        if (pcre2_code* code = FCached->Code(FRun, FPlace))
+          return code;
+      FCached = nullptr;  // compiled here, its own
+      return Compiled(FFlags & ~PCRE2_MATCH_INVALID_UTF);
+    });
   }
 
   // For a line that is not well-formed UTF-8.
@@ -633,6 +699,8 @@ class TRegex {
 
   std::string FPattern;
   std::uint32_t FFlags;
+  mutable TCachedCodes* FCached = nullptr;
+  std::size_t FRun = 0, FPlace = 0;
   TWordPairs FWordPairs;
   TWordSet FWordSet;
   mutable std::mutex FLock;
@@ -657,6 +725,7 @@ class TDefinedLanguage {
  public:
   std::string Id, Name;
   std::vector<TContext> Contexts;
+  std::unique_ptr<TCachedCodes> Codes;  // before the expressions that use them
   std::vector<std::unique_ptr<TRegex>> Regexes;
   std::vector<std::string> Styles;     // by index: full names
   std::vector<TTokenKind> StyleKinds;  // and the kind each is shown as
@@ -1197,15 +1266,16 @@ class TScanner {
  public:
   TScanner(const TDefinedLanguage& language, std::string_view text, Emit& emit)
       : FLanguage(language), FText(text), FEmit(emit) {
-    FRegexes.resize(language.Regexes.size());
+    FRegexes.resize((language.Regexes.size() + kBlock - 1) / kBlock);
     FJitStack = pcre2_jit_stack_create(32 * 1024, 4 * 1024 * 1024, nullptr);
     FMatchContext = pcre2_match_context_create(nullptr);
     if (FJitStack)
       pcre2_jit_stack_assign(FMatchContext, nullptr, FJitStack);
   }
   ~TScanner() {
-    for (TRegexState& state : FRegexes)
-      pcre2_match_data_free(state.Data);
+    for (const std::unique_ptr<TRegexState[]>& block : FRegexes)
+      for (std::size_t i = 0; block && i < kBlock; ++i)
+        pcre2_match_data_free(block[i].Data);
     pcre2_match_context_free(FMatchContext);
     pcre2_jit_stack_free(FJitStack);
   }
@@ -1238,10 +1308,11 @@ class TScanner {
  private:
   // An expression is matched by the interpreter until the time it would
   // take on the rest of the text, as it has taken on the text so far, is
-  // more than the JIT's compilation of it would take: that is about 20 µs
-  // and 70 ns a byte of the interpreter's code (measured on an AMD EPYC).
-  // For a file of some KB most expressions are never compiled; a long line
-  // is as long to look through (about 8 ns a byte) at once.
+  // more than the JIT's compilation of it would take, and it has taken half
+  // of that: about 20 µs and 70 ns a byte of the interpreter's code
+  // (measured on an AMD EPYC). For a file of some KB most expressions are
+  // never compiled; a long line is as long to look through (about 8 ns a
+  // byte) at once.
   static std::int64_t JitCostNs(pcre2_code* code) {
     std::size_t size = 0;
     pcre2_pattern_info(code, PCRE2_INFO_SIZE, &size);
@@ -1277,10 +1348,15 @@ class TScanner {
   };
 
   bool WorthJit(const TRegexState& state, std::size_t line_rest) const {
-    const auto done = static_cast<std::int64_t>(std::max<std::size_t>(FLineStart, 4096));
-    const auto rest = static_cast<std::int64_t>(FText.size() - FLineStart);
-    return state.InterpreterNs / done * rest + 8 * static_cast<std::int64_t>(line_rest) >=
-           state.JitCostNs;
+    if (8.0 * static_cast<double>(line_rest) >= static_cast<double>(state.JitCostNs))
+      return true;
+    // Half of it taken already: an expression of one part of a file (the
+    // style sheet of a page) would be taken for one of all of it.
+    const double done = static_cast<double>(std::max<std::size_t>(FLineStart, 4096));
+    const double rest = static_cast<double>(FText.size() - FLineStart);
+    const auto taken = static_cast<double>(state.InterpreterNs);
+    const auto cost = static_cast<double>(state.JitCostNs);
+    return 2 * taken >= cost && taken * rest / done >= cost;
   }
   const TContext& Context(int index) const {
     return FLanguage.Contexts[static_cast<std::size_t>(index)];
@@ -1335,7 +1411,7 @@ class TScanner {
   // on the whole line if it ends by the limit (it may look past it); none if
   // it starts there or after; else the match on the line cut at the limit.
   const TFound& Find(int regex, std::uint64_t line, std::size_t limit, std::size_t at) {
-    TRegexState& state = FRegexes[static_cast<std::size_t>(regex)];
+    TRegexState& state = State(regex);
     const TFound& whole = Search(regex, state, state.Whole, line, FSubject, at);
     if (limit >= FSubject.size() || !whole.Matched || whole.End <= limit)
       return whole;
@@ -1435,7 +1511,7 @@ class TScanner {
   // The state's data made to hold the match that was found, which a search
   // of the other kind (over the whole line, over less) may have replaced.
   void HoldMatch(int regex, std::uint64_t line, std::size_t from, std::size_t limit) {
-    TRegexState& state = FRegexes[static_cast<std::size_t>(regex)];
+    TRegexState& state = State(regex);
     if (state.Data && (state.DataLine != line || state.DataLimit != limit || state.DataFrom != from))
       Match(state, line, FSubject.substr(0, limit), from);
   }
@@ -1490,7 +1566,7 @@ class TScanner {
   // as offsets on the line; false when it took no part.
   bool Group(int regex, const TSubPattern& sub, std::size_t& begin, std::size_t& end) {
     HoldMatch(regex, FChosen.Line, FChosen.From, FChosen.Limit);
-    pcre2_match_data* data = FRegexes[static_cast<std::size_t>(regex)].Data;
+    pcre2_match_data* data = State(regex).Data;
     if (!data)
       return false;
     int number = sub.Group;
@@ -1540,7 +1616,8 @@ class TScanner {
     if (!made->Code())
       return -1;  // an end that cannot be made is never found: the context runs on
     FMadeEnds.push_back(std::move(made));
-    FRegexes.emplace_back();
+    if ((FLanguage.Regexes.size() + FMadeEnds.size() - 1) / kBlock >= FRegexes.size())
+      FRegexes.emplace_back();
     const int index = static_cast<int>(FLanguage.Regexes.size() + FMadeEnds.size() - 1);
     FMadeIndex.emplace(key, index);
     return index;
@@ -1814,7 +1891,18 @@ class TScanner {
   std::string_view FText;
   std::string_view FSubject;
   Emit& FEmit;
-  std::vector<TRegexState> FRegexes;
+  // The states of the expressions, made a block at a time as a scan first
+  // looks for one of the block: a language that embeds others has
+  // thousands, of which a file uses some.
+  static constexpr std::size_t kBlock = 64;
+  std::vector<std::unique_ptr<TRegexState[]>> FRegexes;
+  TRegexState& State(int regex) {
+    const auto index = static_cast<std::size_t>(regex);
+    std::unique_ptr<TRegexState[]>& block = FRegexes[index / kBlock];
+    if (!block)
+      block = std::make_unique<TRegexState[]>(kBlock);
+    return block[index % kBlock];
+  }
   // The ends made for this scan, with text of their starts.
   std::vector<std::unique_ptr<TRegex>> FMadeEnds;
   std::unordered_map<std::string, int> FMadeIndex;
@@ -1880,7 +1968,7 @@ namespace {
 // folders, each definition file's size and time of change, this program's
 // version and kinds), then its tables. Any change, or bytes that do not read
 // back as a language, and it is made again from the definitions.
-constexpr std::string_view kCacheMagic = "quillmar compiled definition 4\n";
+constexpr std::string_view kCacheMagic = "quillmar compiled definition 6\n";
 
 // A sum of the bytes, to tell those PCRE2 would read back from any others
 // (it trusts what it reads): eight at a time.
@@ -1902,7 +1990,8 @@ std::uint64_t Checksum(std::string_view bytes) {
 // it is read, or it reads none back): which of them compiled, one byte each,
 // then their code.
 void WriteCodes(TBinaryWriter& out, const TDefinedLanguage& language);
-std::vector<pcre2_code*> ReadCodes(TBinaryReader& in, std::size_t regexes);
+void ReadCodes(TBinaryReader& in, const std::shared_ptr<const std::string>& file,
+               TDefinedLanguage& language);
 
 void WriteHead(TBinaryWriter& out, const std::vector<std::filesystem::path>& folders,
                const std::vector<std::filesystem::path>& sources) {
@@ -1980,7 +2069,6 @@ std::string CacheBytes(const TDefinedLanguage& language,
   WriteCodes(out, language);
   out.Number(static_cast<std::uint32_t>(language.Contexts.size()));
   for (const TContext& context : language.Contexts) {
-    out.Text(context.Id);
     const std::uint16_t bits =
         (context.Container ? 1 : 0) | (context.Group ? 2 : 0) | (context.StyleInside ? 4 : 0) |
         (context.ExtendParent ? 8 : 0) | (context.EndAtLineEnd ? 16 : 0) |
@@ -2011,9 +2099,9 @@ std::string CacheBytes(const TDefinedLanguage& language,
 
 // The language of the bytes, every index among what they hold; none for
 // bytes of another program, another state of the definitions, or harm.
-std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::string_view bytes,
+std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::shared_ptr<const std::string> file,
                                                   const std::vector<std::filesystem::path>& folders) {
-  TBinaryReader in(bytes);
+  TBinaryReader in(*file);
   if (!HeadHolds(in, folders))
     return nullptr;
   auto language = std::make_shared<TDefinedLanguage>();
@@ -2057,13 +2145,13 @@ std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::string_view bytes,
       read.Set.MakeSlots();
     patterns.push_back(std::move(read));
   }
-  std::vector<pcre2_code*> codes = ReadCodes(in, patterns.size());
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     language->Regexes.push_back(
-        std::make_unique<TRegex>(std::move(patterns[i].Pattern), patterns[i].Flags, codes[i]));
+        std::make_unique<TRegex>(std::move(patterns[i].Pattern), patterns[i].Flags));
     language->Regexes.back()->SetWordPairs(patterns[i].Pairs);
     language->Regexes.back()->SetWordSet(std::move(patterns[i].Set));
   }
+  ReadCodes(in, file, *language);
   const auto style_ok = [&](std::int32_t style) {
     return style >= -1 && style < static_cast<std::int32_t>(styles);
   };
@@ -2073,7 +2161,6 @@ std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::string_view bytes,
   const std::uint32_t contexts = in.Count();
   for (std::uint32_t i = 0; i < contexts && in.Good(); ++i) {
     TContext context;
-    context.Id = in.Text();
     const auto bits = in.Number<std::uint16_t>();
     context.Container = bits & 1;
     context.Group = bits & 2;
@@ -2129,40 +2216,44 @@ void WriteCodes(TBinaryWriter& out, const TDefinedLanguage& language) {
       compiled[i] = 1;
       codes.push_back(code);
     }
-  std::string bytes;
-  std::uint8_t* made = nullptr;
-  PCRE2_SIZE size = 0;
-  if (!codes.empty() &&
-      pcre2_serialize_encode(codes.data(), static_cast<std::int32_t>(codes.size()), &made, &size,
-                             nullptr) == static_cast<std::int32_t>(codes.size()))
-    bytes.assign(reinterpret_cast<const char*>(made), size);
-  pcre2_serialize_free(made);
   out.Text(compiled);
-  out.Number(Checksum(bytes));
-  out.Text(bytes);
+  const std::size_t runs = (codes.size() + TCachedCodes::kRun - 1) / TCachedCodes::kRun;
+  out.Number(static_cast<std::uint32_t>(runs));
+  for (std::size_t run = 0; run < runs; ++run) {
+    const std::size_t first = run * TCachedCodes::kRun;
+    const auto count = static_cast<std::int32_t>(std::min(TCachedCodes::kRun, codes.size() - first));
+    std::string bytes;
+    std::uint8_t* made = nullptr;
+    PCRE2_SIZE size = 0;
+    if (pcre2_serialize_encode(codes.data() + first, count, &made, &size, nullptr) == count)
+      bytes.assign(reinterpret_cast<const char*>(made), size);
+    pcre2_serialize_free(made);
+    out.Number(static_cast<std::uint32_t>(count));
+    out.Number(Checksum(bytes));
+    out.Text(bytes);
+  }
 }
 
-std::vector<pcre2_code*> ReadCodes(TBinaryReader& in, std::size_t regexes) {
-  std::vector<pcre2_code*> codes(regexes, nullptr);
+void ReadCodes(TBinaryReader& in, const std::shared_ptr<const std::string>& file,
+               TDefinedLanguage& language) {
   const std::string compiled = in.Text();
-  const auto sum = in.Number<std::uint64_t>();
-  const std::string bytes = in.Text();
-  if (!in.Good() || compiled.size() != regexes || bytes.empty() || Checksum(bytes) != sum)
-    return codes;
-  const auto count = static_cast<std::int32_t>(std::count(compiled.begin(), compiled.end(), 1));
-  const auto* stream = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (count == 0 || pcre2_serialize_get_number_of_codes(stream) != count)
-    return codes;
-  std::vector<pcre2_code*> read(static_cast<std::size_t>(count), nullptr);
-  if (pcre2_serialize_decode(read.data(), count, stream, nullptr) != count) {
-    for (pcre2_code* code : read)
-      pcre2_code_free(code);
-    return codes;
+  std::vector<TCachedCodes::TRun> runs(in.Count());
+  for (TCachedCodes::TRun& run : runs) {
+    run.Count = in.Number<std::uint32_t>();
+    run.Sum = in.Number<std::uint64_t>();
+    run.Bytes = in.TextView();
   }
-  for (std::size_t i = 0, next = 0; i < regexes; ++i)
-    if (compiled[i] == 1)
-      codes[i] = read[next++];
-  return codes;
+  if (!in.Good() || compiled.size() != language.Regexes.size())
+    return;  // each is compiled when it is used
+  language.Codes = std::make_unique<TCachedCodes>(file, runs);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < compiled.size(); ++i)
+    if (compiled[i] == 1) {
+      const std::size_t run = next / TCachedCodes::kRun;
+      if (run < runs.size() && next % TCachedCodes::kRun < runs[run].Count)
+        language.Regexes[i]->SetCached(language.Codes.get(), run, next % TCachedCodes::kRun);
+      ++next;
+    }
 }
 
 bool CacheableId(std::string_view id) {
@@ -2179,8 +2270,9 @@ std::shared_ptr<const TDefinedLanguage> CompileDefinitionCached(
   if (cache_folder.empty() || !CacheableId(id))
     return CompileDefinition(files, id);
   const std::filesystem::path path = cache_folder / (std::string(id) + ".bin");
-  if (const std::optional<std::string> bytes = ReadCacheFile(path))
-    if (std::shared_ptr<TDefinedLanguage> language = LanguageOfCache(*bytes, files.Folders()))
+  if (std::optional<std::string> bytes = ReadCacheFile(path))
+    if (std::shared_ptr<TDefinedLanguage> language = LanguageOfCache(
+            std::make_shared<const std::string>(std::move(*bytes)), files.Folders()))
       if (language->Id == id)
         return language;
   auto language = std::make_shared<TDefinedLanguage>();
