@@ -1308,8 +1308,8 @@ class TScanner {
  private:
   // An expression is matched by the interpreter until the time it would
   // take on the rest of the text, as it has taken on the text so far, is
-  // more than the JIT's compilation of it would take, and it has taken half
-  // of that: about 20 µs and 70 ns a byte of the interpreter's code
+  // more than the JIT's compilation of it would take, and it has taken an
+  // eighth of that: about 20 µs and 70 ns a byte of the interpreter's code
   // (measured on an AMD EPYC). For a file of some KB most expressions are
   // never compiled; a long line is as long to look through (about 8 ns a
   // byte) at once.
@@ -1350,13 +1350,13 @@ class TScanner {
   bool WorthJit(const TRegexState& state, std::size_t line_rest) const {
     if (8.0 * static_cast<double>(line_rest) >= static_cast<double>(state.JitCostNs))
       return true;
-    // Half of it taken already: an expression of one part of a file (the
-    // style sheet of a page) would be taken for one of all of it.
+    // An eighth of it taken already: an expression of one part of a file
+    // (the style sheet of a page) would be taken for one of all of it.
     const double done = static_cast<double>(std::max<std::size_t>(FLineStart, 4096));
     const double rest = static_cast<double>(FText.size() - FLineStart);
     const auto taken = static_cast<double>(state.InterpreterNs);
     const auto cost = static_cast<double>(state.JitCostNs);
-    return 2 * taken >= cost && taken * rest / done >= cost;
+    return 8 * taken >= cost && taken * rest / done >= cost;
   }
   const TContext& Context(int index) const {
     return FLanguage.Contexts[static_cast<std::size_t>(index)];
