@@ -399,8 +399,10 @@ struct TWordPairs {
       std::uint32_t unit = 0;
       pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit);
       known = unit < 128 && IsWordByte(static_cast<unsigned char>(unit));
+      // Told in one case where the word takes either ((?i)word).
       if (known)
-        first[unit] = true;
+        first[unit] = first[static_cast<unsigned char>(std::tolower(static_cast<int>(unit)))] =
+            first[static_cast<unsigned char>(std::toupper(static_cast<int>(unit)))] = true;
     } else if (const std::uint8_t* map = nullptr;
                known && type == 0 && pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &map) == 0 &&
                map) {
@@ -1787,7 +1789,9 @@ class TScanner {
           return false;
         const TFound& found = Find(child.Regex, line, limit, from);
         take(found, child.Regex, TWhich::Child, 0, i);
-        return !found.Matched && limit == subject.size();
+        // Not one tried from the next character (a match of nothing here):
+        // a frame of the context made here anew tries it here again.
+        return !found.Matched && limit == subject.size() && from == at;
       };
       // Those that can match no more on the line are passed over for the
       // rest of it.

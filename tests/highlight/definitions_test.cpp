@@ -126,6 +126,8 @@ constexpr TCase kCases[] = {
      "word-lists", "ADD ADDRESS ADD_SUB ADDX x_DIR _DIR a_ROOT A AB DIR SUBDIR ADDITION a_DIRx",
      "{keyword|ADD} {keyword|ADDRESS} {keyword|ADD_SUB} ADDX {keyword|x_DIR} _DIR "
      "{keyword|a_ROOT} {keyword|A} AB {keyword|DIR} {keyword|SUBDIR} {other|ADDITION} a_DIRx"},
+    {"a word in any case in a list in one case takes the words after it along", "word-lists",
+     "ZED zed Quux quux ADD", "{other|ZED} {other|zed} {other|Quux} {other|quux} {keyword|ADD}"},
     {"words that begin with a choice, in any case", "word-lists",
      "lpad RPad chr nchr xchr compose decompose is  null acos asinx xacos",
      "{other|lpad} {other|RPad} {other|chr} {other|nchr} xchr {other|compose} "
