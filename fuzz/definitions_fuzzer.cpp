@@ -27,7 +27,7 @@ const std::vector<std::shared_ptr<const TDefinedLanguage>>& Languages() {
     if (!DefinitionsSupported())
       return compiled;  // a build without PCRE2
     for (const char* id : {"precedence", "line-end", "extend", "empty", "captures", "once",
-                           "refs", "keywords", "base", "broken-regex"})
+                           "refs", "keywords", "base", "broken-regex", "cut-short", "word-lists"})
       compiled.push_back(CompileDefinition(files, id));
     return compiled;
   }();
