@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
+
+#include "base/text_file.h"
 
 namespace quillmar {
 
@@ -51,22 +54,11 @@ void WriteCacheFile(const std::filesystem::path& path, const std::string& bytes)
   std::filesystem::create_directories(path.parent_path(), error);
   if (error)
     return;
-  std::string name = path.string() + ".XXXXXX";
-  const int file = mkstemp(name.data());
-  if (file < 0)
-    return;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = write(file, bytes.data() + done, bytes.size() - done);
-    if (put <= 0)
-      break;
-    done += static_cast<std::size_t>(put);
+  try {
+    // Made again by the next run that finds it missing: not worth a flush.
+    WriteFileAtomically(path, bytes, TDurability::Unflushed);
+  } catch (const std::runtime_error&) {
   }
-  bool whole = done == bytes.size();
-  if (close(file) != 0)
-    whole = false;
-  if (!whole || rename(name.c_str(), path.c_str()) != 0)
-    unlink(name.c_str());
 }
 
 }  // namespace quillmar

@@ -45,54 +45,87 @@ struct TRegexOptions {
   bool DupNames = false;
 };
 
+bool IsWordByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 bool IsPlainWord(const std::string& word) {
   return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return IsWordByte(static_cast<unsigned char>(c));
   });
 }
 
-// The plain words a keyword of plain letters and choices stands for,
-// CMAKE_(C|CXX)_FLAGS as CMAKE_C_FLAGS and CMAKE_CXX_FLAGS, a choice or a
-// letter perhaps left out (?); false for a keyword of anything else, or of
-// more than 256 words.
-bool PlainVariants(std::string_view word, std::vector<std::string>& out) {
+// One way a keyword may begin, in plain letters: all of it (Whole), or the
+// letters it must begin with before a piece of another kind.
+struct TPlainWay {
+  std::string Letters;
+  bool Whole;
+};
+
+// The ways a keyword of plain letters and choices of them may begin:
+// CMAKE_(C|CXX)_FLAGS as CMAKE_C_FLAGS and CMAKE_CXX_FLAGS, a letter or a
+// choice perhaps left out (?), each way up to the first piece of another
+// kind (IS[ \t]+NULL as IS, cut short). False for a keyword that is a choice
+// as a whole (a|b: another word begins after the bar) or of more than 256
+// ways.
+bool PlainWays(std::string_view word, std::vector<TPlainWay>& out) {
+  int depth = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] == '\\')
+      ++i;
+    else if (word[i] == '(')
+      ++depth;
+    else if (word[i] == ')')
+      --depth;
+    else if (word[i] == '|' && depth <= 0)
+      return false;
+  }
   std::vector<std::string> ways{""};
   std::size_t i = 0;
   while (i < word.size()) {
     std::vector<std::string> pieces;
+    std::size_t next = i;
     if (word[i] == '(') {
-      // The choice to its closing parenthesis, each of its ways in turn.
-      std::size_t close = i + 1, depth = 1;
-      for (; close < word.size() && depth > 0; ++close)
-        depth += word[close] == '(' ? 1 : word[close] == ')' ? -1 : 0;
-      if (depth != 0)
-        return false;
-      std::string_view inside = word.substr(i + 1, close - i - 2);
+      // A choice to its closing parenthesis, each of whose ways is plain.
+      std::size_t close = i + 1;
+      int open = 1;
+      for (; close < word.size() && open > 0; ++close)
+        open += word[close] == '(' ? 1 : word[close] == ')' ? -1 : 0;
+      bool plain = open == 0;
+      std::string_view inside = plain ? word.substr(i + 1, close - i - 2) : std::string_view();
       if (inside.substr(0, 2) == "?:")
         inside.remove_prefix(2);
       std::size_t start = 0;
       depth = 0;
-      for (std::size_t j = 0; j <= inside.size(); ++j) {
-        if (j < inside.size() && inside[j] == '(')
+      for (std::size_t j = 0; plain && j <= inside.size(); ++j) {
+        if (j < inside.size() && inside[j] == '(') {
           ++depth;
-        else if (j < inside.size() && inside[j] == ')')
+        } else if (j < inside.size() && inside[j] == ')') {
           --depth;
-        else if (j == inside.size() || (inside[j] == '|' && depth == 0)) {
-          if (!PlainVariants(inside.substr(start, j - start), pieces))
-            return false;
+        } else if (j == inside.size() || (inside[j] == '|' && depth == 0)) {
+          std::vector<TPlainWay> choice;
+          plain = PlainWays(inside.substr(start, j - start), choice) &&
+                  std::all_of(choice.begin(), choice.end(),
+                              [](const TPlainWay& way) { return way.Whole; });
+          for (const TPlainWay& way : choice)
+            pieces.push_back(way.Letters);
           start = j + 1;
         }
       }
-      i = close;
-    } else if (IsPlainWord(std::string(1, word[i]))) {
+      if (!plain)
+        break;
+      next = close;
+    } else if (IsWordByte(static_cast<unsigned char>(word[i]))) {
       pieces.emplace_back(1, word[i]);
-      ++i;
+      next = i + 1;
     } else {
-      return false;
+      break;
     }
-    if (i < word.size() && word[i] == '?') {
+    if (next < word.size() && std::strchr("*+{", word[next]) != nullptr)
+      break;  // a piece repeated: the way goes on to here alone
+    if (next < word.size() && word[next] == '?') {
       pieces.emplace_back();
-      ++i;
+      ++next;
     }
     std::vector<std::string> longer;
     for (const std::string& way : ways)
@@ -101,8 +134,10 @@ bool PlainVariants(std::string_view word, std::vector<std::string>& out) {
     if (longer.size() > 256)
       return false;
     ways = std::move(longer);
+    i = next;
   }
-  out.insert(out.end(), ways.begin(), ways.end());
+  for (std::string& way : ways)
+    out.push_back({std::move(way), i == word.size()});
   return true;
 }
 
@@ -251,10 +286,6 @@ struct TContext {
   int Resolving = 0;
 };
 
-bool IsWordByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 unsigned char Lower(unsigned char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
@@ -287,26 +318,30 @@ struct TWordPairs {
     return false;
   }
 
-  // The pairs of the words of a list compiled with the flags. A word that
-  // begins with a choice ((L|R)PAD, N?CHR, (DE)?COMPOSE) begins with each
-  // beginning of it; one whose beginning is no plain letters begins each
-  // pair of each letter it may begin with, as PCRE2 finds them; none are
-  // known if one may begin with anything else (\w+_DIR, a sign).
-  static TWordPairs Of(const std::vector<std::string>& words, bool any_case, std::uint32_t flags) {
+  // The pairs of the words of a list compiled with the flags (in any case
+  // with PCRE2_CASELESS). A word that begins with a choice ((L|R)PAD,
+  // N?CHR, (DE)?COMPOSE) begins with each of its ways (PlainWays); one
+  // whose beginning is no plain letters begins each pair of each letter it
+  // may begin with, as PCRE2 finds them; none are known if one may begin
+  // with anything else (\w+_DIR, a sign).
+  static TWordPairs Of(const std::vector<std::string>& words, std::uint32_t flags) {
     TWordPairs pairs;
-    pairs.AnyCase = any_case;
+    pairs.AnyCase = (flags & PCRE2_CASELESS) != 0;
     for (const std::string& word : words) {
-      std::vector<std::string> beginnings;
-      if (!Beginnings(word, 0, beginnings)) {
+      std::vector<TPlainWay> ways;
+      const bool known = PlainWays(word, ways) &&
+                         std::none_of(ways.begin(), ways.end(), [](const TPlainWay& way) {
+                           return way.Letters.empty();
+                         });
+      if (!known) {
         if (!pairs.AddFirstLetters(word, flags))
           return {};
         continue;
       }
-      for (const std::string& beginning : beginnings) {
-        const auto first = static_cast<unsigned char>(beginning[0]);
-        const unsigned char second = beginning.size() > 1 ? beginning[1] : 0;
-        if (IsWordByte(second))
-          pairs.Add(first, second);
+      for (const TPlainWay& way : ways) {
+        const auto first = static_cast<unsigned char>(way.Letters[0]);
+        if (way.Letters.size() > 1)
+          pairs.Add(first, static_cast<unsigned char>(way.Letters[1]));
         else  // its second letter is not known: any
           for (unsigned next = 0; next < 128; ++next)
             pairs.Add(first, static_cast<unsigned char>(next));
@@ -314,70 +349,6 @@ struct TWordPairs {
     }
     pairs.Known = !words.empty();
     return pairs;
-  }
-
-  // The ways the word may begin, each a plain letter then a plain letter
-  // that must follow it, or anything (then the second is not known): false
-  // for a beginning of any other kind.
-  static bool Beginnings(const std::string& word, int depth, std::vector<std::string>& out) {
-    if (depth > 4 || out.size() > 64)
-      return false;
-    const auto byte = [&](std::size_t i) {
-      return i < word.size() ? static_cast<unsigned char>(word[i]) : 0;
-    };
-    const auto quantifier = [](unsigned char c) { return c != 0 && std::strchr("?*{+", c); };
-    // A choice at the start of the word or after its first letter, of plain
-    // words, perhaps left out (?): each way of it, with what follows.
-    const std::size_t open = byte(0) == '(' ? 0 : IsWordByte(byte(0)) && byte(1) == '(' ? 1 : 2;
-    if (open < 2) {
-      std::size_t at = open + 1;
-      if (word.compare(at, 2, "?:") == 0)
-        at += 2;
-      std::vector<std::string> ways(1);
-      for (; at < word.size() && word[at] != ')'; ++at) {
-        if (word[at] == '|')
-          ways.emplace_back();
-        else if (IsWordByte(byte(at)))
-          ways.back() += word[at];
-        else
-          return false;
-      }
-      if (at >= word.size() || (quantifier(byte(at + 1)) && byte(at + 1) != '?'))
-        return false;
-      const bool optional = byte(at + 1) == '?';
-      const std::string head = word.substr(0, open);
-      const std::string rest = word.substr(at + 1 + (optional ? 1 : 0));
-      if (optional)
-        ways.emplace_back();
-      for (const std::string& way : ways)
-        if (!Beginnings(head + way + rest, depth + 1, out))
-          return false;
-      return true;
-    }
-    if (!IsWordByte(byte(0)))
-      return false;
-    if (byte(1) == '?')  // its first letter may be left out
-      return Beginnings(word.substr(2), depth + 1, out) &&
-             Beginnings(word.substr(0, 1) + word.substr(2), depth + 1, out);
-    if (quantifier(byte(1)))
-      return false;
-    // Another word may begin after a choice of the whole.
-    int nesting = 0;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-      if (word[i] == '\\')
-        ++i;
-      else if (word[i] == '(')
-        ++nesting;
-      else if (word[i] == ')')
-        --nesting;
-      else if (word[i] == '|' && nesting <= 0)
-        return false;
-    }
-    if (IsWordByte(byte(1)) && (byte(2) == '?' || byte(2) == '*' || byte(2) == '{'))
-      out.push_back(word.substr(0, 1));  // its second letter may be left out
-    else
-      out.push_back(word.substr(0, 2));
-    return true;
   }
 
   // Each pair of each letter the word may begin with; false where it may
@@ -982,17 +953,19 @@ class TCompiler {
       for (const TXmlElement* keyword : keywords)
         words.push_back(keyword->Text());
       std::string pattern = before;
-      TWordSet word_set;
+      // All of the list, where it is plain words and \\w+ endings alone.
+      std::vector<std::string> plain_words, plain_endings;
+      bool plain_list = false;
       // Plain words between word boundaries: at most one of them can match
       // at a place, so those that follow each other in the list may be
       // tried in any order, and as a tree of their common beginnings each
       // place is turned away at its first letters rather than by every word
       // of a long list. The others keep their places among them.
       if ((after == "\\%]" || after == "\\b") && FLanguages[language]->WordEnd == "\\b") {
+        plain_list = true;
         // So may words of any beginning, \w+ then plain letters
         // (\w+_VERSION): each match is the whole word from its place on.
-        std::vector<std::string> parts, run, endings, all_words, all_endings;
-        bool all_plain = true;
+        std::vector<std::string> parts, run, endings;
         auto flush = [&] {
           std::vector<std::string> both;
           if (run.size() > 1)
@@ -1006,30 +979,32 @@ class TCompiler {
           run.clear();
           endings.clear();
         };
-        std::vector<std::string> variants;
+        std::vector<TPlainWay> ways;
         for (const std::string& word : words) {
-          variants.clear();
+          ways.clear();
           if (IsPlainWord(word)) {
             run.push_back(word);
-            all_words.push_back(word);
-          } else if (PlainVariants(word, variants) &&
-                     std::all_of(variants.begin(), variants.end(), IsPlainWord)) {
+            plain_words.push_back(word);
+          } else if (PlainWays(word, ways) &&
+                     std::all_of(ways.begin(), ways.end(), [](const TPlainWay& way) {
+                       return way.Whole && !way.Letters.empty();
+                     })) {
             // A choice of plain words is those words.
-            run.insert(run.end(), variants.begin(), variants.end());
-            all_words.insert(all_words.end(), variants.begin(), variants.end());
+            for (const TPlainWay& way : ways) {
+              run.push_back(way.Letters);
+              plain_words.push_back(way.Letters);
+            }
           } else if (word.rfind("\\w+", 0) == 0 && IsPlainWord(word.substr(3))) {
             endings.push_back(word.substr(3));
-            all_endings.push_back(word.substr(3));
+            plain_endings.push_back(word.substr(3));
           } else {
             flush();
             parts.push_back(word);
-            all_plain = false;
+            plain_list = false;
           }
         }
         flush();
         pattern += "(?:" + Joined(parts) + ")";
-        if (all_plain && !words.empty())
-          word_set = TWordSet::Of(std::move(all_words), std::move(all_endings), false);
       } else {
         pattern += "(?:" + Joined(words) + ")";
       }
@@ -1040,14 +1015,14 @@ class TCompiler {
       // first letters of one of its words.
       const bool word_start = before == "\\b" || before == "(?i)\\b" ||
                               (before == "\\%[" && FLanguages[language]->WordStart == "\\b");
-      const bool any_case = (flags & PCRE2_CASELESS) != 0 || before.rfind("(?i)", 0) == 0;
-      if (word_start && word_set.Known)
-        FOut.Regexes[static_cast<std::size_t>(context.Regex)]->SetWordSet(
-            TWordSet::Of(std::move(word_set.Words), std::move(word_set.Endings), any_case));
+      const std::uint32_t list_flags =
+          flags | (before.rfind("(?i)", 0) == 0 ? PCRE2_CASELESS : 0);
+      TRegex& regex = *FOut.Regexes[static_cast<std::size_t>(context.Regex)];
+      if (word_start && plain_list && !words.empty())
+        regex.SetWordSet(TWordSet::Of(std::move(plain_words), std::move(plain_endings),
+                                      (list_flags & PCRE2_CASELESS) != 0));
       if (word_start)
-        FOut.Regexes[static_cast<std::size_t>(context.Regex)]->SetWordPairs(TWordPairs::Of(
-            words, (flags & PCRE2_CASELESS) != 0 || before.rfind("(?i)", 0) == 0,
-            flags | (before.rfind("(?i)", 0) == 0 ? PCRE2_CASELESS : 0)));
+        regex.SetWordPairs(TWordPairs::Of(words, list_flags));
     } else if (const TXmlElement* start = element.Child("start")) {
       context.Container = true;
       context.Regex = RegexIndex(language, Expand(language, start->Text()),
@@ -1451,8 +1426,6 @@ class TScanner {
       return found;
     if (!state.Data) {
       state.Data = pcre2_match_data_create_from_pattern(code, nullptr);
-      std::size_t jit_size = 0;
-      state.Jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jit_size) == 0 && jit_size > 0;
       state.JitCostNs = JitCostNs(code);
       LearnStarts(state, code);
     }
