@@ -1250,9 +1250,7 @@ class TScanner {
       pcre2_jit_stack_assign(FMatchContext, nullptr, FJitStack);
   }
   ~TScanner() {
-    for (const std::unique_ptr<TRegexState[]>& block : FRegexes)
-      for (std::size_t i = 0; block && i < kBlock; ++i)
-        pcre2_match_data_free(block[i].Data);
+    pcre2_match_data_free(FMatchData);
     pcre2_match_context_free(FMatchContext);
     pcre2_jit_stack_free(FJitStack);
   }
@@ -1295,6 +1293,7 @@ class TScanner {
     pcre2_pattern_info(code, PCRE2_INFO_SIZE, &size);
     return 20000 + 70 * static_cast<std::int64_t>(size);
   }
+  static constexpr std::uint32_t kTimedEvery = 8;
   static std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -1304,9 +1303,15 @@ class TScanner {
   struct TRegexState {
     const TRegex* Regex = nullptr;
     pcre2_code* Code = nullptr;  // the interpreter's, then the JIT's
-    std::int64_t InterpreterNs = 0, JitCostNs = 0;
-    pcre2_match_data* Data = nullptr;
-    // The search whose match Data holds.
+    // The interpreter's time on the calls that were timed (one in
+    // kTimedEvery: the clock costs as much as a short match), and the calls.
+    std::int64_t TimedNs = 0, JitCostNs = 0;
+    std::uint32_t InterpreterCalls = 0, TimedCalls = 0;
+    bool Learned = false;  // what its code tells of it, below
+    std::uint32_t Pairs = 1;  // of offsets in a match: the whole and each group
+    // The offsets of the last match (Pairs at most, fewer where the last
+    // groups took no part), and the search that found it.
+    std::vector<PCRE2_SIZE> Offsets;
     std::uint64_t DataLine = UINT64_MAX;
     std::size_t DataLimit = 0, DataFrom = 0;
     bool Jit = false;
@@ -1329,9 +1334,12 @@ class TScanner {
       return true;
     // An eighth of it taken already: an expression of one part of a file
     // (the style sheet of a page) would be taken for one of all of it.
+    if (state.TimedCalls == 0)
+      return false;
     const double done = static_cast<double>(std::max<std::size_t>(FLineStart, 4096));
     const double rest = static_cast<double>(FText.size() - FLineStart);
-    const auto taken = static_cast<double>(state.InterpreterNs);
+    const double taken = static_cast<double>(state.TimedNs) * state.InterpreterCalls /
+                         state.TimedCalls;
     const auto cost = static_cast<double>(state.JitCostNs);
     return 8 * taken >= cost && taken * rest / done >= cost;
   }
@@ -1424,8 +1432,11 @@ class TScanner {
     found.Matched = false;
     if (!code)
       return found;
-    if (!state.Data) {
-      state.Data = pcre2_match_data_create_from_pattern(code, nullptr);
+    if (!state.Learned) {
+      state.Learned = true;
+      std::uint32_t groups = 0;
+      pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+      state.Pairs = groups + 1;
       state.JitCostNs = JitCostNs(code);
       LearnStarts(state, code);
     }
@@ -1453,41 +1464,65 @@ class TScanner {
     }
     found.Matched = Match(state, line, subject, at);
     if (found.Matched) {
-      const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(state.Data);
-      found.Begin = vector[0];
-      found.End = std::max(vector[1], vector[0]);  // \K may put the end first
+      found.Begin = state.Offsets[0];
+      found.End = std::max(state.Offsets[1], state.Offsets[0]);  // \K may put the end first
     }
     return found;
   }
 
-  // One call of PCRE2, its match in the state's data.
+  // One call of PCRE2, its match's offsets kept in the state. All calls
+  // share one match data: the interpreter keeps its frames there, some KB
+  // for each match data it is given, and a scan uses hundreds of
+  // expressions.
   bool Match(TRegexState& state, std::uint64_t line, std::string_view subject, std::size_t at) {
     state.DataLine = line;
     state.DataLimit = subject.size();
     state.DataFrom = at;
+    if (state.Pairs > FMatchPairs) {
+      pcre2_match_data_free(FMatchData);
+      FMatchPairs = std::max<std::uint32_t>(state.Pairs, 16);
+      FMatchData = pcre2_match_data_create(FMatchPairs, nullptr);
+      if (!FMatchData) {
+        FMatchPairs = 0;
+        return false;
+      }
+    }
     const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
     int result = 0;
     if (!FLineWellFormed) {
       pcre2_code* any = state.Regex->AnyBytesCode();
-      result = any ? pcre2_match(any, bytes, subject.size(), at, 0, state.Data, FMatchContext)
+      result = any ? pcre2_match(any, bytes, subject.size(), at, 0, FMatchData, FMatchContext)
                    : PCRE2_ERROR_NOMATCH;
     } else if (state.Jit) {
       // The JIT's own entry skips the checks of every call.
-      result = pcre2_jit_match(state.Code, bytes, subject.size(), at, 0, state.Data, FMatchContext);
-    } else {
+      result = pcre2_jit_match(state.Code, bytes, subject.size(), at, 0, FMatchData, FMatchContext);
+    } else if (state.InterpreterCalls++ % kTimedEvery == 0) {
       const std::int64_t start = NowNs();
-      result = pcre2_match(state.Code, bytes, subject.size(), at, PCRE2_NO_UTF_CHECK, state.Data,
+      result = pcre2_match(state.Code, bytes, subject.size(), at, PCRE2_NO_UTF_CHECK, FMatchData,
                            FMatchContext);
-      state.InterpreterNs += NowNs() - start;
+      state.TimedNs += NowNs() - start;
+      ++state.TimedCalls;
+    } else {
+      result = pcre2_match(state.Code, bytes, subject.size(), at, PCRE2_NO_UTF_CHECK, FMatchData,
+                           FMatchContext);
     }
-    return result >= 0;
+    if (result < 0)
+      return false;
+    // A result of n: groups from n on took no part.
+    const std::uint32_t pairs = result == 0 ? state.Pairs
+                                            : std::min<std::uint32_t>(state.Pairs, result);
+    const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(FMatchData);
+    state.Offsets.assign(offsets, offsets + 2 * pairs);
+    return true;
   }
 
-  // The state's data made to hold the match that was found, which a search
-  // of the other kind (over the whole line, over less) may have replaced.
+  // The state's offsets made to be those of the match that was found, which
+  // a search of the other kind (over the whole line, over less) may have
+  // replaced.
   void HoldMatch(int regex, std::uint64_t line, std::size_t from, std::size_t limit) {
     TRegexState& state = State(regex);
-    if (state.Data && (state.DataLine != line || state.DataLimit != limit || state.DataFrom != from))
+    if (state.Learned &&
+        (state.DataLine != line || state.DataLimit != limit || state.DataFrom != from))
       Match(state, line, FSubject.substr(0, limit), from);
   }
 
@@ -1541,9 +1576,7 @@ class TScanner {
   // as offsets on the line; false when it took no part.
   bool Group(int regex, const TSubPattern& sub, std::size_t& begin, std::size_t& end) {
     HoldMatch(regex, FChosen.Line, FChosen.From, FChosen.Limit);
-    pcre2_match_data* data = State(regex).Data;
-    if (!data)
-      return false;
+    const std::vector<PCRE2_SIZE>& offsets = State(regex).Offsets;
     int number = sub.Group;
     if (number < 0) {
       number = pcre2_substring_number_from_name(Regex(regex).Code(),
@@ -1551,11 +1584,10 @@ class TScanner {
       if (number < 0)
         return false;
     }
-    if (static_cast<std::uint32_t>(number) >= pcre2_get_ovector_count(data))
+    if (2 * static_cast<std::size_t>(number) + 1 >= offsets.size())
       return false;
-    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
-    begin = vector[2 * number];
-    end = vector[2 * number + 1];
+    begin = offsets[2 * static_cast<std::size_t>(number)];
+    end = offsets[2 * static_cast<std::size_t>(number) + 1];
     return begin != PCRE2_UNSET && end != PCRE2_UNSET && end > begin;
   }
 
@@ -1909,6 +1941,8 @@ class TScanner {
   std::vector<std::size_t> FCuts;
   pcre2_jit_stack* FJitStack = nullptr;
   pcre2_match_context* FMatchContext = nullptr;
+  pcre2_match_data* FMatchData = nullptr;  // of every call, FMatchPairs large
+  std::uint32_t FMatchPairs = 0;
 };
 
 // Runs of one kind, handed to the renderer whole.
