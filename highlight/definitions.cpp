@@ -395,6 +395,25 @@ struct TWordPairs {
   }
 };
 
+// A word's hash (FNV-1a), a byte at a time.
+constexpr std::uint32_t kWordHashStart = 2166136261u;
+std::uint32_t WordHashStep(std::uint32_t hash, unsigned char c) {
+  return (hash ^ c) * 16777619u;
+}
+std::uint32_t WordHash(std::string_view word) {
+  std::uint32_t hash = kWordHashStart;
+  for (const char c : word)
+    hash = WordHashStep(hash, static_cast<unsigned char>(c));
+  return hash;
+}
+
+// A word of a line of ASCII, found once for all the keyword lists that look
+// it up: where it is, and the hash of it as it stands and in lower case.
+struct TLineWord {
+  std::size_t Begin, End;
+  std::uint32_t Hash, LowerHash;
+};
+
 // A keyword list of plain words, and of words of any beginning with a
 // plain ending (\w+_DIR), between word boundaries: on a line of ASCII each
 // of the line's words is looked up whole, as the list's expression would
@@ -412,12 +431,6 @@ struct TWordSet {
   std::array<std::uint64_t, 2> Firsts{};
   std::size_t Shortest = SIZE_MAX, Longest = 0;
 
-  static std::uint32_t Hash(std::string_view word) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : word)
-      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-  }
   void MakeSlots() {
     std::size_t size = 8;
     while (size < 2 * Words.size())
@@ -433,7 +446,7 @@ struct TWordSet {
       Longest = std::max(Longest, word.size());
     }
     for (std::size_t i = 0; i < Words.size(); ++i) {
-      std::size_t slot = Hash(Words[i]) & (size - 1);
+      std::size_t slot = WordHash(Words[i]) & (size - 1);
       while (Slots[slot] >= 0)
         slot = (slot + 1) & (size - 1);
       Slots[slot] = static_cast<std::int32_t>(i);
@@ -458,7 +471,9 @@ struct TWordSet {
     return set;
   }
 
-  bool Holds(std::string_view word) const {
+  // Whether the list holds the word, whose hash (in lower case where the
+  // list takes any case) is given where known.
+  bool Holds(std::string_view word, std::optional<std::uint32_t> hash) const {
     if (Endings.empty()) {
       const unsigned char first = Lower(static_cast<unsigned char>(word[0]));
       if (word.size() < Shortest || word.size() > Longest ||
@@ -473,7 +488,7 @@ struct TWordSet {
         lower[i] = static_cast<char>(Lower(static_cast<unsigned char>(word[i])));
       word = std::string_view(lower.data(), word.size());
     }
-    for (std::size_t slot = Hash(word) & (Slots.size() - 1); Slots[slot] >= 0;
+    for (std::size_t slot = (hash ? *hash : WordHash(word)) & (Slots.size() - 1); Slots[slot] >= 0;
          slot = (slot + 1) & (Slots.size() - 1))
       if (Words[static_cast<std::size_t>(Slots[slot])] == word)
         return true;
@@ -483,27 +498,22 @@ struct TWordSet {
     });
   }
 
-  // The first word of the subject from at that the list holds.
-  bool Find(std::string_view subject, std::size_t at, std::size_t& begin, std::size_t& end) const {
-    std::size_t i = at;
-    // A word the search starts inside of is no word's start.
-    if (i > 0 && i < subject.size() && IsWordByte(static_cast<unsigned char>(subject[i - 1])))
-      while (i < subject.size() && IsWordByte(static_cast<unsigned char>(subject[i])))
-        ++i;
-    while (i < subject.size()) {
-      if (!IsWordByte(static_cast<unsigned char>(subject[i]))) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < subject.size() && IsWordByte(static_cast<unsigned char>(subject[j])))
-        ++j;
-      if (Holds(subject.substr(i, j - i))) {
-        begin = i;
-        end = j;
+  // The first of the line's words from at that the list holds, the subject
+  // being the line or less of it (a word it cuts is taken as it is there).
+  // A word the search starts inside of is no word's start.
+  bool Find(std::string_view subject, const std::vector<TLineWord>& words, std::size_t at,
+            std::size_t& begin, std::size_t& end) const {
+    auto word = std::lower_bound(words.begin(), words.end(), at,
+                                 [](const TLineWord& w, std::size_t a) { return w.Begin < a; });
+    for (; word != words.end() && word->Begin < subject.size(); ++word) {
+      const bool whole = word->End <= subject.size();
+      const std::size_t word_end = whole ? word->End : subject.size();
+      if (Holds(subject.substr(word->Begin, word_end - word->Begin),
+                whole ? std::optional(AnyCase ? word->LowerHash : word->Hash) : std::nullopt)) {
+        begin = word->Begin;
+        end = word_end;
         return true;
       }
-      i = j;
     }
     return false;
   }
@@ -1459,7 +1469,7 @@ class TScanner {
                                                                           : FLinePairs)))
       return found;
     if (const TWordSet& set = state.Regex->WordSet(); set.Known && FLinePairsKnown) {
-      found.Matched = set.Find(subject, at, found.Begin, found.End);
+      found.Matched = set.Find(subject, FLineWords, at, found.Begin, found.End);
       return found;
     }
     found.Matched = Match(state, line, subject, at);
@@ -1704,16 +1714,27 @@ class TScanner {
     if (ascii) {
       FLinePairs = {};
       FLinePairsAnyCase = {};
+      FLineWords.clear();
       const auto add = [](std::array<std::uint64_t, 16>& bits, unsigned slot) {
         bits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
       };
-      for (std::size_t i = 0; i < subject.size(); ++i) {
+      for (std::size_t i = 0; i < subject.size();) {
         const auto first = static_cast<unsigned char>(subject[i]);
-        if (!IsWordByte(first) || (i > 0 && IsWordByte(static_cast<unsigned char>(subject[i - 1]))))
+        if (!IsWordByte(first)) {
+          ++i;
           continue;
+        }
         const unsigned char second = i + 1 < subject.size() ? subject[i + 1] : 0;
         add(FLinePairs, TWordPairs::Slot(first, second));
         add(FLinePairsAnyCase, TWordPairs::Slot(Lower(first), Lower(second)));
+        TLineWord word{i, 0, kWordHashStart, kWordHashStart};
+        for (; i < subject.size() && IsWordByte(static_cast<unsigned char>(subject[i])); ++i) {
+          const auto c = static_cast<unsigned char>(subject[i]);
+          word.Hash = WordHashStep(word.Hash, c);
+          word.LowerHash = WordHashStep(word.LowerHash, Lower(c));
+        }
+        word.End = i;
+        FLineWords.push_back(word);
       }
     }
     std::size_t at = 0;
@@ -1924,6 +1945,7 @@ class TScanner {
   // On a line of ASCII, the pairs of bytes its words begin with (TWordPairs).
   bool FLinePairsKnown = false;
   std::array<std::uint64_t, 16> FLinePairs{}, FLinePairsAnyCase{};
+  std::vector<TLineWord> FLineWords;  // and its words
   TFound FNone;                                // no match, as Find tells it
   // The search whose match the scan took last.
   struct {
