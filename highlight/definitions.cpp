@@ -423,6 +423,10 @@ struct TWordSet {
   bool AnyCase = false;
   std::vector<std::string> Words;    // each once, in lower case where AnyCase
   std::vector<std::string> Endings;  // each after one letter at least
+  // The expression of the list's other words (FOREIGN[ \t]+KEY) between the
+  // same boundaries, -1 for none: of a match of each at one place, the
+  // list's own expression tells which comes first in the list.
+  int Others = -1;
   // The words by a hash of each, a slot of them each (-1 for none): a
   // table twice their number or more, of a power of two.
   std::vector<std::int32_t> Slots;
@@ -963,16 +967,17 @@ class TCompiler {
       for (const TXmlElement* keyword : keywords)
         words.push_back(keyword->Text());
       std::string pattern = before;
-      // All of the list, where it is plain words and \\w+ endings alone.
-      std::vector<std::string> plain_words, plain_endings;
-      bool plain_list = false;
+      // Its plain words and \\w+ endings, and its other words (in their
+      // order), where it is a list between word boundaries.
+      std::vector<std::string> plain_words, plain_endings, others;
+      bool between_boundaries = false;
       // Plain words between word boundaries: at most one of them can match
       // at a place, so those that follow each other in the list may be
       // tried in any order, and as a tree of their common beginnings each
       // place is turned away at its first letters rather than by every word
       // of a long list. The others keep their places among them.
       if ((after == "\\%]" || after == "\\b") && FLanguages[language]->WordEnd == "\\b") {
-        plain_list = true;
+        between_boundaries = true;
         // So may words of any beginning, \w+ then plain letters
         // (\w+_VERSION): each match is the whole word from its place on.
         std::vector<std::string> parts, run, endings;
@@ -1010,7 +1015,7 @@ class TCompiler {
           } else {
             flush();
             parts.push_back(word);
-            plain_list = false;
+            others.push_back(word);
           }
         }
         flush();
@@ -1028,11 +1033,30 @@ class TCompiler {
       const std::uint32_t list_flags =
           flags | (before.rfind("(?i)", 0) == 0 ? PCRE2_CASELESS : 0);
       TRegex& regex = *FOut.Regexes[static_cast<std::size_t>(context.Regex)];
-      if (word_start && plain_list && !words.empty())
-        regex.SetWordSet(TWordSet::Of(std::move(plain_words), std::move(plain_endings),
-                                      (list_flags & PCRE2_CASELESS) != 0));
       if (word_start)
         regex.SetWordPairs(TWordPairs::Of(words, list_flags));
+      // A word that sets an option ((?i)zed) sets it for the words after it
+      // too: such a list is matched by its expression alone.
+      const bool sets_options = std::any_of(others.begin(), others.end(), [](const std::string& word) {
+        for (std::size_t at = word.find("(?"); at != std::string::npos; at = word.find("(?", at + 1))
+          if (at + 2 >= word.size() || std::strchr(":=!<", word[at + 2]) == nullptr)
+            return true;
+        return false;
+      });
+      if (word_start && between_boundaries && !sets_options &&
+          (!plain_words.empty() || !plain_endings.empty())) {
+        TWordSet set = TWordSet::Of(std::move(plain_words), std::move(plain_endings),
+                                    (list_flags & PCRE2_CASELESS) != 0);
+        // Its other words as an expression of their own, looked for beside
+        // the lookup of its plain words.
+        if (!others.empty()) {
+          set.Others = RegexIndex(
+              language, Expand(language, before + "(?:" + Joined(others) + ")" + after), flags);
+          FOut.Regexes[static_cast<std::size_t>(set.Others)]->SetWordPairs(
+              TWordPairs::Of(others, list_flags));
+        }
+        regex.SetWordSet(std::move(set));
+      }
     } else if (const TXmlElement* start = element.Child("start")) {
       context.Container = true;
       context.Regex = RegexIndex(language, Expand(language, start->Text()),
@@ -1470,7 +1494,22 @@ class TScanner {
       return found;
     if (const TWordSet& set = state.Regex->WordSet(); set.Known && FLinePairsKnown) {
       found.Matched = set.Find(subject, FLineWords, at, found.Begin, found.End);
-      return found;
+      if (set.Others < 0)
+        return found;
+      TRegexState& others_state = State(set.Others);
+      const TFound& others =
+          Search(set.Others, others_state,
+                 subject.size() == FSubject.size() ? others_state.Whole : others_state.Cut, line,
+                 subject, at);
+      if (!others.Matched || (found.Matched && found.Begin < others.Begin))
+        return found;
+      if (!found.Matched || others.Begin < found.Begin) {
+        found.Matched = true;
+        found.Begin = others.Begin;
+        found.End = others.End;
+        return found;
+      }
+      // Both at one place: the list's own expression, below, tells which.
     }
     found.Matched = Match(state, line, subject, at);
     if (found.Matched) {
@@ -2001,7 +2040,7 @@ namespace {
 // folders, each definition file's size and time of change, this program's
 // version and kinds), then its tables. Any change, or bytes that do not read
 // back as a language, and it is made again from the definitions.
-constexpr std::string_view kCacheMagic = "quillmar compiled definition 6\n";
+constexpr std::string_view kCacheMagic = "quillmar compiled definition 7\n";
 
 // A sum of the bytes, to tell those PCRE2 would read back from any others
 // (it trusts what it reads): eight at a time.
@@ -2092,12 +2131,14 @@ std::string CacheBytes(const TDefinedLanguage& language,
         out.Number(bits);
     const TWordSet& set = regex->WordSet();
     out.Number(static_cast<std::uint8_t>((set.Known ? 1 : 0) | (set.AnyCase ? 2 : 0)));
-    if (set.Known)
+    if (set.Known) {
       for (const std::vector<std::string>* list : {&set.Words, &set.Endings}) {
         out.Number(static_cast<std::uint32_t>(list->size()));
         for (const std::string& word : *list)
           out.Text(word);
       }
+      out.Number(static_cast<std::int32_t>(set.Others));
+    }
   }
   WriteCodes(out, language);
   out.Number(static_cast<std::uint32_t>(language.Contexts.size()));
@@ -2168,16 +2209,23 @@ std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::shared_ptr<const std::str
     const auto set = in.Number<std::uint8_t>();
     read.Set.Known = set & 1;
     read.Set.AnyCase = set & 2;
-    if (read.Set.Known)
+    if (read.Set.Known) {
       for (std::vector<std::string>* list : {&read.Set.Words, &read.Set.Endings}) {
         const std::uint32_t count = in.Count();
         for (std::uint32_t j = 0; j < count && in.Good(); ++j)
           list->push_back(in.Text());
       }
-    if (read.Set.Known)
+      read.Set.Others = in.Number<std::int32_t>();
       read.Set.MakeSlots();
+    }
     patterns.push_back(std::move(read));
   }
+  // A list's other words are an expression that is no such list itself.
+  for (const TRead& read : patterns)
+    if (const int others = read.Set.Known ? read.Set.Others : -1;
+        others < -1 || others >= static_cast<std::int32_t>(patterns.size()) ||
+        (others >= 0 && patterns[static_cast<std::size_t>(others)].Set.Known))
+      return nullptr;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     language->Regexes.push_back(
         std::make_unique<TRegex>(std::move(patterns[i].Pattern), patterns[i].Flags));

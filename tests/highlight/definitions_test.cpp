@@ -126,6 +126,10 @@ constexpr TCase kCases[] = {
      "word-lists", "ADD ADDRESS ADD_SUB ADDX x_DIR _DIR a_ROOT A AB DIR SUBDIR ADDITION a_DIRx",
      "{keyword|ADD} {keyword|ADDRESS} {keyword|ADD_SUB} ADDX {keyword|x_DIR} _DIR "
      "{keyword|a_ROOT} {keyword|A} AB {keyword|DIR} {keyword|SUBDIR} {other|ADDITION} a_DIRx"},
+    {"plain words among words of more parts: of two at one place, the first in the list",
+     "word-lists", "GROUP BY ORDER BY GROUP ORDER  x GROUP\tBY SORT_BY GROUPS BY",
+     "{keyword|GROUP BY} {keyword|ORDER} BY {keyword|GROUP} {keyword|ORDER}  x "
+     "{keyword|GROUP\tBY} {keyword|SORT_BY} GROUPS BY"},
     {"a word in any case in a list in one case takes the words after it along", "word-lists",
      "ZED zed Quux quux ADD", "{other|ZED} {other|zed} {other|Quux} {other|quux} {keyword|ADD}"},
     {"words that begin with a choice, in any case", "word-lists",
