@@ -26,8 +26,9 @@ const std::vector<std::shared_ptr<const TDefinedLanguage>>& Languages() {
     std::vector<std::shared_ptr<const TDefinedLanguage>> compiled;
     if (!DefinitionsSupported())
       return compiled;  // a build without PCRE2
-    for (const char* id : {"precedence", "line-end", "extend", "empty", "captures", "once",
-                           "refs", "keywords", "base", "broken-regex", "cut-short", "word-lists"})
+    for (const char* id :
+         {"precedence", "line-end", "extend", "empty", "captures", "once", "refs", "keywords",
+          "base", "broken-regex", "cut-short", "word-lists", "own-boundaries"})
       compiled.push_back(CompileDefinition(files, id));
     return compiled;
   }();

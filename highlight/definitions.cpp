@@ -249,6 +249,59 @@ std::string Literal(std::string_view text) {
   return out;
 }
 
+// Whether a keyword list's prefix and suffix are (?<!C) and (?!C) for one
+// class C of single characters, and C's ASCII bytes: told by what each
+// matches (a place, nothing taken) next to each ASCII byte, whatever byte
+// is on its other side.
+bool BoundaryBytes(const std::string& before, const std::string& after, std::uint32_t flags,
+                   std::array<std::uint64_t, 2>& bytes) {
+  const auto compile = [flags](const std::string& pattern) {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                         flags & ~PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+  };
+  pcre2_code* prefix = compile(before);
+  pcre2_code* suffix = compile(after);
+  pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
+  bool known = prefix && suffix && data;
+  std::uint32_t behind = 0, ahead_behind = 0;
+  if (known) {
+    pcre2_pattern_info(prefix, PCRE2_INFO_MAXLOOKBEHIND, &behind);
+    pcre2_pattern_info(suffix, PCRE2_INFO_MAXLOOKBEHIND, &ahead_behind);
+    known = behind == 1 && ahead_behind == 0;
+  }
+  // Whether the expression matches nothing at the place.
+  const auto place = [data](pcre2_code* code, std::string_view subject, std::size_t at) {
+    return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), at,
+                       PCRE2_ANCHORED, data, nullptr) >= 0 &&
+           pcre2_get_ovector_pointer(data)[1] == at;
+  };
+  known = known && place(prefix, "", 0) && place(suffix, "", 0);
+  bytes = {};
+  static constexpr std::string_view kOthers[] = {"",  "a", "Z", "0", "_",
+                                                 "-", "$", " ", ".", "\x7f"};
+  for (unsigned byte = 0; known && byte < 128; ++byte) {
+    const char c = static_cast<char>(byte);
+    const bool word = !place(prefix, std::string_view(&c, 1), 1);
+    for (const std::string_view other : kOthers) {
+      const std::string before_it = c + std::string(other), after_it = std::string(other) + c;
+      known = known && place(prefix, before_it, 1) != word &&
+              place(suffix, after_it, other.size()) != word;
+    }
+    if (word)
+      bytes[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+  }
+  pcre2_match_data_free(data);
+  pcre2_code_free(prefix);
+  pcre2_code_free(suffix);
+  return known;
+}
+
+bool InBytes(const std::array<std::uint64_t, 2>& bytes, unsigned char c) {
+  return c < 128 && (bytes[c >> 6] >> (c & 63) & 1);
+}
+
 struct TSubPattern {
   enum class TWhere { Match, Start, End };
   int Group = -1;    // by number, or
@@ -421,12 +474,19 @@ struct TLineWord {
 struct TWordSet {
   bool Known = false;
   bool AnyCase = false;
-  std::vector<std::string> Words;    // each once, in lower case where AnyCase
-  std::vector<std::string> Endings;  // each after one letter at least
+  // Each once, in lower case where AnyCase; the words' bytes are those of
+  // Storage (of their own, or of the cache file the list was read from).
+  std::vector<std::string_view> Words;
+  std::vector<std::string_view> Endings;  // each after one letter at least
+  std::shared_ptr<const std::string> Storage;
   // The expression of the list's other words (FOREIGN[ \t]+KEY) between the
   // same boundaries, -1 for none: of a match of each at one place, the
   // list's own expression tells which comes first in the list.
   int Others = -1;
+  // The bytes a word is made of, where they are not \w's: between
+  // (?<!C) and (?!C) for a class C of one character, C's ASCII bytes.
+  bool OwnBytes = false;
+  std::array<std::uint64_t, 2> Bytes{};
   // The words by a hash of each, a slot of them each (-1 for none): a
   // table twice their number or more, of a power of two.
   std::vector<std::int32_t> Slots;
@@ -443,7 +503,7 @@ struct TWordSet {
     Firsts = {};
     Shortest = SIZE_MAX;
     Longest = 0;
-    for (const std::string& word : Words) {
+    for (const std::string_view word : Words) {
       const unsigned char first = Lower(static_cast<unsigned char>(word[0]));
       Firsts[first >> 6 & 1] |= std::uint64_t{1} << (first & 63);
       Shortest = std::min(Shortest, word.size());
@@ -469,9 +529,17 @@ struct TWordSet {
             c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
-    set.Words = std::move(words);
-    set.Endings = std::move(endings);
-    set.MakeSlots();
+    auto storage = std::make_shared<std::string>();
+    for (std::vector<std::string>* list : {&words, &endings})
+      for (const std::string& word : *list)
+        *storage += word;
+    std::size_t at = 0;
+    for (auto [from, to] : {std::pair{&words, &set.Words}, std::pair{&endings, &set.Endings}})
+      for (const std::string& word : *from) {
+        to->push_back(std::string_view(*storage).substr(at, word.size()));
+        at += word.size();
+      }
+    set.Storage = std::move(storage);
     return set;
   }
 
@@ -496,7 +564,7 @@ struct TWordSet {
          slot = (slot + 1) & (Slots.size() - 1))
       if (Words[static_cast<std::size_t>(Slots[slot])] == word)
         return true;
-    return std::any_of(Endings.begin(), Endings.end(), [&](const std::string& ending) {
+    return std::any_of(Endings.begin(), Endings.end(), [&](const std::string_view ending) {
       return word.size() > ending.size() &&
              word.compare(word.size() - ending.size(), ending.size(), ending) == 0;
     });
@@ -621,8 +689,20 @@ class TRegex {
   // For a keyword list whose words begin with known pairs.
   const TWordPairs& WordPairs() const { return FWordPairs; }
   void SetWordPairs(const TWordPairs& pairs) { FWordPairs = pairs; }
-  // For a keyword list of plain words.
+  // For a keyword list of plain words: the list, and the list with its
+  // table of slots, which is made when a scan first looks a word up (a
+  // language has many lists, of which a file uses some).
   const TWordSet& WordSet() const { return FWordSet; }
+  const TWordSet& WordLookup() const {
+    if (!FSlotsMade.load(std::memory_order_acquire)) {
+      const std::lock_guard<std::mutex> hold(FLock);
+      if (!FSlotsMade.load(std::memory_order_relaxed)) {
+        FWordSet.MakeSlots();
+        FSlotsMade.store(true, std::memory_order_release);
+      }
+    }
+    return FWordSet;
+  }
   void SetWordSet(TWordSet set) { FWordSet = std::move(set); }
 
   // For well-formed UTF-8, matched with PCRE2_NO_UTF_CHECK.
@@ -689,8 +769,9 @@ class TRegex {
   mutable TCachedCodes* FCached = nullptr;
   std::size_t FRun = 0, FPlace = 0;
   TWordPairs FWordPairs;
-  TWordSet FWordSet;
+  mutable TWordSet FWordSet;
   mutable std::mutex FLock;
+  mutable std::atomic<bool> FSlotsMade{false};
   mutable std::atomic<bool> FCompiled{false}, FJitCompiled{false}, FAnyBytesCompiled{false};
   mutable std::atomic<pcre2_code*> FCode{nullptr}, FJitCode{nullptr}, FAnyBytesCode{nullptr};
 };
@@ -1037,12 +1118,14 @@ class TCompiler {
         regex.SetWordPairs(TWordPairs::Of(words, list_flags));
       // A word that sets an option ((?i)zed) sets it for the words after it
       // too: such a list is matched by its expression alone.
-      const bool sets_options = std::any_of(others.begin(), others.end(), [](const std::string& word) {
-        for (std::size_t at = word.find("(?"); at != std::string::npos; at = word.find("(?", at + 1))
-          if (at + 2 >= word.size() || std::strchr(":=!<", word[at + 2]) == nullptr)
-            return true;
-        return false;
-      });
+      const bool sets_options =
+          std::any_of(words.begin(), words.end(), [](const std::string& word) {
+            for (std::size_t at = word.find("(?"); at != std::string::npos;
+                 at = word.find("(?", at + 1))
+              if (at + 2 >= word.size() || std::strchr(":=!<", word[at + 2]) == nullptr)
+                return true;
+            return false;
+          });
       if (word_start && between_boundaries && !sets_options &&
           (!plain_words.empty() || !plain_endings.empty())) {
         TWordSet set = TWordSet::Of(std::move(plain_words), std::move(plain_endings),
@@ -1056,6 +1139,30 @@ class TCompiler {
               TWordPairs::Of(others, list_flags));
         }
         regex.SetWordSet(std::move(set));
+      } else if (std::array<std::uint64_t, 2> bytes{};
+                 !between_boundaries && !sets_options &&
+                 BoundaryBytes(Expand(language, before), Expand(language, after), flags, bytes)) {
+        // Between boundaries of the definition's own: the words of letters,
+        // digits, _ and - that are all of its bytes, looked up as above.
+        const auto of_bytes = [&bytes](char c) {
+          const auto byte = static_cast<unsigned char>(c);
+          return (IsWordByte(byte) || c == '-') && InBytes(bytes, byte);
+        };
+        std::vector<std::string> plain, rest;
+        for (const std::string& word : words)
+          if (!word.empty() && std::all_of(word.begin(), word.end(), of_bytes))
+            plain.push_back(word);
+          else
+            rest.push_back(word);
+        if (!plain.empty()) {
+          TWordSet set = TWordSet::Of(std::move(plain), {}, (list_flags & PCRE2_CASELESS) != 0);
+          set.OwnBytes = true;
+          set.Bytes = bytes;
+          if (!rest.empty())
+            set.Others = RegexIndex(
+                language, Expand(language, before + "(?:" + Joined(rest) + ")" + after), flags);
+          regex.SetWordSet(std::move(set));
+        }
       }
     } else if (const TXmlElement* start = element.Child("start")) {
       context.Container = true;
@@ -1341,7 +1448,7 @@ class TScanner {
     // kTimedEvery: the clock costs as much as a short match), and the calls.
     std::int64_t TimedNs = 0, JitCostNs = 0;
     std::uint32_t InterpreterCalls = 0, TimedCalls = 0;
-    bool Learned = false;  // what its code tells of it, below
+    bool Learned = false;     // what its code tells of it, below
     std::uint32_t Pairs = 1;  // of offsets in a match: the whole and each group
     // The offsets of the last match (Pairs at most, fewer where the last
     // groups took no part), and the search that found it.
@@ -1372,8 +1479,8 @@ class TScanner {
       return false;
     const double done = static_cast<double>(std::max<std::size_t>(FLineStart, 4096));
     const double rest = static_cast<double>(FText.size() - FLineStart);
-    const double taken = static_cast<double>(state.TimedNs) * state.InterpreterCalls /
-                         state.TimedCalls;
+    const double taken =
+        static_cast<double>(state.TimedNs) * state.InterpreterCalls / state.TimedCalls;
     const auto cost = static_cast<double>(state.JitCostNs);
     return 8 * taken >= cost && taken * rest / done >= cost;
   }
@@ -1492,8 +1599,10 @@ class TScanner {
          !state.Regex->WordPairs().Meets(state.Regex->WordPairs().AnyCase ? FLinePairsAnyCase
                                                                           : FLinePairs)))
       return found;
-    if (const TWordSet& set = state.Regex->WordSet(); set.Known && FLinePairsKnown) {
-      found.Matched = set.Find(subject, FLineWords, at, found.Begin, found.End);
+    if (state.Regex->WordSet().Known && FLinePairsKnown) {
+      const TWordSet& set = state.Regex->WordLookup();
+      found.Matched = set.Find(subject, set.OwnBytes ? WordsOf(set.Bytes, line) : FLineWords, at,
+                               found.Begin, found.End);
       if (set.Others < 0)
         return found;
       TRegexState& others_state = State(set.Others);
@@ -1558,8 +1667,8 @@ class TScanner {
     if (result < 0)
       return false;
     // A result of n: groups from n on took no part.
-    const std::uint32_t pairs = result == 0 ? state.Pairs
-                                            : std::min<std::uint32_t>(state.Pairs, result);
+    const std::uint32_t pairs =
+        result == 0 ? state.Pairs : std::min<std::uint32_t>(state.Pairs, result);
     const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(FMatchData);
     state.Offsets.assign(offsets, offsets + 2 * pairs);
     return true;
@@ -1753,27 +1862,15 @@ class TScanner {
     if (ascii) {
       FLinePairs = {};
       FLinePairsAnyCase = {};
-      FLineWords.clear();
       const auto add = [](std::array<std::uint64_t, 16>& bits, unsigned slot) {
         bits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
       };
-      for (std::size_t i = 0; i < subject.size();) {
-        const auto first = static_cast<unsigned char>(subject[i]);
-        if (!IsWordByte(first)) {
-          ++i;
-          continue;
-        }
-        const unsigned char second = i + 1 < subject.size() ? subject[i + 1] : 0;
+      FindWords(subject, IsWordByte, FLineWords);
+      for (const TLineWord& word : FLineWords) {
+        const auto first = static_cast<unsigned char>(subject[word.Begin]);
+        const unsigned char second = word.Begin + 1 < subject.size() ? subject[word.Begin + 1] : 0;
         add(FLinePairs, TWordPairs::Slot(first, second));
         add(FLinePairsAnyCase, TWordPairs::Slot(Lower(first), Lower(second)));
-        TLineWord word{i, 0, kWordHashStart, kWordHashStart};
-        for (; i < subject.size() && IsWordByte(static_cast<unsigned char>(subject[i])); ++i) {
-          const auto c = static_cast<unsigned char>(subject[i]);
-          word.Hash = WordHashStep(word.Hash, c);
-          word.LowerHash = WordHashStep(word.LowerHash, Lower(c));
-        }
-        word.End = i;
-        FLineWords.push_back(word);
       }
     }
     std::size_t at = 0;
@@ -1985,6 +2082,46 @@ class TScanner {
   bool FLinePairsKnown = false;
   std::array<std::uint64_t, 16> FLinePairs{}, FLinePairsAnyCase{};
   std::vector<TLineWord> FLineWords;  // and its words
+  // Its words of the bytes of some keyword lists' own (TWordSet::Bytes),
+  // found when first looked up on the line.
+  struct TClassWords {
+    std::array<std::uint64_t, 2> Bytes;
+    std::uint64_t Line;
+    std::vector<TLineWord> Words;
+  };
+  std::vector<TClassWords> FClassWords;
+  const std::vector<TLineWord>& WordsOf(const std::array<std::uint64_t, 2>& bytes,
+                                        std::uint64_t line) {
+    auto words = std::find_if(FClassWords.begin(), FClassWords.end(),
+                              [&](const TClassWords& c) { return c.Bytes == bytes; });
+    if (words == FClassWords.end())
+      words = FClassWords.insert(FClassWords.end(), {bytes, UINT64_MAX, {}});
+    if (words->Line != line) {
+      words->Line = line;
+      FindWords(
+          FSubject, [&bytes](unsigned char c) { return InBytes(bytes, c); }, words->Words);
+    }
+    return words->Words;
+  }
+  // The runs of bytes of a word on the line, each hashed.
+  template <typename IsWord>
+  static void FindWords(std::string_view subject, IsWord is_word, std::vector<TLineWord>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < subject.size();) {
+      if (!is_word(static_cast<unsigned char>(subject[i]))) {
+        ++i;
+        continue;
+      }
+      TLineWord word{i, 0, kWordHashStart, kWordHashStart};
+      for (; i < subject.size() && is_word(static_cast<unsigned char>(subject[i])); ++i) {
+        const auto c = static_cast<unsigned char>(subject[i]);
+        word.Hash = WordHashStep(word.Hash, c);
+        word.LowerHash = WordHashStep(word.LowerHash, Lower(c));
+      }
+      word.End = i;
+      out.push_back(word);
+    }
+  }
   TFound FNone;                                // no match, as Find tells it
   // The search whose match the scan took last.
   struct {
@@ -2040,7 +2177,7 @@ namespace {
 // folders, each definition file's size and time of change, this program's
 // version and kinds), then its tables. Any change, or bytes that do not read
 // back as a language, and it is made again from the definitions.
-constexpr std::string_view kCacheMagic = "quillmar compiled definition 7\n";
+constexpr std::string_view kCacheMagic = "quillmar compiled definition 8\n";
 
 // A sum of the bytes, to tell those PCRE2 would read back from any others
 // (it trusts what it reads): eight at a time.
@@ -2132,12 +2269,15 @@ std::string CacheBytes(const TDefinedLanguage& language,
     const TWordSet& set = regex->WordSet();
     out.Number(static_cast<std::uint8_t>((set.Known ? 1 : 0) | (set.AnyCase ? 2 : 0)));
     if (set.Known) {
-      for (const std::vector<std::string>* list : {&set.Words, &set.Endings}) {
+      for (const std::vector<std::string_view>* list : {&set.Words, &set.Endings}) {
         out.Number(static_cast<std::uint32_t>(list->size()));
-        for (const std::string& word : *list)
+        for (const std::string_view word : *list)
           out.Text(word);
       }
       out.Number(static_cast<std::int32_t>(set.Others));
+      out.Number(static_cast<std::uint8_t>(set.OwnBytes));
+      for (const std::uint64_t bits : set.Bytes)
+        out.Number(bits);
     }
   }
   WriteCodes(out, language);
@@ -2210,21 +2350,27 @@ std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::shared_ptr<const std::str
     read.Set.Known = set & 1;
     read.Set.AnyCase = set & 2;
     if (read.Set.Known) {
-      for (std::vector<std::string>* list : {&read.Set.Words, &read.Set.Endings}) {
+      read.Set.Storage = file;  // the words are the file's bytes
+      for (std::vector<std::string_view>* list : {&read.Set.Words, &read.Set.Endings}) {
         const std::uint32_t count = in.Count();
         for (std::uint32_t j = 0; j < count && in.Good(); ++j)
-          list->push_back(in.Text());
+          list->push_back(in.TextView());
       }
       read.Set.Others = in.Number<std::int32_t>();
-      read.Set.MakeSlots();
+      read.Set.OwnBytes = in.Number<std::uint8_t>() != 0;
+      for (std::uint64_t& bits : read.Set.Bytes)
+        bits = in.Number<std::uint64_t>();
     }
     patterns.push_back(std::move(read));
   }
-  // A list's other words are an expression that is no such list itself.
+  // A list's words are words, and its other words an expression that is no
+  // such list itself.
   for (const TRead& read : patterns)
     if (const int others = read.Set.Known ? read.Set.Others : -1;
         others < -1 || others >= static_cast<std::int32_t>(patterns.size()) ||
-        (others >= 0 && patterns[static_cast<std::size_t>(others)].Set.Known))
+        (others >= 0 && patterns[static_cast<std::size_t>(others)].Set.Known) ||
+        std::any_of(read.Set.Words.begin(), read.Set.Words.end(),
+                    [](std::string_view word) { return word.empty(); }))
       return nullptr;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     language->Regexes.push_back(

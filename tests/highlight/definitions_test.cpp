@@ -130,6 +130,11 @@ constexpr TCase kCases[] = {
      "word-lists", "GROUP BY ORDER BY GROUP ORDER  x GROUP\tBY SORT_BY GROUPS BY",
      "{keyword|GROUP BY} {keyword|ORDER} BY {keyword|GROUP} {keyword|ORDER}  x "
      "{keyword|GROUP\tBY} {keyword|SORT_BY} GROUPS BY"},
+    {"keywords between boundaries of the definition's own, and between two of different kinds",
+     "own-boundaries",
+     "Align-Items color colors x-color $ref font  size font auto-x auto -auto a$ref",
+     "{keyword|Align-Items} {keyword|color} colors x-color {keyword|$ref} {keyword|font  size} "
+     "{keyword|font} {value|auto}-x {value|auto} -auto a$ref"},
     {"a word in any case in a list in one case takes the words after it along", "word-lists",
      "ZED zed Quux quux ADD", "{other|ZED} {other|zed} {other|Quux} {other|quux} {keyword|ADD}"},
     {"words that begin with a choice, in any case", "word-lists",
