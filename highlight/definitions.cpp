@@ -1141,7 +1141,7 @@ class TCompiler {
         regex.SetWordSet(std::move(set));
       } else if (std::array<std::uint64_t, 2> bytes{};
                  !between_boundaries && !sets_options &&
-                 BoundaryBytes(Expand(language, before), Expand(language, after), flags, bytes)) {
+                 Boundaries(Expand(language, before), Expand(language, after), flags, bytes)) {
         // Between boundaries of the definition's own: the words of letters,
         // digits, _ and - that are all of its bytes, looked up as above.
         const auto of_bytes = [&bytes](char c) {
@@ -1350,6 +1350,25 @@ class TCompiler {
   std::vector<std::unique_ptr<TLanguageFile>> FLanguages;
   std::map<std::string, std::string, std::less<>> FMapTo, FReplaced;
   std::unordered_map<std::string, int> FStyleIndex, FRegexIndex, FContextIndex;
+  // BoundaryBytes of each prefix and suffix asked about (the lists of a
+  // language mostly share theirs): none where they are no such pair.
+  std::map<std::string, std::optional<std::array<std::uint64_t, 2>>> FBoundaries;
+  bool Boundaries(const std::string& before, const std::string& after, std::uint32_t flags,
+                  std::array<std::uint64_t, 2>& bytes) {
+    const std::string key = std::to_string(flags) + ":" + std::to_string(before.size()) + ":" +
+                            before + after;
+    auto it = FBoundaries.find(key);
+    if (it == FBoundaries.end()) {
+      std::array<std::uint64_t, 2> found{};
+      it = FBoundaries
+               .emplace(key, BoundaryBytes(before, after, flags, found) ? std::optional(found)
+                                                                        : std::nullopt)
+               .first;
+    }
+    if (it->second)
+      bytes = *it->second;
+    return it->second.has_value();
+  }
 };
 
 // ---------------------------------------------------------------------------
