@@ -2389,7 +2389,9 @@ std::shared_ptr<TDefinedLanguage> LanguageOfCache(std::shared_ptr<const std::str
         others < -1 || others >= static_cast<std::int32_t>(patterns.size()) ||
         (others >= 0 && patterns[static_cast<std::size_t>(others)].Set.Known) ||
         std::any_of(read.Set.Words.begin(), read.Set.Words.end(),
-                    [](std::string_view word) { return word.empty(); }))
+                    [](std::string_view word) { return word.empty(); }) ||
+        std::any_of(read.Set.Endings.begin(), read.Set.Endings.end(),
+                    [](std::string_view ending) { return ending.empty(); }))
       return nullptr;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     language->Regexes.push_back(
