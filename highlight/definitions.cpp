@@ -45,6 +45,15 @@ struct TRegexOptions {
   bool DupNames = false;
 };
 
+// A pattern compiled as it stands, the compiler's complaint not kept: none
+// where it does not compile.
+pcre2_code* CompiledPattern(std::string_view pattern, std::uint32_t flags) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error,
+                       &offset, nullptr);
+}
+
 bool IsWordByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -255,14 +264,8 @@ std::string Literal(std::string_view text) {
 // is on its other side.
 bool BoundaryBytes(const std::string& before, const std::string& after, std::uint32_t flags,
                    std::array<std::uint64_t, 2>& bytes) {
-  const auto compile = [flags](const std::string& pattern) {
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                         flags & ~PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
-  };
-  pcre2_code* prefix = compile(before);
-  pcre2_code* suffix = compile(after);
+  pcre2_code* prefix = CompiledPattern(before, flags & ~PCRE2_MATCH_INVALID_UTF);
+  pcre2_code* suffix = CompiledPattern(after, flags & ~PCRE2_MATCH_INVALID_UTF);
   pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
   bool known = prefix && suffix && data;
   std::uint32_t behind = 0, ahead_behind = 0;
@@ -407,11 +410,7 @@ struct TWordPairs {
   // Each pair of each letter the word may begin with; false where it may
   // begin with something else, or be empty.
   bool AddFirstLetters(const std::string& word, std::uint32_t flags) {
-    const std::string pattern = "(?:" + word + ")";
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                     flags, &error, &offset, nullptr);
+    pcre2_code* code = CompiledPattern("(?:" + word + ")", flags);
     if (!code)
       return false;
     std::array<bool, 128> first{};
@@ -743,12 +742,7 @@ class TRegex {
   }
 
  private:
-  pcre2_code* Compiled(std::uint32_t flags) const {
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.data()), FPattern.size(), flags,
-                         &error, &offset, nullptr);
-  }
+  pcre2_code* Compiled(std::uint32_t flags) const { return CompiledPattern(FPattern, flags); }
 
   // The code made once; the first look is a load alone (a std::call_once
   // cost a system call each).
@@ -1126,19 +1120,22 @@ class TCompiler {
                 return true;
             return false;
           });
-      if (word_start && between_boundaries && !sets_options &&
-          (!plain_words.empty() || !plain_endings.empty())) {
-        TWordSet set = TWordSet::Of(std::move(plain_words), std::move(plain_endings),
-                                    (list_flags & PCRE2_CASELESS) != 0);
-        // Its other words as an expression of their own, looked for beside
-        // the lookup of its plain words.
-        if (!others.empty()) {
+      // The set of the list's plain words, its other words an expression
+      // of their own, looked for beside the lookup of the plain ones.
+      const auto set_words = [&](TWordSet set, const std::vector<std::string>& rest) {
+        if (!rest.empty()) {
           set.Others = RegexIndex(
-              language, Expand(language, before + "(?:" + Joined(others) + ")" + after), flags);
-          FOut.Regexes[static_cast<std::size_t>(set.Others)]->SetWordPairs(
-              TWordPairs::Of(others, list_flags));
+              language, Expand(language, before + "(?:" + Joined(rest) + ")" + after), flags);
+          if (word_start)
+            FOut.Regexes[static_cast<std::size_t>(set.Others)]->SetWordPairs(
+                TWordPairs::Of(rest, list_flags));
         }
         regex.SetWordSet(std::move(set));
+      };
+      const bool any_case = (list_flags & PCRE2_CASELESS) != 0;
+      if (word_start && between_boundaries && !sets_options &&
+          (!plain_words.empty() || !plain_endings.empty())) {
+        set_words(TWordSet::Of(std::move(plain_words), std::move(plain_endings), any_case), others);
       } else if (std::array<std::uint64_t, 2> bytes{};
                  !between_boundaries && !sets_options &&
                  Boundaries(Expand(language, before), Expand(language, after), flags, bytes)) {
@@ -1155,13 +1152,10 @@ class TCompiler {
           else
             rest.push_back(word);
         if (!plain.empty()) {
-          TWordSet set = TWordSet::Of(std::move(plain), {}, (list_flags & PCRE2_CASELESS) != 0);
+          TWordSet set = TWordSet::Of(std::move(plain), {}, any_case);
           set.OwnBytes = true;
           set.Bytes = bytes;
-          if (!rest.empty())
-            set.Others = RegexIndex(
-                language, Expand(language, before + "(?:" + Joined(rest) + ")" + after), flags);
-          regex.SetWordSet(std::move(set));
+          set_words(std::move(set), rest);
         }
       }
     } else if (const TXmlElement* start = element.Child("start")) {
@@ -1313,9 +1307,9 @@ class TCompiler {
         read[static_cast<std::size_t>(context.EndRegex)] = true;
     }
     for (std::size_t i = 0; i < read.size(); ++i)
-      if (const TRegex& regex = *FOut.Regexes[i]; !read[i] && NoGroupReferred(regex.Pattern()))
-      {
-        auto without = std::make_unique<TRegex>(regex.Pattern(), regex.Flags() | PCRE2_NO_AUTO_CAPTURE);
+      if (const TRegex& regex = *FOut.Regexes[i]; !read[i] && NoGroupReferred(regex.Pattern())) {
+        auto without =
+            std::make_unique<TRegex>(regex.Pattern(), regex.Flags() | PCRE2_NO_AUTO_CAPTURE);
         without->SetWordPairs(regex.WordPairs());
         without->SetWordSet(regex.WordSet());
         FOut.Regexes[i] = std::move(without);
@@ -1575,8 +1569,9 @@ class TScanner {
   // A search of the subject from at, kept in found.
   const TFound& Search(int regex, TRegexState& state, TFound& found, std::uint64_t line,
                        std::string_view subject, std::size_t at) {
-    return Holds(found, line, subject.size(), at) ? found
-                                                  : SearchAnew(regex, state, found, line, subject, at);
+    return Holds(found, line, subject.size(), at)
+               ? found
+               : SearchAnew(regex, state, found, line, subject, at);
   }
 
   const TFound& SearchAnew(int regex, TRegexState& state, TFound& found, std::uint64_t line,
@@ -1615,8 +1610,8 @@ class TScanner {
         (state.Required >= 0 && !HasByte(state.Required) &&
          (state.RequiredOther < 0 || !HasByte(state.RequiredOther))) ||
         (FLinePairsKnown && state.Regex->WordPairs().Known &&
-         !state.Regex->WordPairs().Meets(state.Regex->WordPairs().AnyCase ? FLinePairsAnyCase
-                                                                          : FLinePairs)))
+         !state.Regex->WordPairs().Meets(state.Regex->WordPairs().AnyCase ? FLinePairsAnyCase.Bits
+                                                                          : FLinePairs.Bits)))
       return found;
     if (state.Regex->WordSet().Known && FLinePairsKnown) {
       const TWordSet& set = state.Regex->WordLookup();
@@ -1725,7 +1720,9 @@ class TScanner {
       state.LineStartOnly = true;
       return;
     }
-    auto add = [&state](unsigned byte) { state.Starts[byte >> 6] |= std::uint64_t{1} << (byte & 63); };
+    auto add = [&state](unsigned byte) {
+      state.Starts[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+    };
     if (type == 1) {
       // Told in one case, when the expression takes either (f|F): both go.
       // Another case of a character from 0x80 on may start with another
@@ -1879,17 +1876,14 @@ class TScanner {
     FLineWellFormed = ascii || IsValidUtf8(subject);
     FLinePairsKnown = ascii;
     if (ascii) {
-      FLinePairs = {};
-      FLinePairsAnyCase = {};
-      const auto add = [](std::array<std::uint64_t, 16>& bits, unsigned slot) {
-        bits[slot >> 6] |= std::uint64_t{1} << (slot & 63);
-      };
+      FLinePairs.Bits = {};
+      FLinePairsAnyCase.Bits = {};
       FindWords(subject, IsWordByte, FLineWords);
       for (const TLineWord& word : FLineWords) {
         const auto first = static_cast<unsigned char>(subject[word.Begin]);
         const unsigned char second = word.Begin + 1 < subject.size() ? subject[word.Begin + 1] : 0;
-        add(FLinePairs, TWordPairs::Slot(first, second));
-        add(FLinePairsAnyCase, TWordPairs::Slot(Lower(first), Lower(second)));
+        FLinePairs.Add(first, second);
+        FLinePairsAnyCase.Add(first, second);
       }
     }
     std::size_t at = 0;
@@ -2099,7 +2093,7 @@ class TScanner {
   bool FLineWellFormed = true;                 // and whether it is well-formed UTF-8
   // On a line of ASCII, the pairs of bytes its words begin with (TWordPairs).
   bool FLinePairsKnown = false;
-  std::array<std::uint64_t, 16> FLinePairs{}, FLinePairsAnyCase{};
+  TWordPairs FLinePairs, FLinePairsAnyCase{true, true, {}};
   std::vector<TLineWord> FLineWords;  // and its words
   // Its words of the bytes of some keyword lists' own (TWordSet::Bytes),
   // found when first looked up on the line.
@@ -2469,7 +2463,8 @@ void WriteCodes(TBinaryWriter& out, const TDefinedLanguage& language) {
   out.Number(static_cast<std::uint32_t>(runs));
   for (std::size_t run = 0; run < runs; ++run) {
     const std::size_t first = run * TCachedCodes::kRun;
-    const auto count = static_cast<std::int32_t>(std::min(TCachedCodes::kRun, codes.size() - first));
+    const auto count =
+        static_cast<std::int32_t>(std::min(TCachedCodes::kRun, codes.size() - first));
     std::string bytes;
     std::uint8_t* made = nullptr;
     PCRE2_SIZE size = 0;
